@@ -1,0 +1,70 @@
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QThread>
+#include <QWidget>
+
+namespace test {
+
+ScopedHome::ScopedHome()
+{
+    if (qEnvironmentVariableIsSet("DRAVIK_HOME"))
+        m_previous = qgetenv("DRAVIK_HOME");
+    qputenv("DRAVIK_HOME", m_dir.path().toUtf8());
+}
+
+ScopedHome::~ScopedHome()
+{
+    if (m_previous)
+        qputenv("DRAVIK_HOME", *m_previous);
+    else
+        qunsetenv("DRAVIK_HOME");
+}
+
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value) : m_name(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        m_previous = qgetenv(name);
+    qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_previous)
+        qputenv(m_name.constData(), *m_previous);
+    else
+        qunsetenv(m_name.constData());
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString path = QDir(QStringLiteral(DRAVIK_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png"));
+    widget->grab().save(path);
+    return path;
+}
+
+} // namespace test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace test {
+
+// Points DRAVIK_HOME at a fresh temporary folder for its lifetime, and
+// puts the old value back afterwards.
+class ScopedHome
+{
+public:
+    ScopedHome();
+    ~ScopedHome();
+    ScopedHome(const ScopedHome &) = delete;
+    ScopedHome &operator=(const ScopedHome &) = delete;
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::optional<QByteArray> m_previous;
+};
+
+// Sets an environment variable for its lifetime.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    QByteArray m_name;
+    std::optional<QByteArray> m_previous;
+};
+
+// Spins the event loop until `done` answers true or `timeoutMs` passes.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Reads a whole file; empty when it can't be read.
+QByteArray readFile(const QString &path);
+
+#ifdef DRAVIK_FIXTURE_DIR
+// Reads a file of the calling test program's fixtures/ folder.
+inline QByteArray readFixture(const QString &name)
+{
+    return readFile(QStringLiteral(DRAVIK_FIXTURE_DIR "/") + name);
+}
+#endif
+
+// Saves a picture of `widget` as test-output/<name>.png for people to look at.
+QString saveScreenshot(QWidget *widget, const QString &name);
+
+} // namespace test

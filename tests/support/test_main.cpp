@@ -1,0 +1,20 @@
+// The one main of every test program: the QApplication exists before any test.
+#include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every test program starts in a home of its own, never the user's.
+    test::ScopedHome home;
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dravik-tests"));
+    QApplication::setOrganizationName(QStringLiteral("dravik"));
+    QDir().mkpath(QStringLiteral(DRAVIK_TEST_OUTPUT_DIR));
+    return RUN_ALL_TESTS();
+}
