@@ -33,9 +33,9 @@ void Clock::setSource(Source s)
     source() = std::move(s);
 }
 
-ScopedClock::ScopedClock(const QDateTime &start) : m_time(start)
+ScopedClock::ScopedClock(const QDateTime &start) : mTime(start)
 {
-    Clock::setSource([this] { return m_time; });
+    Clock::setSource([this] { return mTime; });
 }
 
 ScopedClock::~ScopedClock()

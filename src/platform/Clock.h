@@ -28,12 +28,12 @@ public:
     ScopedClock(const ScopedClock &) = delete;
     ScopedClock &operator=(const ScopedClock &) = delete;
 
-    void set(const QDateTime &time) { m_time = time; }
-    void advanceMSecs(qint64 ms) { m_time = m_time.addMSecs(ms); }
-    QDateTime time() const { return m_time; }
+    void set(const QDateTime &time) { mTime = time; }
+    void advanceMSecs(qint64 ms) { mTime = mTime.addMSecs(ms); }
+    QDateTime time() const { return mTime; }
 
 private:
-    QDateTime m_time;
+    QDateTime mTime;
 };
 
 } // namespace platform

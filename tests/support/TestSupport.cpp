@@ -13,31 +13,31 @@ namespace test {
 ScopedHome::ScopedHome()
 {
     if (qEnvironmentVariableIsSet("DRAVIK_HOME"))
-        m_previous = qgetenv("DRAVIK_HOME");
-    qputenv("DRAVIK_HOME", m_dir.path().toUtf8());
+        mPrevious = qgetenv("DRAVIK_HOME");
+    qputenv("DRAVIK_HOME", mDir.path().toUtf8());
 }
 
 ScopedHome::~ScopedHome()
 {
-    if (m_previous)
-        qputenv("DRAVIK_HOME", *m_previous);
+    if (mPrevious)
+        qputenv("DRAVIK_HOME", *mPrevious);
     else
         qunsetenv("DRAVIK_HOME");
 }
 
-ScopedEnv::ScopedEnv(const char *name, const QByteArray &value) : m_name(name)
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value) : mName(name)
 {
     if (qEnvironmentVariableIsSet(name))
-        m_previous = qgetenv(name);
+        mPrevious = qgetenv(name);
     qputenv(name, value);
 }
 
 ScopedEnv::~ScopedEnv()
 {
-    if (m_previous)
-        qputenv(m_name.constData(), *m_previous);
+    if (mPrevious)
+        qputenv(mName.constData(), *mPrevious);
     else
-        qunsetenv(m_name.constData());
+        qunsetenv(mName.constData());
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -20,11 +20,11 @@ public:
     ScopedHome(const ScopedHome &) = delete;
     ScopedHome &operator=(const ScopedHome &) = delete;
 
-    QString path() const { return m_dir.path(); }
+    QString path() const { return mDir.path(); }
 
 private:
-    QTemporaryDir m_dir;
-    std::optional<QByteArray> m_previous;
+    QTemporaryDir mDir;
+    std::optional<QByteArray> mPrevious;
 };
 
 // Sets an environment variable for its lifetime.
@@ -37,8 +37,8 @@ public:
     ScopedEnv &operator=(const ScopedEnv &) = delete;
 
 private:
-    QByteArray m_name;
-    std::optional<QByteArray> m_previous;
+    QByteArray mName;
+    std::optional<QByteArray> mPrevious;
 };
 
 // Spins the event loop until `done` answers true or `timeoutMs` passes.
