@@ -1,0 +1,200 @@
+#include "platform/Delayed.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+namespace {
+
+struct Call
+{
+    QPointer<QTimer> timer;
+    const QObject *owner = nullptr;
+    QString key; // null for calls without a key
+};
+
+struct Registry
+{
+    QMutex lock;
+    quint64 nextId = 1;
+    QHash<quint64, Call> calls;
+    QHash<QPair<const QObject *, QString>, quint64> keyed;
+
+    // Forgets a call; answers its timer when it was still pending.
+    QPointer<QTimer> take(quint64 id)
+    {
+        const auto it = calls.find(id);
+        if (it == calls.end())
+            return nullptr;
+        if (!it->key.isNull())
+            keyed.remove({it->owner, it->key});
+        QPointer<QTimer> timer = it->timer;
+        calls.erase(it);
+        return timer;
+    }
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+std::atomic<double> &scale()
+{
+    static std::atomic<double> value = 1.0;
+    return value;
+}
+
+quint64 schedule(QObject *owner, const QString &key, int ms, std::function<void()> call)
+{
+    if (!owner)
+        owner = QCoreApplication::instance();
+    if (!owner || !call)
+        return 0;
+    Q_ASSERT(owner->thread() == QThread::currentThread());
+
+    auto *timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    Registry &r = registry();
+    quint64 id = 0;
+    QPointer<QTimer> replaced;
+    {
+        QMutexLocker locker(&r.lock);
+        id = r.nextId++;
+        if (!key.isNull()) {
+            if (const auto previous = r.keyed.constFind({owner, key}); previous != r.keyed.constEnd())
+                replaced = r.take(previous.value());
+            r.keyed.insert({owner, key}, id);
+        }
+        r.calls.insert(id, Call{timer, owner, key});
+    }
+    if (replaced)
+        replaced->deleteLater();
+
+    QObject::connect(timer, &QTimer::timeout, timer, [id, timer, call = std::move(call)] {
+        {
+            QMutexLocker locker(&registry().lock);
+            if (!registry().take(id))
+                return; // cancelled meanwhile
+        }
+        timer->deleteLater();
+        call();
+    });
+    // The owner's death deletes the timer; forget the call with it.
+    QObject::connect(timer, &QObject::destroyed, [id] {
+        QMutexLocker locker(&registry().lock);
+        registry().take(id);
+    });
+    timer->start(ms);
+    return id;
+}
+
+} // namespace
+
+Delayed::Handle Delayed::after(QObject *owner, int ms, std::function<void()> call)
+{
+    return Handle(schedule(owner, QString(), scaled(ms), std::move(call)));
+}
+
+Delayed::Handle Delayed::after(QObject *owner, const QString &key, int ms, std::function<void()> call)
+{
+    // A keyed call needs a key that is not null, or it would not coalesce.
+    const QString realKey = key.isNull() ? QStringLiteral("") : key;
+    return Handle(schedule(owner, realKey, scaled(ms), std::move(call)));
+}
+
+Delayed::Handle Delayed::nextTurn(QObject *owner, std::function<void()> call)
+{
+    return Handle(schedule(owner, QString(), 0, std::move(call)));
+}
+
+bool Delayed::cancel(Handle handle)
+{
+    QPointer<QTimer> timer;
+    {
+        QMutexLocker locker(&registry().lock);
+        timer = registry().take(handle.mId);
+    }
+    if (!timer)
+        return false;
+    timer->deleteLater();
+    return true;
+}
+
+bool Delayed::cancel(const QObject *owner, const QString &key)
+{
+    if (!owner)
+        owner = QCoreApplication::instance();
+    const QString realKey = key.isNull() ? QStringLiteral("") : key;
+    quint64 id = 0;
+    {
+        QMutexLocker locker(&registry().lock);
+        id = registry().keyed.value({owner, realKey});
+    }
+    return id && cancel(Handle(id));
+}
+
+void Delayed::cancelAll(const QObject *owner)
+{
+    if (!owner)
+        owner = QCoreApplication::instance();
+    QList<QPointer<QTimer>> timers;
+    {
+        QMutexLocker locker(&registry().lock);
+        QList<quint64> ids;
+        for (auto it = registry().calls.cbegin(); it != registry().calls.cend(); ++it) {
+            if (it->owner == owner)
+                ids.append(it.key());
+        }
+        for (quint64 id : std::as_const(ids))
+            timers.append(registry().take(id));
+    }
+    for (const auto &timer : std::as_const(timers)) {
+        if (timer)
+            timer->deleteLater();
+    }
+}
+
+bool Delayed::isPending(Handle handle)
+{
+    QMutexLocker locker(&registry().lock);
+    return registry().calls.contains(handle.mId);
+}
+
+void Delayed::setTimeScale(double value)
+{
+    scale() = value < 0 ? 0.0 : value;
+}
+
+double Delayed::timeScale()
+{
+    return scale();
+}
+
+int Delayed::scaled(int ms)
+{
+    if (ms <= 0)
+        return 0;
+    const double value = std::round(ms * timeScale());
+    return value > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(value);
+}
+
+ScopedTimeScale::ScopedTimeScale(double scale) : mPrevious(Delayed::timeScale())
+{
+    Delayed::setTimeScale(scale);
+}
+
+ScopedTimeScale::~ScopedTimeScale()
+{
+    Delayed::setTimeScale(mPrevious);
+}
+
+} // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/AppFolders.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace platform {
+namespace {
+
+QMutex &sharedLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::unique_ptr<UserDefaults> &sharedInstance()
+{
+    static std::unique_ptr<UserDefaults> instance;
+    return instance;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString &fileName)
+    : mSettings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+{
+}
+
+UserDefaults::~UserDefaults()
+{
+    QMutexLocker locker(&mLock);
+    mSettings->sync();
+}
+
+UserDefaults &UserDefaults::standardUserDefaults()
+{
+    QMutexLocker locker(&sharedLock());
+    auto &instance = sharedInstance();
+    if (!instance)
+        instance = std::make_unique<UserDefaults>(
+            QDir(AppFolders::preferences()).filePath(QStringLiteral("UserDefaults.ini")));
+    return *instance;
+}
+
+void UserDefaults::resetShared()
+{
+    std::unique_ptr<UserDefaults> old;
+    {
+        QMutexLocker locker(&sharedLock());
+        old = std::move(sharedInstance());
+    }
+}
+
+QVariant UserDefaults::value(const QString &key) const
+{
+    if (key.isEmpty())
+        return {};
+    QMutexLocker locker(&mLock);
+    const QVariant stored = mSettings->value(key);
+    if (stored.isValid())
+        return stored;
+    return mRegistered.value(key);
+}
+
+void UserDefaults::setValue(const QString &key, const QVariant &value)
+{
+    if (key.isEmpty())
+        return;
+    QMutexLocker locker(&mLock);
+    if (value.isValid() && !value.isNull())
+        mSettings->setValue(key, value);
+    else
+        mSettings->remove(key);
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    QMutexLocker locker(&mLock);
+    mSettings->remove(key);
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    if (key.isEmpty())
+        return false;
+    QMutexLocker locker(&mLock);
+    return mSettings->contains(key) || mRegistered.contains(key);
+}
+
+bool UserDefaults::hasStoredValue(const QString &key) const
+{
+    if (key.isEmpty())
+        return false;
+    QMutexLocker locker(&mLock);
+    return mSettings->contains(key);
+}
+
+bool UserDefaults::synchronize()
+{
+    QMutexLocker locker(&mLock);
+    mSettings->sync();
+    return mSettings->status() == QSettings::NoError;
+}
+
+void UserDefaults::registerDefaults(const QVariantMap &defaults)
+{
+    QMutexLocker locker(&mLock);
+    for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        mRegistered.insert(it.key(), it.value());
+}
+
+QVariantMap UserDefaults::registeredDefaults() const
+{
+    QMutexLocker locker(&mLock);
+    return mRegistered;
+}
+
+QString UserDefaults::fileName() const
+{
+    QMutexLocker locker(&mLock);
+    return mSettings->fileName();
+}
+
+ScopedUserDefaults::ScopedUserDefaults()
+{
+    UserDefaults::resetShared();
+}
+
+ScopedUserDefaults::~ScopedUserDefaults()
+{
+    UserDefaults::resetShared();
+}
+
+} // namespace platform
