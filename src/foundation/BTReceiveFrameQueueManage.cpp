@@ -1,0 +1,6 @@
+#include "foundation/BTReceiveFrameQueueManage.h"
+
+BTReceiveFrameQueueManage::~BTReceiveFrameQueueManage()
+{
+    releaseDeviceQueue();
+}
