@@ -1,0 +1,203 @@
+#include "platform/ui/QtAlertPresenter.h"
+
+#include "platform/Delayed.h"
+#include "platform/ui/TipLabel.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+constexpr int alertWidth = 270;
+const char *const indexProperty = "alertIndex";
+
+QString cancelTitle()
+{
+    return QStringLiteral("取消");
+}
+
+QString confirmTitle()
+{
+    return QStringLiteral("确定");
+}
+
+// Labels never interpret what they show: titles and messages often come from
+// the service's pages.
+QLabel *plainLabel(const QString &text, bool bold, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QDialog *makeDialog(const QString &name, const QString &title, const QString &message)
+{
+    auto *dialog = new QDialog(QtAlertPresenter::hostWindow());
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    // Alerts have a fixed width, like a phone's; the height follows the text.
+    dialog->setFixedWidth(alertWidth + 2 * 12);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(12, 12, 12, 12);
+    if (!title.isEmpty())
+        layout->addWidget(plainLabel(title, true, dialog));
+    if (!message.isEmpty())
+        layout->addWidget(plainLabel(message, false, dialog));
+    return dialog;
+}
+
+// Adds one row of buttons (two at most, as alerts do) or a column; a click
+// stores the button's index and closes the dialog.
+void addButtons(QDialog *dialog, const QStringList &titles, int *chosen, bool column, int destructiveIndex = -1,
+                int cancelIndex = -1)
+{
+    auto *outer = qobject_cast<QBoxLayout *>(dialog->layout());
+    QBoxLayout *row = column || titles.size() > 2 ? static_cast<QBoxLayout *>(new QVBoxLayout)
+                                                 : static_cast<QBoxLayout *>(new QHBoxLayout);
+    outer->addLayout(row);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new QPushButton(titles.at(i), dialog);
+        button->setProperty(indexProperty, i);
+        button->setAutoDefault(false);
+        if (i == destructiveIndex)
+            button->setStyleSheet(QStringLiteral("color: #d0021b;"));
+        if (i == cancelIndex) {
+            QFont font = button->font();
+            font.setBold(true);
+            button->setFont(font);
+        }
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, chosen, i] {
+            if (chosen)
+                *chosen = i;
+            dialog->accept();
+        });
+        row->addWidget(button);
+    }
+}
+
+// Shows `dialog` application-modal and waits, serving other events, until it
+// is finished or destroyed. Answers whether it was accepted; the dialog is
+// gone afterwards.
+bool runModal(QDialog *dialog)
+{
+    QPointer<QDialog> guard(dialog);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    bool accepted = false;
+    QObject::connect(dialog, &QDialog::finished, &loop, [&loop, &accepted](int result) {
+        accepted = result == QDialog::Accepted;
+        loop.quit();
+    });
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    if (guard) {
+        guard->hide();
+        guard->deleteLater();
+    }
+    return accepted;
+}
+
+} // namespace
+
+QWidget *QtAlertPresenter::hostWindow()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && !qobject_cast<QDialog *>(window) && type != Qt::ToolTip && type != Qt::Popup)
+            return window;
+    }
+    return nullptr;
+}
+
+int QtAlertPresenter::question(const QString &title, const QString &message, const QStringList &buttons)
+{
+    QDialog *dialog = makeDialog(QStringLiteral("alert"), title, message);
+    int chosen = -1;
+    addButtons(dialog, buttons, &chosen, false);
+    if (!runModal(dialog))
+        return -1;
+    return chosen;
+}
+
+int QtAlertPresenter::actionSheet(const QString &title, const QString &cancel, const QString &destructive,
+                                  const QStringList &others)
+{
+    QDialog *dialog = makeDialog(QStringLiteral("actionSheet"), title, QString());
+    const QStringList buttons = sheetButtons(cancel, destructive, others);
+    int chosen = -1;
+    addButtons(dialog, buttons, &chosen, true, destructive.isNull() ? -1 : 0,
+               cancel.isNull() ? -1 : int(buttons.size()) - 1);
+    if (!runModal(dialog))
+        return -1;
+    return chosen;
+}
+
+std::optional<QString> QtAlertPresenter::textInput(const QString &title, const QString &message,
+                                                   const QString &placeholder, bool secure)
+{
+    QDialog *dialog = makeDialog(QStringLiteral("textInput"), title, message);
+    auto *edit = new QLineEdit(dialog);
+    edit->setObjectName(QStringLiteral("textInputField"));
+    edit->setPlaceholderText(placeholder);
+    if (secure)
+        edit->setEchoMode(QLineEdit::Password);
+    dialog->layout()->addWidget(edit);
+    int chosen = -1;
+    addButtons(dialog, {cancelTitle(), confirmTitle()}, &chosen, false, -1, 0);
+    QObject::connect(edit, &QLineEdit::returnPressed, dialog, [dialog, &chosen] {
+        chosen = 1;
+        dialog->accept();
+    });
+    edit->setFocus();
+
+    QString text;
+    QObject::connect(dialog, &QDialog::accepted, edit, [edit, &text] { text = edit->text(); });
+    if (!runModal(dialog) || chosen != 1)
+        return std::nullopt;
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+void QtAlertPresenter::notice(const QString &title, const QString &message, const QStringList &buttons,
+                              double autoCloseSeconds)
+{
+    QDialog *dialog = makeDialog(QStringLiteral("notice"), title, message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    addButtons(dialog, buttons, nullptr, false);
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    if (autoCloseSeconds > 0)
+        Delayed::after(dialog, int(autoCloseSeconds * 1000), [dialog] { dialog->reject(); });
+    dialog->show();
+}
+
+void QtAlertPresenter::tip(const QString &text, double seconds)
+{
+    // A new tip replaces the one on screen.
+    if (mTip) {
+        mTip->hide();
+        mTip->deleteLater();
+    }
+    mTip = new TipLabel(text, hostWindow());
+    mTip->showFor(seconds);
+}
+
+} // namespace platform

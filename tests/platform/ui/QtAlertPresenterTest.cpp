@@ -1,0 +1,170 @@
+#include "platform/Animations.h"
+#include "platform/Delayed.h"
+#include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/TipLabel.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using platform::QtAlertPresenter;
+
+namespace {
+
+QDialog *findDialog(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->objectName() == name && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+QPushButton *buttonAt(QDialog *dialog, int index)
+{
+    const auto buttons = dialog->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->property("alertIndex").toInt() == index)
+            return button;
+    }
+    return nullptr;
+}
+
+// Acts on the dialog called `name` as soon as it shows, from inside the
+// presenter's nested event loop, the way a user would.
+void whenShown(const QString &name, std::function<void(QDialog *)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, name, act = std::move(act)] {
+        if (QDialog *dialog = findDialog(name)) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start();
+}
+
+class QtAlertPresenterTest : public testing::Test
+{
+protected:
+    QtAlertPresenterTest()
+    {
+        mWindow = std::make_unique<QWidget>();
+        mWindow->resize(375, 667);
+        mWindow->setStyleSheet(QStringLiteral("background: #f4f4f4;"));
+        auto *layout = new QVBoxLayout(mWindow.get());
+        layout->addWidget(new QLabel(QStringLiteral("帖子列表"), mWindow.get()));
+        mWindow->show();
+        mWindow->activateWindow();
+    }
+
+    platform::ScopedInstantAnimations mInstant;
+    platform::ScopedTimeScale mScale{0.01};
+    std::unique_ptr<QWidget> mWindow;
+    QtAlertPresenter mPresenter;
+};
+
+} // namespace
+
+TEST_F(QtAlertPresenterTest, QuestionAnswersTheTappedButtonWhileOtherEventsRun)
+{
+    bool timerRan = false;
+    QTimer::singleShot(1, [&] { timerRan = true; });
+    whenShown(QStringLiteral("alert"), [](QDialog *dialog) {
+        const auto labels = dialog->findChildren<QLabel *>();
+        ASSERT_EQ(labels.size(), 2);
+        EXPECT_EQ(labels[0]->textFormat(), Qt::PlainText) << "titles from pages must not become markup";
+        test::saveScreenshot(dialog, QStringLiteral("platform_alert_question"));
+        buttonAt(dialog, 1)->click();
+    });
+
+    const int chosen = mPresenter.question(QStringLiteral("警告"), QStringLiteral("<b>确定要清除历史记录吗？</b>"),
+                                           {QStringLiteral("取消"), QStringLiteral("确认")});
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(timerRan) << "the nested loop must keep serving timers";
+    EXPECT_EQ(findDialog(QStringLiteral("alert")), nullptr);
+
+    whenShown(QStringLiteral("alert"), [](QDialog *dialog) { dialog->reject(); });
+    EXPECT_EQ(mPresenter.question(QStringLiteral("t"), QString(), {QStringLiteral("取消")}), -1);
+}
+
+TEST_F(QtAlertPresenterTest, ActionSheetNumbersDestructiveFirstAndCancelLast)
+{
+    whenShown(QStringLiteral("actionSheet"), [](QDialog *dialog) {
+        EXPECT_EQ(buttonAt(dialog, 0)->text(), QStringLiteral("删除"));
+        EXPECT_EQ(buttonAt(dialog, 3)->text(), QStringLiteral("取消"));
+        test::saveScreenshot(dialog, QStringLiteral("platform_alert_action_sheet"));
+        buttonAt(dialog, 2)->click();
+    });
+    EXPECT_EQ(mPresenter.actionSheet(QString(), QStringLiteral("取消"), QStringLiteral("删除"),
+                                     {QStringLiteral("复制链接"), QStringLiteral("在浏览器打开")}),
+              2);
+
+    whenShown(QStringLiteral("actionSheet"), [](QDialog *dialog) { dialog->reject(); });
+    EXPECT_EQ(mPresenter.actionSheet(QStringLiteral("t"), QStringLiteral("取消"), QString(), {}), -1);
+}
+
+TEST_F(QtAlertPresenterTest, SecureTextInputAnswersTheTypedTextOrNothing)
+{
+    whenShown(QStringLiteral("textInput"), [](QDialog *dialog) {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("textInputField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field->placeholderText(), QStringLiteral("密码"));
+        field->setText(QStringLiteral("s3cret"));
+        test::saveScreenshot(dialog, QStringLiteral("platform_alert_text_input"));
+        buttonAt(dialog, 1)->click();
+    });
+    EXPECT_EQ(mPresenter.textInput(QStringLiteral("登录"), QStringLiteral("请输入密码"), QStringLiteral("密码"), true),
+              QStringLiteral("s3cret"));
+
+    whenShown(QStringLiteral("textInput"), [](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>()->setText(QStringLiteral("typed"));
+        buttonAt(dialog, 0)->click();
+    });
+    EXPECT_FALSE(mPresenter.textInput(QStringLiteral("t"), QString(), QString(), false).has_value());
+}
+
+TEST_F(QtAlertPresenterTest, AlertWhoseWindowGoesAwayAnswersCancelled)
+{
+    whenShown(QStringLiteral("alert"), [this](QDialog *) { mWindow.reset(); });
+    EXPECT_EQ(mPresenter.question(QStringLiteral("t"), QStringLiteral("m"), {QStringLiteral("a")}), -1);
+    EXPECT_EQ(findDialog(QStringLiteral("alert")), nullptr);
+}
+
+TEST_F(QtAlertPresenterTest, TipsAndNoticesGoAwayByThemselves)
+{
+    mPresenter.tip(QStringLiteral("第一条"), 2.0);
+    mPresenter.tip(QStringLiteral("复制成功"), 2.0);
+    QPointer<platform::TipLabel> tip = mPresenter.currentTip();
+    ASSERT_FALSE(tip.isNull());
+    EXPECT_EQ(tip->parentWidget(), mWindow.get());
+    EXPECT_EQ(tip->text(), QStringLiteral("复制成功"));
+    EXPECT_TRUE(tip->isVisible());
+    const auto tips = mWindow->findChildren<platform::TipLabel *>();
+    EXPECT_EQ(std::count_if(tips.begin(), tips.end(), [](QWidget *w) { return w->isVisible(); }), 1)
+        << "a new tip replaces the old one";
+    test::saveScreenshot(mWindow.get(), QStringLiteral("platform_alert_tip"));
+    // 2 s at the test's time scale.
+    EXPECT_TRUE(test::waitUntil([&] { return tip.isNull(); }, 1000));
+
+    mPresenter.notice(QString(), QStringLiteral("已保存"), {}, 0.75);
+    QPointer<QDialog> notice = findDialog(QStringLiteral("notice"));
+    ASSERT_FALSE(notice.isNull()) << "a notice returns at once, already shown";
+    EXPECT_TRUE(test::waitUntil([&] { return notice.isNull(); }, 1000));
+}
