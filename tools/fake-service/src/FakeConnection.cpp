@@ -88,6 +88,9 @@ void FakeConnection::deliver(const FakeRequest &request, const FakeResponse &res
 
 void FakeConnection::send(const FakeRequest &request, const FakeResponse &response, bool keepAlive)
 {
+    // The client may have gone during a delay.
+    if (mSocket->state() != QAbstractSocket::ConnectedState)
+        return;
     mService->responseSent(request, response);
     const bool head = request.method() == "HEAD";
     const bool cut = response.resetAfter().has_value();
