@@ -4,7 +4,8 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
+
+#include "platform/UserDefaults.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,7 +63,7 @@ std::optional<QByteArray> hexBytes(const QVariant &value, int size)
     return QByteArray::fromHex(text);
 }
 
-void readKey(const QSettings &settings, const char *name, VTCipherConfig::Key &key)
+void readKey(const platform::UserDefaults &settings, const char *name, VTCipherConfig::Key &key)
 {
     const QString path = QStringLiteral("VTCipher/") + QLatin1String(name);
     if (!settings.contains(path))
@@ -75,7 +76,7 @@ void readKey(const QSettings &settings, const char *name, VTCipherConfig::Key &k
     std::copy(bytes->cbegin(), bytes->cend(), key.begin());
 }
 
-void readConstant(const QSettings &settings, const char *name, std::uint8_t &constant)
+void readConstant(const platform::UserDefaults &settings, const char *name, std::uint8_t &constant)
 {
     const QString path = QStringLiteral("VTCipher/") + QLatin1String(name);
     if (!settings.contains(path))
@@ -106,7 +107,7 @@ VTCipherConfig VTCipherConfig::builtin()
     return config;
 }
 
-VTCipherConfig VTCipherConfig::fromSettings(const QSettings &settings)
+VTCipherConfig VTCipherConfig::fromUserDefaults(const platform::UserDefaults &settings)
 {
     VTCipherConfig config = builtin();
     readKey(settings, "dataKey", config.dataKey);
@@ -132,7 +133,7 @@ std::shared_ptr<const VTCipherConfig> VTCipherConfig::current()
 {
     QMutexLocker locker(&gCurrentLock);
     if (!gCurrent)
-        gCurrent = std::make_shared<const VTCipherConfig>(fromSettings(QSettings()));
+        gCurrent = std::make_shared<const VTCipherConfig>(fromUserDefaults(platform::UserDefaults::standardUserDefaults()));
     return gCurrent;
 }
 

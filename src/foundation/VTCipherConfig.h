@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-class QSettings;
+namespace platform {
+class UserDefaults;
+}
 
 // The parameters of the block cipher (VT_AES*): two 7-byte keys, the
 // substitution table and the three round constants.
@@ -16,7 +18,7 @@ class QSettings;
 // protect a secret: use AES (NSDataVTCAES256) under a key the user holds.
 //
 // The values below are the defaults; each can be replaced from the user
-// defaults (keys under "VTCipher/", see fromSettings). Data enciphered under
+// defaults (keys under "VTCipher/", see fromUserDefaults). Data enciphered under
 // one set of values reads back only under the same values.
 struct VTCipherConfig
 {
@@ -32,15 +34,15 @@ struct VTCipherConfig
     // The values compiled into the application.
     static VTCipherConfig builtin();
 
-    // The built-in values with any valid override found in `settings`:
+    // The built-in values with any valid override found in `defaults`:
     //   VTCipher/dataKey, VTCipher/fileKey  14 hex digits
     //   VTCipher/sbox                       512 hex digits, a permutation
     //   VTCipher/c1, VTCipher/c2, VTCipher/c3  0..255
     // An override that does not parse is ignored with a console line.
-    static VTCipherConfig fromSettings(const QSettings &settings);
+    static VTCipherConfig fromUserDefaults(const platform::UserDefaults &defaults);
 
-    // The values in use: on first use fromSettings() of the application's
-    // default QSettings; setCurrent() replaces them for the process.
+    // The values in use: on first use fromUserDefaults() of the shared user
+    // defaults; setCurrent() replaces them for the process.
     static std::shared_ptr<const VTCipherConfig> current();
     static void setCurrent(const VTCipherConfig &config);
 

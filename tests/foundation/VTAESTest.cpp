@@ -2,10 +2,10 @@
 #include "foundation/VTAESBlocks.h"
 #include "foundation/VTAESObject.h"
 #include "foundation/VTCipherConfig.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -237,16 +237,12 @@ TEST_F(CipherVTAESTest, ObjectFileForms)
 TEST_F(CipherVTAESTest, SettingsOverrideTheBuiltinValues)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("defaults.ini");
-    {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.setValue("VTCipher/dataKey", "00112233445566");
-        settings.setValue("VTCipher/fileKey", "0011");             // too short: ignored
-        settings.setValue("VTCipher/c2", "0x7f");
-        settings.setValue("VTCipher/sbox", QString(512, '0'));      // not a permutation: ignored
-    }
-    QSettings settings(path, QSettings::IniFormat);
-    const VTCipherConfig config = VTCipherConfig::fromSettings(settings);
+    platform::UserDefaults defaults(dir.filePath("UserDefaults.ini"));
+    defaults.setValue("VTCipher/dataKey", "00112233445566");
+    defaults.setValue("VTCipher/fileKey", "0011");             // too short: ignored
+    defaults.setValue("VTCipher/c2", "0x7f");
+    defaults.setValue("VTCipher/sbox", QString(512, '0'));      // not a permutation: ignored
+    const VTCipherConfig config = VTCipherConfig::fromUserDefaults(defaults);
     const VTCipherConfig builtin = VTCipherConfig::builtin();
     EXPECT_EQ(config.dataKey, (VTCipherConfig::Key{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
     EXPECT_EQ(config.fileKey, builtin.fileKey);
