@@ -141,10 +141,6 @@ Settings *Settings::defaultSetting()
     static Settings *instance = [] {
         Settings *record = loadFromDefaults().release();
         adoptByMainThread(record);
-        // A name or password found in an old archive leaves it right away,
-        // rather than staying readable in the clear until the next save.
-        if (record->mCredentialsToMove)
-            record->saveSetting();
         return record;
     }();
     return instance;
@@ -175,6 +171,10 @@ std::unique_ptr<Settings> Settings::loadFromDefaults()
     if (!record)
         record = std::make_unique<Settings>();
     record->takeStoredCredentials();
+    // A name or password found in an old archive moves out of it right away,
+    // rather than staying readable in the clear until the next save.
+    if (record->mCredentialsToMove)
+        record->saveSetting();
     return record;
 }
 

@@ -51,7 +51,8 @@ public:
     // A record read from the user defaults: the archive under "setting"
     // when it is a usable settings archive (an unreadable one is removed),
     // else the defaults; the account name and password come from the
-    // credential store, or from an old archive that still holds them.
+    // credential store, or from an old archive that still holds them, in
+    // which case the record is saved at once so that they leave the archive.
     static std::unique_ptr<Settings> loadFromDefaults();
 
     // The keyed archive of the record (never with the name or password).
