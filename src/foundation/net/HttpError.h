@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QString>
+
+// Why a request failed. An answer from the server, whatever its status, is
+// not a failure; only these are.
+struct HttpError
+{
+    enum class Kind {
+        None,
+        // The connection could not be made, broke off, or the answer could
+        // not be read.
+        Transport,
+        // Nothing arrived for the request's time-out.
+        TimedOut,
+        // The request was cancelled by its owner.
+        Cancelled,
+    };
+
+    Kind kind = Kind::None;
+    QNetworkReply::NetworkError code = QNetworkReply::NoError;
+    QString message;
+
+    bool isNull() const { return kind == Kind::None; }
+    bool isTimedOut() const { return kind == Kind::TimedOut; }
+    bool isCancelled() const { return kind == Kind::Cancelled; }
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The hosts the client talks to. Each is a user-defaults setting whose
+// default is a name under dravik.example, so the whole client can be pointed
+// at another deployment (or the fake service) without a rebuild. No other
+// code names a host.
+//
+// The forum hosts are the service's own page, posting and upload hosts; the
+// passport hosts are the account and verify-code hosts. Session cookies go
+// to these and nowhere else.
+class ServiceHosts
+{
+public:
+    enum class Service {
+        Forum,      // desktop forum pages
+        Mobile,     // mobile forum pages
+        WWW,        // the service's main web host
+        Passport,   // accounts and login
+        VerifyCode, // verify-code pictures
+        Upload,     // picture upload
+        Maker,      // the maker's server (rule file, review flag, promotion)
+        Weather,    // the public weather service
+    };
+
+    // The host name in lower case: the setting when it holds one, else the
+    // default.
+    static QString host(Service service);
+    static QString defaultHost(Service service);
+    static QString settingsKey(Service service);
+    // Stores a host for the service; an empty value puts the default back.
+    static void setHost(Service service, const QString &host);
+    // "http://<host>/".
+    static QUrl root(Service service);
+
+    static QString forumHost() { return host(Service::Forum); }
+    static QString mobileHost() { return host(Service::Mobile); }
+    static QString wwwHost() { return host(Service::WWW); }
+    static QString passportHost() { return host(Service::Passport); }
+    static QString verifyCodeHost() { return host(Service::VerifyCode); }
+    static QString uploadHost() { return host(Service::Upload); }
+    static QString makerHost() { return host(Service::Maker); }
+    static QString weatherHost() { return host(Service::Weather); }
+
+    // Whether the URL is http(s) on exactly the service's host. A name that
+    // only starts or ends like it (bbs.dravik.example.evil.test,
+    // evilbbs.dravik.example) is another host.
+    static bool isHost(const QUrl &url, Service service);
+    // Desktop, mobile, www or upload host.
+    static bool isForumHost(const QUrl &url);
+    // Passport or verify-code host.
+    static bool isPassportHost(const QUrl &url);
+    // A host that may receive the account's session cookies.
+    static bool isSessionHost(const QUrl &url);
+};

@@ -1,0 +1,195 @@
+#include "foundation/net/HttpRequest.h"
+
+#include "NetFakeFixture.h"
+#include "foundation/net/HttpClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <gtest/gtest.h>
+
+namespace {
+
+QNetworkCookie cookie(const char *name, const char *value, const char *domain, bool secure = false)
+{
+    QNetworkCookie c(name, value);
+    c.setDomain(QString::fromLatin1(domain));
+    c.setPath(QStringLiteral("/"));
+    c.setSecure(secure);
+    return c;
+}
+
+QUrl url(const char *text)
+{
+    return QUrl(QString::fromLatin1(text));
+}
+
+} // namespace
+
+TEST(NetCookieMatch, DomainAndSecureRules)
+{
+    struct Case
+    {
+        QNetworkCookie cookie;
+        const char *url;
+        bool matches;
+    };
+    const Case cases[] = {
+        {cookie("a", "1", ".dravik.example"), "http://bbs.dravik.example/", true},
+        {cookie("a", "1", "dravik.example"), "http://bbs.dravik.example/", true},
+        {cookie("a", "1", "bbs.dravik.example"), "http://bbs.dravik.example/", true},
+        {cookie("a", "1", "bbs.dravik.example"), "http://BBS.DRAVIK.EXAMPLE/", true},
+        {cookie("a", "1", "bbs.dravik.example"), "http://m.dravik.example/", false},
+        {cookie("a", "1", ".dravik.example"), "http://bbs.dravik.example.evil.test/", false},
+        {cookie("a", "1", ".dravik.example"), "http://evildravik.example/", false},
+        {cookie("a", "1", ""), "http://bbs.dravik.example/", false},
+        {cookie("a", "1", ".dravik.example", true), "http://bbs.dravik.example/", false},
+        {cookie("a", "1", ".dravik.example", true), "https://bbs.dravik.example/", true},
+        {cookie("a", "1", ".dravik.example"), "file:///etc/passwd", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HttpRequest::cookieMatchesURL(c.cookie, url(c.url)), c.matches) << c.url << " " << c.cookie.domain().toStdString();
+}
+
+TEST(NetCookieMatch, SessionCookiesGoOnlyToConfiguredHosts)
+{
+    platform::ScopedUserDefaults defaults;
+    const QList<QNetworkCookie> jar = {cookie("sid", "s", ".dravik.example"), cookie("pp", "p", "passport.dravik.example"),
+                                       cookie("other", "o", ".other.test")};
+    EXPECT_EQ(HttpRequest::sessionCookiesForURL(jar, url("http://bbs.dravik.example/")).size(), 1);
+    EXPECT_EQ(HttpRequest::sessionCookiesForURL(jar, url("http://passport.dravik.example/")).size(), 2);
+    // The domain matches, but the weather host is not the forum's.
+    EXPECT_TRUE(HttpRequest::sessionCookiesForURL(jar, url("http://weather.dravik.example/")).isEmpty());
+    EXPECT_TRUE(HttpRequest::sessionCookiesForURL(jar, url("http://bbs.dravik.example.evil.test/")).isEmpty());
+    EXPECT_EQ(HttpRequest::cookieHeaderValue(HttpRequest::sessionCookiesForURL(jar, url("http://passport.dravik.example/"))),
+              QByteArray("sid=s; pp=p"));
+}
+
+using NetHttpRequest = NetFakeFixture;
+
+TEST_F(NetHttpRequest, AnyStatusWithABodyIsAFinishedRequest)
+{
+    mFake.route("GET", "bbs.dravik.example", "/busy")->respond(htmlBytes("<p>busy</p>", 503));
+    HttpRequest request(url("http://bbs.dravik.example/busy"));
+    request.startSynchronous();
+    EXPECT_TRUE(request.isFinished());
+    EXPECT_TRUE(request.error().isNull());
+    EXPECT_EQ(request.responseStatusCode(), 503);
+    EXPECT_EQ(request.responseData(), QByteArray("<p>busy</p>"));
+    EXPECT_EQ(request.responseEncoding(), QByteArray("gbk"));
+}
+
+TEST_F(NetHttpRequest, TimeOutCancelAndBrokenConnectionAreToldApart)
+{
+    mFake.route("GET", "bbs.dravik.example", "/stall")->respond(FakeResponse::stall());
+    mFake.route("GET", "bbs.dravik.example", "/cut")->respond(htmlBytes(QByteArray(4000, 'x')).withResetAfter(100));
+
+    HttpRequest slow(url("http://bbs.dravik.example/stall"));
+    slow.setTimeOutSeconds(0.15);
+    slow.startSynchronous();
+    EXPECT_EQ(slow.error().kind, HttpError::Kind::TimedOut);
+    EXPECT_FALSE(slow.isCancelled());
+
+    HttpRequest cancelled(url("http://bbs.dravik.example/stall"));
+    cancelled.setTimeOutSeconds(0.15);
+    int failures = 0;
+    QObject::connect(&cancelled, &HttpRequest::failed, [&failures] { ++failures; });
+    cancelled.startAsynchronous();
+    ASSERT_TRUE(mFake.waitForRequests(2));
+    cancelled.cancel();
+    EXPECT_EQ(cancelled.error().kind, HttpError::Kind::Cancelled);
+    // The time-out never fires afterwards, and a second cancel does nothing.
+    cancelled.cancel();
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(cancelled.error().kind, HttpError::Kind::Cancelled);
+
+    HttpRequest cut(url("http://bbs.dravik.example/cut"));
+    cut.startSynchronous();
+    EXPECT_EQ(cut.error().kind, HttpError::Kind::Transport);
+}
+
+TEST_F(NetHttpRequest, ExplicitCookiesStayWithTheirHostAcrossRedirects)
+{
+    mFake.route("GET", "bbs.dravik.example", "/a")->respond(FakeResponse::redirect("/b"));
+    mFake.route("GET", "bbs.dravik.example", "/b")->respond(FakeResponse::redirect("http://passport.dravik.example/c"));
+    mFake.route("GET", "passport.dravik.example", "/c")->respond(htmlBytes("done"));
+
+    HttpRequest request(url("http://bbs.dravik.example/a"));
+    request.setUseCookiePersistence(false);
+    request.setRequestCookies({cookie("sid", "secret", ".dravik.example")});
+    request.addRequestHeader("Referer", "http://bbs.dravik.example/");
+    request.startSynchronous();
+
+    ASSERT_EQ(request.responseData(), QByteArray("done"));
+    EXPECT_EQ(request.url(), url("http://passport.dravik.example/c"));
+    const QList<FakeRequest> log = mFake.requests();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log.at(0).cookie("sid"), QByteArray("secret"));
+    EXPECT_EQ(log.at(1).cookie("sid"), QByteArray("secret"));
+    // Another host: the cookies stayed behind although the domain matches.
+    EXPECT_TRUE(log.at(2).header("Cookie").isNull());
+    EXPECT_EQ(log.at(2).header("Referer"), QByteArray("http://bbs.dravik.example/"));
+}
+
+TEST_F(NetHttpRequest, ExplicitCookiesNeverGoToALookalikeOrForeignHost)
+{
+    mFake.route("GET", "", "/", FakeRoute::Prefix)->respond(htmlBytes("ok"));
+    for (const char *address : {"http://bbs.dravik.example.evil.test/", "http://weather.dravik.example/"}) {
+        HttpRequest request(url(address));
+        request.setUseCookiePersistence(false);
+        request.setRequestCookies({cookie("sid", "secret", ".dravik.example"), cookie("evil", "1", ".evil.test")});
+        request.startSynchronous();
+        EXPECT_EQ(request.responseData(), QByteArray("ok")) << address;
+    }
+    for (const FakeRequest &logged : mFake.requests())
+        EXPECT_TRUE(logged.header("Cookie").isNull()) << logged.url().toString().toStdString();
+}
+
+TEST_F(NetHttpRequest, CookieStoreIsLeftAloneWhenExplicitCookiesAreSent)
+{
+    QNetworkAccessManager manager;
+    auto *jar = new QNetworkCookieJar(&manager);
+    manager.setCookieJar(jar);
+    jar->insertCookie(cookie("stored", "1", ".dravik.example"));
+    mFake.route("GET", "bbs.dravik.example", "/p")->respond(htmlBytes("ok").withCookie("fresh=2; path=/"));
+    mFake.route("GET", "bbs.dravik.example", "/q")->respond(htmlBytes("ok").withCookie("other=3; path=/"));
+
+    HttpRequest withStore(url("http://bbs.dravik.example/p"));
+    withStore.setNetworkAccessManager(&manager);
+    withStore.startSynchronous();
+    EXPECT_EQ(mFake.requests().last().cookie("stored"), QByteArray("1"));
+    EXPECT_EQ(jar->cookiesForUrl(url("http://bbs.dravik.example/")).size(), 2);
+
+    HttpRequest explicitOnly(url("http://bbs.dravik.example/q"));
+    explicitOnly.setNetworkAccessManager(&manager);
+    explicitOnly.setUseCookiePersistence(false);
+    explicitOnly.setRequestCookies({cookie("sid", "s", ".dravik.example")});
+    explicitOnly.startSynchronous();
+    const FakeRequest sent = mFake.requests().last();
+    EXPECT_EQ(sent.cookies().size(), 1);
+    EXPECT_EQ(sent.cookie("sid"), QByteArray("s"));
+    // The answer's cookie came back to the request, not into the store.
+    ASSERT_EQ(explicitOnly.responseCookies().size(), 1);
+    EXPECT_EQ(explicitOnly.responseCookies().first().name(), QByteArray("other"));
+    EXPECT_EQ(explicitOnly.responseCookies().first().domain(), QStringLiteral("bbs.dravik.example"));
+    EXPECT_EQ(jar->cookiesForUrl(url("http://bbs.dravik.example/")).size(), 2);
+}
+
+TEST_F(NetHttpRequest, ABodyInAContentCodingNobodyAskedForIsAFailure)
+{
+    mFake.route("GET", "bbs.dravik.example", "/gz")->respond(
+        FakeResponse::bytes(QByteArray::fromHex("1f8b08000000000002ff4b4c4a0600c241243503000000"), "text/html")
+            .withHeader("Content-Encoding", "gzip"));
+    HttpRequest request(url("http://bbs.dravik.example/gz"));
+    request.addRequestHeader("Accept-Encoding", "sdch");
+    request.setAllowCompressedResponse(false);
+    request.startSynchronous();
+    EXPECT_EQ(mFake.requests().last().header("Accept-Encoding"), QByteArray("sdch"));
+    EXPECT_EQ(request.error().kind, HttpError::Kind::Transport);
+
+    // Left to Qt, the same answer is inflated.
+    HttpRequest plain(url("http://bbs.dravik.example/gz"));
+    plain.startSynchronous();
+    EXPECT_TRUE(plain.error().isNull());
+    EXPECT_EQ(plain.responseData(), QByteArray("abc"));
+}
