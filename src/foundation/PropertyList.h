@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Property lists (XML and binary) over libplist, as QVariant trees:
+//   dictionary  <-> QVariantMap (QVariantHash is accepted when writing)
+//   array       <-> QVariantList (QStringList is accepted when writing)
+//   string      <-> QString
+//   integer     <-> qlonglong (any Qt integer type when writing)
+//   real        <-> double (float when writing)
+//   boolean     <-> bool
+//   data        <-> QByteArray
+//   date        <-> QDateTime (UTC when read)
+// Anything else (an invalid QVariant, a JSON null, other types, a
+// dictionary key that is empty) makes the tree an invalid property list.
+class PropertyList
+{
+public:
+    enum class Format { Xml, Binary };
+
+    // Whether `root` can be written as a property list.
+    static bool isValid(const QVariant &root);
+
+    // The bytes of `root` in the format; a null QByteArray when `root` is not
+    // a valid property list or the writer fails.
+    static QByteArray serialize(const QVariant &root, Format format = Format::Xml);
+
+    // The tree read from XML or binary property-list bytes; nothing for empty
+    // bytes or bytes that do not parse.
+    static std::optional<QVariant> parse(const QByteArray &data);
+
+    // parse() of a file's contents; nothing when the file can't be read.
+    static std::optional<QVariant> readFile(const QString &path);
+
+    // Writes serialize(root, format) to `path` atomically (a temporary file
+    // renamed over the old one). false when `root` is invalid or writing fails.
+    static bool writeFile(const QString &path, const QVariant &root, Format format = Format::Xml);
+};
