@@ -9,13 +9,14 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace platform {
 namespace {
 
 struct Call
 {
-    QPointer<QTimer> timer;
+    QPointer<QTimer> timer; // null until armed on the owner's thread
     const QObject *owner = nullptr;
     QString key; // null for calls without a key
 };
@@ -27,12 +28,13 @@ struct Registry
     QHash<quint64, Call> calls;
     QHash<QPair<const QObject *, QString>, quint64> keyed;
 
-    // Forgets a call; answers its timer when it was still pending.
-    QPointer<QTimer> take(quint64 id)
+    // Forgets a call; nullopt when it was not pending, else its timer (null
+    // when not armed yet).
+    std::optional<QPointer<QTimer>> take(quint64 id)
     {
         const auto it = calls.find(id);
         if (it == calls.end())
-            return nullptr;
+            return std::nullopt;
         if (!it->key.isNull())
             keyed.remove({it->owner, it->key});
         QPointer<QTimer> timer = it->timer;
@@ -53,32 +55,27 @@ std::atomic<double> &scale()
     return value;
 }
 
-quint64 schedule(QObject *owner, const QString &key, int ms, std::function<void()> call)
+void dropTimer(const std::optional<QPointer<QTimer>> &taken)
 {
-    if (!owner)
-        owner = QCoreApplication::instance();
-    if (!owner || !call)
-        return 0;
-    Q_ASSERT(owner->thread() == QThread::currentThread());
+    if (taken && *taken)
+        (*taken)->deleteLater();
+}
 
+// Starts the timer of a registered call; runs on the owner's thread, where
+// the timer must live.
+void arm(quint64 id, QObject *owner, int ms, std::function<void()> call)
+{
     auto *timer = new QTimer(owner);
     timer->setSingleShot(true);
-    Registry &r = registry();
-    quint64 id = 0;
-    QPointer<QTimer> replaced;
     {
-        QMutexLocker locker(&r.lock);
-        id = r.nextId++;
-        if (!key.isNull()) {
-            if (const auto previous = r.keyed.constFind({owner, key}); previous != r.keyed.constEnd())
-                replaced = r.take(previous.value());
-            r.keyed.insert({owner, key}, id);
+        QMutexLocker locker(&registry().lock);
+        const auto it = registry().calls.find(id);
+        if (it == registry().calls.end()) {
+            delete timer; // cancelled before it was armed
+            return;
         }
-        r.calls.insert(id, Call{timer, owner, key});
+        it->timer = timer;
     }
-    if (replaced)
-        replaced->deleteLater();
-
     QObject::connect(timer, &QTimer::timeout, timer, [id, timer, call = std::move(call)] {
         {
             QMutexLocker locker(&registry().lock);
@@ -94,6 +91,48 @@ quint64 schedule(QObject *owner, const QString &key, int ms, std::function<void(
         registry().take(id);
     });
     timer->start(ms);
+}
+
+quint64 schedule(QObject *owner, const QString &key, int ms, std::function<void()> call)
+{
+    if (!owner)
+        owner = QCoreApplication::instance();
+    if (!owner || !call)
+        return 0;
+
+    Registry &r = registry();
+    quint64 id = 0;
+    std::optional<QPointer<QTimer>> replaced;
+    {
+        QMutexLocker locker(&r.lock);
+        id = r.nextId++;
+        if (!key.isNull()) {
+            if (const auto previous = r.keyed.constFind({owner, key}); previous != r.keyed.constEnd())
+                replaced = r.take(previous.value());
+            r.keyed.insert({owner, key}, id);
+        }
+        r.calls.insert(id, Call{nullptr, owner, key});
+    }
+    dropTimer(replaced);
+
+    if (owner->thread() == QThread::currentThread()) {
+        arm(id, owner, ms, std::move(call));
+        return id;
+    }
+    // Asked from another thread: arm it on the owner's thread, and forget it
+    // if the owner dies before that happens.
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(owner, &QObject::destroyed, [id] {
+        QMutexLocker locker(&registry().lock);
+        registry().take(id);
+    });
+    QMetaObject::invokeMethod(
+        owner,
+        [id, owner, ms, call = std::move(call), watch] {
+            QObject::disconnect(*watch);
+            arm(id, owner, ms, call);
+        },
+        Qt::QueuedConnection);
     return id;
 }
 
@@ -118,15 +157,13 @@ Delayed::Handle Delayed::nextTurn(QObject *owner, std::function<void()> call)
 
 bool Delayed::cancel(Handle handle)
 {
-    QPointer<QTimer> timer;
+    std::optional<QPointer<QTimer>> taken;
     {
         QMutexLocker locker(&registry().lock);
-        timer = registry().take(handle.mId);
+        taken = registry().take(handle.mId);
     }
-    if (!timer)
-        return false;
-    timer->deleteLater();
-    return true;
+    dropTimer(taken);
+    return taken.has_value();
 }
 
 bool Delayed::cancel(const QObject *owner, const QString &key)
@@ -146,7 +183,7 @@ void Delayed::cancelAll(const QObject *owner)
 {
     if (!owner)
         owner = QCoreApplication::instance();
-    QList<QPointer<QTimer>> timers;
+    QList<std::optional<QPointer<QTimer>>> timers;
     {
         QMutexLocker locker(&registry().lock);
         QList<quint64> ids;
@@ -157,10 +194,8 @@ void Delayed::cancelAll(const QObject *owner)
         for (quint64 id : std::as_const(ids))
             timers.append(registry().take(id));
     }
-    for (const auto &timer : std::as_const(timers)) {
-        if (timer)
-            timer->deleteLater();
-    }
+    for (const auto &taken : std::as_const(timers))
+        dropTimer(taken);
 }
 
 bool Delayed::isPending(Handle handle)

@@ -14,8 +14,9 @@ namespace platform {
 // replaces the pending one (a burst of changes does the work once).
 //
 // Delays go through timeScale(), so tests can shrink fixed delays (2 s, 45 s)
-// to nothing; next-turn calls are not scaled. Call these on the owner's
-// thread. A null owner means the application object.
+// to nothing; next-turn calls are not scaled. A call asked for from another
+// thread still runs on the owner's thread. A null owner means the
+// application object.
 class Delayed
 {
 public:

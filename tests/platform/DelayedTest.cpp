@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -84,6 +85,29 @@ TEST(DelayedTest, NextTurnRunsAfterTheCurrentCodeAndMayReschedule)
     order.append(QStringLiteral("now"));
     ASSERT_TRUE(test::waitUntil([&] { return order.size() >= 3; }, 1000));
     EXPECT_EQ(order, QStringList({QStringLiteral("now"), QStringLiteral("turn1"), QStringLiteral("turn2")}));
+}
+
+TEST(DelayedTest, CallsAskedForFromAnotherThreadRunOnTheOwnersThread)
+{
+    platform::ScopedTimeScale scale(0.01);
+    QObject owner;
+    auto dying = std::make_unique<QObject>();
+    QThread *ranOn = nullptr;
+    bool orphanRan = false;
+    Delayed::Handle orphan;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        Delayed::after(&owner, 100, [&] { ranOn = QThread::currentThread(); });
+        orphan = Delayed::after(dying.get(), 0, [&] { orphanRan = true; });
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    EXPECT_TRUE(Delayed::isPending(orphan));
+    dying.reset(); // before the call could be armed
+    EXPECT_FALSE(Delayed::isPending(orphan));
+
+    ASSERT_TRUE(test::waitUntil([&] { return ranOn != nullptr; }));
+    EXPECT_EQ(ranOn, owner.thread());
+    EXPECT_FALSE(orphanRan);
 }
 
 TEST(DelayedTest, AnimationSwitchIsScoped)

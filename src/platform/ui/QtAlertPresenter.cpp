@@ -107,10 +107,9 @@ bool runModal(QDialog *dialog)
     dialog->raise();
     dialog->activateWindow();
     loop.exec(QEventLoop::DialogExec);
-    if (guard) {
-        guard->hide();
-        guard->deleteLater();
-    }
+    // Deleted now rather than later: a hidden dialog waiting for deferred
+    // deletion must not become the parent of the next alert.
+    delete guard.data();
     return accepted;
 }
 
@@ -118,7 +117,8 @@ bool runModal(QDialog *dialog)
 
 QWidget *QtAlertPresenter::hostWindow()
 {
-    if (QWidget *active = QApplication::activeWindow())
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible() && !qobject_cast<TipLabel *>(active))
         return active;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {

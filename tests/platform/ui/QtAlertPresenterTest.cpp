@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,17 +45,24 @@ QPushButton *buttonAt(QDialog *dialog, int index)
 }
 
 // Acts on the dialog called `name` as soon as it shows, from inside the
-// presenter's nested event loop, the way a user would.
-void whenShown(const QString &name, std::function<void(QDialog *)> act)
+// presenter's nested event loop, the way a user would. Gives up with a
+// failure after a few seconds.
+void whenShown(QObject *scope, const QString &name, std::function<void(QDialog *)> act)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(scope);
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, name, act = std::move(act)] {
-        if (QDialog *dialog = findDialog(name)) {
-            poll->stop();
-            poll->deleteLater();
-            act(dialog);
-        }
+    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, deadline, act = std::move(act)] {
+        QDialog *dialog = findDialog(name);
+        if (!dialog && !deadline->hasExpired())
+            return;
+        poll->stop();
+        const auto keep = act;
+        poll->deleteLater();
+        if (dialog)
+            keep(dialog);
+        else
+            ADD_FAILURE() << "no dialog " << name.toStdString() << " showed";
     });
     poll->start();
 }
@@ -73,6 +81,7 @@ protected:
         mWindow->activateWindow();
     }
 
+    QObject mScope; // owns the test's pending answers
     platform::ScopedInstantAnimations mInstant;
     platform::ScopedTimeScale mScale{0.01};
     std::unique_ptr<QWidget> mWindow;
@@ -85,7 +94,7 @@ TEST_F(QtAlertPresenterTest, QuestionAnswersTheTappedButtonWhileOtherEventsRun)
 {
     bool timerRan = false;
     QTimer::singleShot(1, [&] { timerRan = true; });
-    whenShown(QStringLiteral("alert"), [](QDialog *dialog) {
+    whenShown(&mScope, QStringLiteral("alert"), [](QDialog *dialog) {
         const auto labels = dialog->findChildren<QLabel *>();
         ASSERT_EQ(labels.size(), 2);
         EXPECT_EQ(labels[0]->textFormat(), Qt::PlainText) << "titles from pages must not become markup";
@@ -97,15 +106,16 @@ TEST_F(QtAlertPresenterTest, QuestionAnswersTheTappedButtonWhileOtherEventsRun)
                                            {QStringLiteral("取消"), QStringLiteral("确认")});
     EXPECT_EQ(chosen, 1);
     EXPECT_TRUE(timerRan) << "the nested loop must keep serving timers";
+    EXPECT_EQ(mWindow->findChildren<QDialog *>().size(), 0) << "the answered alert is gone";
     EXPECT_EQ(findDialog(QStringLiteral("alert")), nullptr);
 
-    whenShown(QStringLiteral("alert"), [](QDialog *dialog) { dialog->reject(); });
+    whenShown(&mScope, QStringLiteral("alert"), [](QDialog *dialog) { dialog->reject(); });
     EXPECT_EQ(mPresenter.question(QStringLiteral("t"), QString(), {QStringLiteral("取消")}), -1);
 }
 
 TEST_F(QtAlertPresenterTest, ActionSheetNumbersDestructiveFirstAndCancelLast)
 {
-    whenShown(QStringLiteral("actionSheet"), [](QDialog *dialog) {
+    whenShown(&mScope, QStringLiteral("actionSheet"), [](QDialog *dialog) {
         EXPECT_EQ(buttonAt(dialog, 0)->text(), QStringLiteral("删除"));
         EXPECT_EQ(buttonAt(dialog, 3)->text(), QStringLiteral("取消"));
         test::saveScreenshot(dialog, QStringLiteral("platform_alert_action_sheet"));
@@ -115,13 +125,13 @@ TEST_F(QtAlertPresenterTest, ActionSheetNumbersDestructiveFirstAndCancelLast)
                                      {QStringLiteral("复制链接"), QStringLiteral("在浏览器打开")}),
               2);
 
-    whenShown(QStringLiteral("actionSheet"), [](QDialog *dialog) { dialog->reject(); });
+    whenShown(&mScope, QStringLiteral("actionSheet"), [](QDialog *dialog) { dialog->reject(); });
     EXPECT_EQ(mPresenter.actionSheet(QStringLiteral("t"), QStringLiteral("取消"), QString(), {}), -1);
 }
 
 TEST_F(QtAlertPresenterTest, SecureTextInputAnswersTheTypedTextOrNothing)
 {
-    whenShown(QStringLiteral("textInput"), [](QDialog *dialog) {
+    whenShown(&mScope, QStringLiteral("textInput"), [](QDialog *dialog) {
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("textInputField"));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->echoMode(), QLineEdit::Password);
@@ -133,7 +143,7 @@ TEST_F(QtAlertPresenterTest, SecureTextInputAnswersTheTypedTextOrNothing)
     EXPECT_EQ(mPresenter.textInput(QStringLiteral("登录"), QStringLiteral("请输入密码"), QStringLiteral("密码"), true),
               QStringLiteral("s3cret"));
 
-    whenShown(QStringLiteral("textInput"), [](QDialog *dialog) {
+    whenShown(&mScope, QStringLiteral("textInput"), [](QDialog *dialog) {
         dialog->findChild<QLineEdit *>()->setText(QStringLiteral("typed"));
         buttonAt(dialog, 0)->click();
     });
@@ -142,7 +152,7 @@ TEST_F(QtAlertPresenterTest, SecureTextInputAnswersTheTypedTextOrNothing)
 
 TEST_F(QtAlertPresenterTest, AlertWhoseWindowGoesAwayAnswersCancelled)
 {
-    whenShown(QStringLiteral("alert"), [this](QDialog *) { mWindow.reset(); });
+    whenShown(&mScope, QStringLiteral("alert"), [this](QDialog *) { mWindow.reset(); });
     EXPECT_EQ(mPresenter.question(QStringLiteral("t"), QStringLiteral("m"), {QStringLiteral("a")}), -1);
     EXPECT_EQ(findDialog(QStringLiteral("alert")), nullptr);
 }
