@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "forum/model/BBSCoder.h"
+#include "foundation/NSStringFilter.h"
 
 namespace {
 const QString kRootWirter = QStringLiteral("bRootWirter");
@@ -19,23 +20,6 @@ const QString kRpPostID = QStringLiteral("rpPostID");
 
 constexpr qsizetype kQuoteLimit = 100;
 
-// Line breaks and tabs go everywhere, control characters and blanks at the ends.
-QString filterControlString(const QString &text)
-{
-    QString out = text;
-    out.remove(QLatin1Char('\r')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n'));
-    qsizetype start = 0;
-    qsizetype end = out.size();
-    while (start < end && out.at(start).category() == QChar::Other_Control)
-        ++start;
-    while (end > start && out.at(end - 1).category() == QChar::Other_Control)
-        --end;
-    while (start < end && (out.at(start) == QLatin1Char(' ') || out.at(start) == QLatin1Char('\t')))
-        ++start;
-    while (end > start && (out.at(end - 1) == QLatin1Char(' ') || out.at(end - 1) == QLatin1Char('\t')))
-        --end;
-    return out.mid(start, end - start);
-}
 } // namespace
 
 BBSPost::BBSPost()
@@ -88,12 +72,12 @@ QString BBSPost::contentText() const
     if (text.isEmpty())
         return text;
     if (text.size() <= kQuoteLimit)
-        return filterControlString(text);
+        return NSStringFilter::filterControlString(text);
     qsizetype cut = kQuoteLimit - 1;
     // Never leave half of a surrogate pair at the cut.
     if (text.at(cut - 1).isHighSurrogate())
         --cut;
-    return filterControlString(text.left(cut)) + QStringLiteral("...");
+    return NSStringFilter::filterControlString(text.left(cut)) + QStringLiteral("...");
 }
 
 QString BBSPost::referContent() const
