@@ -115,6 +115,10 @@ TEST(NetDownloadObject, CacheServerPageNeedsAllFourMarks)
 TEST(NetDownloadObject, NothingStartsWithoutAnAddressOrARequest)
 {
     RecordingHolder holder;
+    EXPECT_EQ(holder.requestURLFormat(QStringLiteral("http://bbs.dravik.example/forum-2-1.html?a=%E4%B8%AD")),
+              QUrl::fromEncoded("http://bbs.dravik.example/forum-2-1.html?a=%E4%B8%AD"));
+    EXPECT_TRUE(holder.requestURLFormat(QStringLiteral("http://bbs.dravik.example/a b")).isEmpty());
+    EXPECT_FALSE(holder.startURLRequest(holder.requestURLFormat(QStringLiteral("http://bbs.dravik.example/a b"))));
     EXPECT_FALSE(holder.startURLRequest(QUrl()));
     EXPECT_EQ(holder.mURLRequest(), nullptr);
 
@@ -389,4 +393,38 @@ TEST_F(NetDownloadObjectFake, FailuresAndCancelsReachDifferentHooks)
     emptied.startURLRequest(forum("/stall"));
     EXPECT_FALSE(emptied.startURLRequest(QUrl()));
     EXPECT_EQ(emptied.cancels, 1);
+}
+
+TEST_F(NetDownloadObjectFake, AHolderWithALocalCacheReadsItUnlessTheUserRefreshes)
+{
+    struct CachingHolder : RecordingHolder
+    {
+        bool reqeustToLocalFileCache() override { return true; }
+        int cacheModal() override { return 1; }
+    };
+    auto route = mFake.route("GET", "bbs.dravik.example", "/cached.html");
+    route->respondSequence({htmlBytes("first"), htmlBytes("second"), htmlBytes(QByteArray(900, 'x')).withResetAfter(3)});
+    HttpDownloadCache::sharedCache()->removeCachedDataForURL(forum("/cached.html"));
+
+    CachingHolder holder;
+    holder.startURLRequest(forum("/cached.html"));
+    ASSERT_TRUE(test::waitUntil([&] { return holder.delivered.size() == 1; }));
+    // Kept for this process, and read back without asking the service.
+    holder.startURLRequest(forum("/cached.html"));
+    ASSERT_TRUE(test::waitUntil([&] { return holder.delivered.size() == 2; }));
+    EXPECT_TRUE(holder.mURLRequest()->didUseCachedResponse());
+    EXPECT_EQ(route->hits(), 1);
+    // A refresh the user asked for goes to the service.
+    holder.startUserReflushEvent();
+    holder.startURLRequest(forum("/cached.html"));
+    ASSERT_TRUE(test::waitUntil([&] { return holder.delivered.size() == 3; }));
+    EXPECT_EQ(route->hits(), 2);
+    // And falls back to the kept copy when the load breaks.
+    holder.startUserReflushEvent();
+    holder.startURLRequest(forum("/cached.html"));
+    ASSERT_TRUE(test::waitUntil([&] { return holder.delivered.size() == 4; }));
+    EXPECT_EQ(route->hits(), 3);
+    EXPECT_EQ(holder.delivered, (QList<QByteArray>{"first", "first", "second", "second"}));
+    EXPECT_TRUE(holder.failures.isEmpty());
+    HttpDownloadCache::sharedCache()->removeCachedDataForURL(forum("/cached.html"));
 }

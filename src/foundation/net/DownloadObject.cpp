@@ -158,7 +158,10 @@ void DownloadObject::RemoveResponseCache(HttpRequest *request)
 
 QUrl DownloadObject::requestURLFormat(const QString &text)
 {
-    return QUrl(text, QUrl::TolerantMode);
+    // As it stands: nothing is escaped or repaired, and a text that is not
+    // a valid address makes no address.
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
 }
 
 HttpRequest *DownloadObject::requestFrom(const QUrl &url)

@@ -71,7 +71,8 @@ public:
     QString needResponseString() const { return NeedResponseString(mRequest); }
     void removeResponseCache() { RemoveResponseCache(mRequest); }
 
-    // The address made from the text as it stands.
+    // The address made from the text as it stands, without escaping; empty
+    // when the text is not a valid address.
     virtual QUrl requestURLFormat(const QString &text);
 
     // The process-wide time-out of the base requestTimeout() (60 s); tests
