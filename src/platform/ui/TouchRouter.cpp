@@ -1,0 +1,204 @@
+#include "platform/ui/TouchRouter.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace platform {
+
+TouchRouter &TouchRouter::shared()
+{
+    static TouchRouter *instance = new TouchRouter;
+    return *instance;
+}
+
+void TouchRouter::ensureInstalled()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(&shared());
+}
+
+bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (mSendingCancel)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || mouse->button() != Qt::LeftButton)
+            return false;
+        return pressed(widget, mouse);
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!mTracking || !qobject_cast<QWidget *>(watched))
+            return false;
+        return moved(mouse);
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!mTracking || mouse->button() != Qt::LeftButton || !qobject_cast<QWidget *>(watched))
+            return false;
+        return released(mouse);
+    }
+    default:
+        return false;
+    }
+}
+
+void TouchRouter::dispatch(void (GestureRecognizer::*call)(const Touch &))
+{
+    // Recognizers first, then the observers, which hear of the event only
+    // while no recognizer has taken the touch.
+    const auto recognizers = mRecognizers;
+    for (const QPointer<GestureRecognizer> &r : recognizers) {
+        if (r && !r->observesTouches())
+            (r.data()->*call)(mTouch);
+    }
+    if (mCancelRequested && !mDeliveryCancelled)
+        cancelDelivery();
+    if (mDeliveryCancelled)
+        return;
+    for (const QPointer<GestureRecognizer> &r : recognizers) {
+        if (r && r->observesTouches())
+            (r.data()->*call)(mTouch);
+    }
+}
+
+bool TouchRouter::isRepeat(QMouseEvent *event) const
+{
+    return mLastType == int(event->type()) && mLastTime == qint64(event->timestamp())
+        && mLastGlobal == event->globalPosition();
+}
+
+void TouchRouter::remember(QMouseEvent *event)
+{
+    mLastType = int(event->type());
+    mLastTime = qint64(event->timestamp());
+    mLastGlobal = event->globalPosition();
+}
+
+bool TouchRouter::pressed(QWidget *widget, QMouseEvent *event)
+{
+    if (mTracking && isRepeat(event))
+        return false;
+    if (mTracking)
+        finish();
+    remember(event);
+
+    mTracking = true;
+    mCancelRequested = false;
+    mDeliveryCancelled = false;
+    mTouch = Touch{event->globalPosition(), event->globalPosition(), qint64(event->timestamp()),
+                   qint64(event->timestamp()), widget};
+    mRecognizers.clear();
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        const auto own = w->findChildren<GestureRecognizer *>(Qt::FindDirectChildrenOnly);
+        for (GestureRecognizer *r : own)
+            mRecognizers.append(r);
+        if (w->isWindow())
+            break;
+    }
+    dispatch(&GestureRecognizer::routerBegin);
+    return false;
+}
+
+bool TouchRouter::moved(QMouseEvent *event)
+{
+    if (isRepeat(event))
+        return mDeliveryCancelled;
+    remember(event);
+    if (!(event->buttons() & Qt::LeftButton))
+        return false;
+    mTouch.global = event->globalPosition();
+    mTouch.time = qint64(event->timestamp());
+    dispatch(&GestureRecognizer::routerMove);
+    if (mDeliveryCancelled)
+        event->accept();
+    return mDeliveryCancelled;
+}
+
+bool TouchRouter::released(QMouseEvent *event)
+{
+    if (isRepeat(event))
+        return mDeliveryCancelled;
+    remember(event);
+    mTouch.global = event->globalPosition();
+    mTouch.time = qint64(event->timestamp());
+    dispatch(&GestureRecognizer::routerEnd);
+    const bool eat = mDeliveryCancelled;
+    finish();
+    if (eat)
+        event->accept();
+    return eat;
+}
+
+void TouchRouter::finish()
+{
+    const auto recognizers = mRecognizers;
+    for (const QPointer<GestureRecognizer> &r : recognizers) {
+        if (r)
+            r->routerCancel();
+    }
+    for (const QPointer<GestureRecognizer> &r : recognizers) {
+        if (r)
+            r->routerReset();
+    }
+    mRecognizers.clear();
+    mTracking = false;
+    mCancelRequested = false;
+    mDeliveryCancelled = false;
+    mTouch = Touch{};
+}
+
+void TouchRouter::cancelDelivery()
+{
+    mDeliveryCancelled = true;
+    const auto recognizers = mRecognizers;
+    for (const QPointer<GestureRecognizer> &r : recognizers) {
+        if (r && r->observesTouches())
+            r->routerCancel();
+    }
+    QWidget *target = mTouch.target;
+    if (!target)
+        return;
+    // A release far outside the widget: a button lets go without clicking.
+    const QPointF outside(-1.0e6, -1.0e6);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, target->mapToGlobal(outside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    mSendingCancel = true;
+    QCoreApplication::sendEvent(target, &release);
+    mSendingCancel = false;
+}
+
+bool TouchRouter::claim(GestureRecognizer *recognizer)
+{
+    const auto recognizers = mRecognizers;
+    // A recognizer that already holds the touch keeps it.
+    for (const QPointer<GestureRecognizer> &other : recognizers) {
+        if (!other || other == recognizer || other->observesTouches())
+            continue;
+        const bool holding = other->state() == GestureRecognizer::State::Began
+            || other->state() == GestureRecognizer::State::Changed
+            || (other->state() == GestureRecognizer::State::Ended && other->mTracking);
+        if (holding && !recognizer->allowsSimultaneous(other) && !other->allowsSimultaneous(recognizer))
+            return false;
+    }
+    for (const QPointer<GestureRecognizer> &other : recognizers) {
+        if (!other || other == recognizer || other->observesTouches()
+            || other->state() != GestureRecognizer::State::Possible)
+            continue;
+        if (!recognizer->allowsSimultaneous(other) && !other->allowsSimultaneous(recognizer))
+            other->routerCancel();
+    }
+    if (recognizer->cancelsTouchesInView())
+        mCancelRequested = true;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/GestureRecognizer.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QMouseEvent;
+
+namespace platform {
+
+// Feeds the gesture recognizers. One application-wide event filter turns the
+// left mouse button into touches: a press on a widget starts a touch for the
+// recognizers of that widget and of every widget above it in its window
+// (innermost first), moves and the release go to the same recognizers. Once
+// a recognizer that cancels touches has recognized, the widget that got the
+// press receives a release far outside itself (so a button lets go without
+// clicking) and the rest of the touch is kept from the widgets.
+class TouchRouter : public QObject
+{
+    Q_OBJECT
+public:
+    static TouchRouter &shared();
+
+    // Installs the filter; recognizers call it when they are made.
+    static void ensureInstalled();
+
+    bool isTracking() const { return mTracking; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class GestureRecognizer;
+
+    TouchRouter() = default;
+
+    bool pressed(QWidget *widget, QMouseEvent *event);
+    bool moved(QMouseEvent *event);
+    bool released(QMouseEvent *event);
+    void dispatch(void (GestureRecognizer::*call)(const Touch &));
+    void finish();
+    void cancelDelivery();
+    bool isRepeat(QMouseEvent *event) const;
+    void remember(QMouseEvent *event);
+
+    // Called by a recognizer that is about to begin or recognize: answers
+    // whether it may, and makes the recognizers that can't go on with it fail.
+    bool claim(GestureRecognizer *recognizer);
+
+    bool mTracking = false;
+    bool mCancelRequested = false;
+    bool mDeliveryCancelled = false;
+    bool mSendingCancel = false;
+    Touch mTouch;
+    QList<QPointer<GestureRecognizer>> mRecognizers;
+    // The last event handled, to tell a copy of it that is being passed on
+    // to a parent widget from a new event.
+    int mLastType = 0;
+    qint64 mLastTime = -1;
+    QPointF mLastGlobal;
+};
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+namespace platform {
+
+// Small helpers for plain views.
+namespace View {
+
+// Fills the widget with `color`; an invalid or fully transparent colour
+// makes it clear (its parent shows through).
+void setBackgroundColor(QWidget *widget, const QColor &color);
+
+// The colour set above; an invalid colour for a clear view.
+QColor backgroundColor(const QWidget *widget);
+
+// A bar shows a view that belongs elsewhere (a custom bar-button view, a
+// title view) by moving it in; lendTo remembers where it lived, and
+// giveBack hides it and puts it back there (or leaves it parentless).
+void lendTo(QWidget *view, QWidget *host);
+void giveBack(QWidget *view, QWidget *host);
+
+// The system font at `points` (a point is a logical pixel).
+QFont systemFont(qreal points, bool bold = false);
+
+// The platform's standard colours.
+QColor tintColor();          // buttons and selected tabs: 0, 122, 255
+QColor selectionColor();     // a highlighted row: 217, 217, 217
+QColor separatorColor();     // row separators: 200, 199, 204
+
+} // namespace View
+
+} // namespace platform

@@ -1,0 +1,282 @@
+#include "UiTestSupport.h"
+
+#include "platform/Animations.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using uitest::RecordingViewController;
+
+namespace {
+
+class UiNavigationControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StatusBar::shared().reset();
+        mWindow.setRootViewController(mNav);
+        mWindow.show();
+        mLog.clear();
+    }
+    void TearDown() override { StatusBar::shared().reset(); }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    RecordingViewController *make(const QString &name) { return new RecordingViewController(name, &mLog); }
+
+    ScopedInstantAnimations mInstant;
+    QStringList mLog;
+    Window mWindow;
+    RecordingViewController *mRoot = new RecordingViewController(QStringLiteral("A"), &mLog);
+    NavigationController *mNav = new NavigationController(mRoot);
+};
+
+TEST_F(UiNavigationControllerTest, PushAndPopCallTheHooksInOrder)
+{
+    auto *b = make(QStringLiteral("B"));
+    mNav->pushViewController(b, true);
+    EXPECT_EQ(mLog, (QStringList{"B:didLoad", "A:willDisappear", "B:willAppear", "A:didDisappear", "B:didAppear"}));
+    EXPECT_EQ(mNav->topViewController(), b);
+    EXPECT_EQ(b->navigationController(), mNav);
+
+    mLog.clear();
+    QPointer<ViewController> popped = mNav->popViewController(true);
+    EXPECT_EQ(popped, b);
+    // The root appears again: later appearances load nothing.
+    EXPECT_EQ(mLog, (QStringList{"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
+    EXPECT_EQ(mNav->viewControllers(), QList<ViewController *>{mRoot});
+    settle();
+    EXPECT_TRUE(popped.isNull());
+
+    // Popping the root does nothing.
+    mLog.clear();
+    EXPECT_EQ(mNav->popViewController(true), nullptr);
+    EXPECT_TRUE(mLog.isEmpty());
+}
+
+TEST_F(UiNavigationControllerTest, PushingOneAlreadyInTheStackIsIgnored)
+{
+    auto *b = make(QStringLiteral("B"));
+    mNav->pushViewController(b, false);
+    mLog.clear();
+    mNav->pushViewController(b, false);
+    mNav->pushViewController(mRoot, false);
+    EXPECT_EQ(mNav->viewControllers().size(), 2);
+    EXPECT_TRUE(mLog.isEmpty());
+}
+
+TEST_F(UiNavigationControllerTest, BackButtonFollowsTheStackAndTheItem)
+{
+    NavigationBar *bar = mNav->navigationBar();
+    EXPECT_FALSE(bar->backButton()->isVisibleTo(bar));
+    EXPECT_EQ(bar->titleLabel()->text(), QStringLiteral("A"));
+
+    auto *b = make(QStringLiteral("B"));
+    mNav->pushViewController(b, false);
+    ASSERT_TRUE(bar->backButton()->isVisibleTo(bar));
+    EXPECT_TRUE(bar->backButton()->text().endsWith(QStringLiteral("A")));
+    EXPECT_EQ(bar->titleLabel()->text(), QStringLiteral("B"));
+
+    // The item below names the back button when it says so.
+    mRoot->navigationItem()->setBackButtonTitle(QStringLiteral("列表"));
+    EXPECT_TRUE(bar->backButton()->text().endsWith(QStringLiteral("列表")));
+    mRoot->navigationItem()->setBackButtonTitle(QString());
+    mRoot->navigationItem()->setTitle(QString());
+    EXPECT_TRUE(bar->backButton()->text().endsWith(QStringLiteral("返回")));
+
+    b->navigationItem()->setHidesBackButton(true);
+    EXPECT_FALSE(bar->backButton()->isVisibleTo(bar));
+    b->navigationItem()->setHidesBackButton(false);
+    EXPECT_TRUE(bar->backButton()->isVisibleTo(bar));
+
+    // A left button of the item's own takes the back button's place.
+    int taps = 0;
+    auto *left = new BarButtonItem(QStringLiteral("关闭"), [&]() { ++taps; });
+    b->navigationItem()->setLeftBarButtonItem(left);
+    EXPECT_FALSE(bar->backButton()->isVisibleTo(bar));
+    auto *leftButton = qobject_cast<QToolButton *>(bar->viewForItem(left));
+    ASSERT_NE(leftButton, nullptr);
+    QTest::mouseClick(leftButton, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    left->setEnabled(false);
+    leftButton = qobject_cast<QToolButton *>(bar->viewForItem(left));
+    ASSERT_NE(leftButton, nullptr);
+    EXPECT_FALSE(leftButton->isEnabled());
+    b->navigationItem()->setLeftBarButtonItem(nullptr);
+    EXPECT_TRUE(bar->backButton()->isVisibleTo(bar));
+}
+
+TEST_F(UiNavigationControllerTest, BackButtonTapPops)
+{
+    auto *b = make(QStringLiteral("B"));
+    mNav->pushViewController(b, false);
+    QTest::mouseClick(mNav->navigationBar()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(mNav->topViewController(), mRoot);
+}
+
+TEST_F(UiNavigationControllerTest, CustomViewsAndTitleViewAreShownAndGivenBack)
+{
+    auto *custom = new QToolButton;
+    custom->resize(32, 32);
+    auto *item = new BarButtonItem(custom);
+    mRoot->navigationItem()->setRightBarButtonItem(item);
+    NavigationBar *bar = mNav->navigationBar();
+    EXPECT_EQ(custom->parentWidget(), bar);
+    EXPECT_EQ(custom->size(), QSize(32, 32));
+    EXPECT_EQ(custom->geometry().right(), bar->width() - 8 - 1);
+
+    auto *titleView = new QLabel(QStringLiteral("频道"));
+    titleView->resize(280, 40);
+    mRoot->navigationItem()->setTitleView(titleView);
+    EXPECT_EQ(titleView->parentWidget(), bar);
+    EXPECT_FALSE(bar->titleLabel()->isVisibleTo(bar));
+
+    // Another screen on top: the first one's views leave the bar, alive.
+    QPointer<QWidget> customGuard(custom);
+    mNav->pushViewController(make(QStringLiteral("B")), false);
+    EXPECT_NE(custom->parentWidget(), bar);
+    EXPECT_FALSE(customGuard.isNull());
+    mNav->popViewController(false);
+    EXPECT_EQ(custom->parentWidget(), bar);
+    EXPECT_EQ(titleView->parentWidget(), bar);
+}
+
+TEST_F(UiNavigationControllerTest, BarHidingMovesTheContent)
+{
+    auto contentTop = [&]() { return mRoot->view()->mapTo(&mWindow, QPoint(0, 0)).y(); };
+    // Below the status bar's strip and the 44-point bar.
+    EXPECT_EQ(contentTop(), 64);
+    EXPECT_EQ(mNav->navigationBar()->geometry(), QRect(0, 0, 375, 64));
+    EXPECT_EQ(mRoot->view()->height(), 667 - 64);
+
+    mNav->setNavigationBarHidden(true, true);
+    EXPECT_EQ(contentTop(), 0);
+    EXPECT_EQ(mRoot->view()->height(), 667);
+    EXPECT_FALSE(mNav->navigationBar()->isVisible());
+
+    mNav->setNavigationBarHidden(false, false);
+    StatusBar::shared().setHidden(true);
+    EXPECT_EQ(contentTop(), 44);
+    StatusBar::shared().setHidden(false);
+    EXPECT_EQ(contentTop(), 64);
+}
+
+TEST_F(UiNavigationControllerTest, AnimatedBarHidingEndsInPlace)
+{
+    Animations::setInstant(false);
+    mNav->setNavigationBarHidden(true, true);
+    ASSERT_TRUE(test::waitUntil([&]() { return !mNav->navigationBar()->isVisible(); }, 3000));
+    EXPECT_EQ(mRoot->view()->height(), 667);
+    Animations::setInstant(true);
+}
+
+TEST_F(UiNavigationControllerTest, PopToRootSkipsTheHooksOfScreensInBetween)
+{
+    auto *b = make(QStringLiteral("B"));
+    auto *c = make(QStringLiteral("C"));
+    QPointer<ViewController> bGuard(b), cGuard(c);
+    mNav->pushViewController(b, false);
+    mNav->pushViewController(c, false);
+    mLog.clear();
+    const QList<ViewController *> popped = mNav->popToRootViewController(true);
+    EXPECT_EQ(popped, (QList<ViewController *>{b, c}));
+    EXPECT_EQ(mLog, (QStringList{"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
+    settle();
+    EXPECT_TRUE(bGuard.isNull());
+    EXPECT_TRUE(cGuard.isNull());
+}
+
+TEST_F(UiNavigationControllerTest, SetViewControllersReplacesTheStack)
+{
+    auto *b = make(QStringLiteral("B"));
+    auto *c = make(QStringLiteral("C"));
+    QPointer<ViewController> rootGuard(mRoot);
+    mNav->setViewControllers({b, c}, false);
+    EXPECT_EQ(mNav->viewControllers(), (QList<ViewController *>{b, c}));
+    // Only the new top loads and appears.
+    EXPECT_EQ(mLog, (QStringList{"C:didLoad", "A:willDisappear", "C:willAppear", "A:didDisappear", "C:didAppear"}));
+    settle();
+    EXPECT_TRUE(rootGuard.isNull());
+    EXPECT_TRUE(mNav->navigationBar()->backButton()->isVisibleTo(mNav->navigationBar()));
+    mLog.clear();
+    mNav->popViewController(false);
+    EXPECT_EQ(mLog, (QStringList{"B:didLoad", "C:willDisappear", "B:willAppear", "C:didDisappear", "B:didAppear"}));
+}
+
+TEST_F(UiNavigationControllerTest, AnimatedPushCompletesBeforeTheNextChange)
+{
+    Animations::setInstant(false);
+    auto *b = make(QStringLiteral("B"));
+    mNav->pushViewController(b, true);
+    EXPECT_EQ(b->appearanceState(), ViewController::AppearanceState::Appearing);
+    // A pop in the middle of the slide finishes it first.
+    mNav->popViewController(true);
+    EXPECT_EQ(mLog.mid(0, 5),
+              (QStringList{"B:didLoad", "A:willDisappear", "B:willAppear", "A:didDisappear", "B:didAppear"}));
+    ASSERT_TRUE(test::waitUntil([&]() { return mRoot->isViewVisible(); }, 3000));
+    EXPECT_EQ(mLog.mid(5), (QStringList{"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
+    EXPECT_EQ(mRoot->view()->pos(), QPoint(0, 0));
+    Animations::setInstant(true);
+}
+
+TEST_F(UiNavigationControllerTest, ToolbarShowsTheTopItemsUnlessTheScreenHidesBottomBars)
+{
+    auto *item = new BarButtonItem(QStringLiteral("刷新"));
+    mRoot->setToolbarItems({item});
+    mNav->setToolbarHidden(false);
+    EXPECT_TRUE(mNav->toolbar()->isVisible());
+    EXPECT_EQ(mNav->toolbar()->items(), QList<BarButtonItem *>{item});
+    EXPECT_EQ(mRoot->view()->height(), 667 - 64 - 44);
+
+    auto *b = make(QStringLiteral("B"));
+    b->setHidesBottomBarWhenPushed(true);
+    mNav->pushViewController(b, false);
+    EXPECT_FALSE(mNav->toolbar()->isVisible());
+    EXPECT_EQ(b->view()->height(), 667 - 64);
+    mNav->popViewController(false);
+    EXPECT_TRUE(mNav->toolbar()->isVisible());
+}
+
+TEST_F(UiNavigationControllerTest, TabsInsideTheNavigationShareItsBar)
+{
+    auto *tabs = new TabBarController;
+    auto *first = make(QStringLiteral("T1"));
+    auto *second = make(QStringLiteral("T2"));
+    tabs->setViewControllers({first, second});
+    tabs->navigationItem()->setTitle(QStringLiteral("热帖"));
+    mNav->setViewControllers({tabs}, false);
+    EXPECT_EQ(first->navigationController(), mNav);
+    EXPECT_EQ(first->tabBarController(), tabs);
+    EXPECT_EQ(mNav->navigationBar()->titleLabel()->text(), QStringLiteral("热帖"));
+    EXPECT_TRUE(first->isViewVisible());
+    EXPECT_FALSE(second->isViewLoaded());
+
+    // A pushed screen covers the tabs.
+    auto *detail = make(QStringLiteral("D"));
+    mNav->pushViewController(detail, false);
+    EXPECT_FALSE(first->isViewVisible());
+    mNav->popViewController(false);
+    EXPECT_TRUE(first->isViewVisible());
+}
+
+} // namespace
