@@ -6,6 +6,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -53,31 +54,51 @@ private:
     QStringList *mLog;
 };
 
-// A touch from `from` to `to` in `steps` moves, `msPerStep` apart (event
-// timestamps; nothing sleeps). Positions are in `widget`'s coordinates; all
-// events go to `widget`, as the window system's mouse grab would send them.
-inline void press(QWidget *widget, QPoint at)
+// Touches made of QTest mouse events. Points are in `ref`'s coordinates;
+// the press goes to the deepest visible widget under it and the moves and the
+// release follow it there, as the window system's mouse grab sends them.
+// Delays are event timestamps: nothing sleeps.
+inline QPointer<QWidget> &touchTarget()
 {
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    static QPointer<QWidget> target;
+    return target;
 }
 
-inline void moveTo(QWidget *widget, QPoint to, int delayMs = 16)
+inline void press(QWidget *ref, QPoint at)
 {
-    QTest::mouseMove(widget, to, delayMs);
+    QWidget *target = ref->childAt(at);
+    if (!target)
+        target = ref;
+    touchTarget() = target;
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(ref, at));
 }
 
-inline void release(QWidget *widget, QPoint at, int delayMs = 16)
+inline void moveTo(QWidget *ref, QPoint to, int delayMs = 16)
 {
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at, delayMs);
+    QWidget *target = touchTarget() ? touchTarget().data() : ref;
+    QTest::mouseMove(target, target->mapFrom(ref, to), delayMs);
 }
 
-inline void drag(QWidget *widget, QPoint from, QPoint to, int steps = 10, int msPerStep = 16, bool lift = true)
+inline void release(QWidget *ref, QPoint at, int delayMs = 16)
 {
-    press(widget, from);
+    QWidget *target = touchTarget() ? touchTarget().data() : ref;
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(ref, at), delayMs);
+    touchTarget() = nullptr;
+}
+
+inline void drag(QWidget *ref, QPoint from, QPoint to, int steps = 10, int msPerStep = 16, bool lift = true)
+{
+    press(ref, from);
     for (int i = 1; i <= steps; ++i)
-        moveTo(widget, from + (to - from) * i / steps, msPerStep);
+        moveTo(ref, from + (to - from) * i / steps, msPerStep);
     if (lift)
-        release(widget, to, msPerStep);
+        release(ref, to, msPerStep);
+}
+
+inline void tap(QWidget *ref, QPoint at)
+{
+    press(ref, at);
+    release(ref, at);
 }
 
 } // namespace uitest

@@ -1,0 +1,165 @@
+#include "UiTestSupport.h"
+
+#include "platform/Animations.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class UiGestureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mScreen.resize(375, 600);
+        mSwipe = new SwipeGestureRecognizer(&mScreen, SwipeGestureRecognizer::Direction::Right,
+                                            [this](GestureRecognizer *) { ++mSwipes; });
+        // The back swipe's test: it begins only near the left edge.
+        mSwipe->setShouldBegin([this](QPointF start) {
+            mStarts.append(start);
+            return start.x() <= 100;
+        });
+        mScreen.show();
+    }
+
+    ScopedInstantAnimations mInstant;
+    QWidget mScreen;
+    SwipeGestureRecognizer *mSwipe = nullptr;
+    int mSwipes = 0;
+    QList<QPointF> mStarts;
+};
+
+TEST_F(UiGestureTest, BackSwipeBeginsOnlyNearTheLeftEdge)
+{
+    struct Case
+    {
+        int startX;
+        bool recognized;
+    };
+    const Case cases[] = {{0, true}, {60, true}, {100, true}, {101, false}, {250, false}};
+    for (const Case &c : cases) {
+        mSwipes = 0;
+        mStarts.clear();
+        uitest::drag(&mScreen, QPoint(c.startX, 300), QPoint(c.startX + 120, 305), 6, 16);
+        EXPECT_EQ(mSwipes, c.recognized ? 1 : 0) << "start x " << c.startX;
+        ASSERT_EQ(mStarts.size(), 1) << "start x " << c.startX;
+        EXPECT_EQ(mStarts.first(), QPointF(c.startX, 300));
+    }
+}
+
+TEST_F(UiGestureTest, SwipeNeedsAQuickStraightMoveTheRightWay)
+{
+    struct Case
+    {
+        const char *what;
+        QPoint to;
+        int msPerStep;
+        bool recognized;
+    };
+    const Case cases[] = {
+        {"quick and straight", QPoint(130, 310), 16, true},
+        {"too short", QPoint(40, 300), 16, false},
+        {"leftwards", QPoint(-100, 300), 16, false},
+        {"mostly down", QPoint(60, 450), 16, false},
+        {"too slow", QPoint(130, 300), 250, false},
+    };
+    for (const Case &c : cases) {
+        mSwipes = 0;
+        uitest::drag(&mScreen, QPoint(10, 300), c.to, 6, c.msPerStep);
+        EXPECT_EQ(mSwipes, c.recognized ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(UiGestureTest, RecognizedSwipeKeepsTheButtonUnderItFromClicking)
+{
+    auto *button = new QPushButton(QStringLiteral("按钮"), &mScreen);
+    button->setGeometry(0, 280, 120, 40);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&]() { ++clicks; });
+    uitest::drag(&mScreen, QPoint(10, 300), QPoint(115, 302), 6, 16);
+    EXPECT_EQ(mSwipes, 1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+    // A plain click still works.
+    uitest::tap(&mScreen, QPoint(20, 300));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiGestureTest, TapThatDoesNotCancelTouchesLeavesTheButtonWorking)
+{
+    auto *button = new QPushButton(QStringLiteral("按钮"), &mScreen);
+    button->setGeometry(150, 100, 100, 40);
+    button->show();
+    int clicks = 0;
+    int taps = 0;
+    QObject::connect(button, &QPushButton::clicked, [&]() { ++clicks; });
+    auto *tap = new TapGestureRecognizer(&mScreen, [&](GestureRecognizer *) { ++taps; });
+
+    tap->setCancelsTouchesInView(false);
+    uitest::tap(&mScreen, QPoint(200, 120));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(clicks, 1);
+
+    tap->setCancelsTouchesInView(true);
+    uitest::tap(&mScreen, QPoint(200, 120));
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(clicks, 1);
+
+    // Moving away is no tap.
+    uitest::drag(&mScreen, QPoint(300, 400), QPoint(300, 440), 4, 16);
+    EXPECT_EQ(taps, 2);
+}
+
+class Rows : public TableViewDataSource, public TableViewDelegate
+{
+public:
+    int numberOfRows(TableView *, int) override { return 30; }
+    TableViewCell *cellForRow(TableView *table, const IndexPath &) override
+    {
+        TableViewCell *cell = table->dequeueReusableCell(QStringLiteral("Row"));
+        return cell ? cell : new TableViewCell(TableViewCell::Style::Default, QStringLiteral("Row"));
+    }
+    void didSelectRow(TableView *, const IndexPath &) override { ++mSelections; }
+    void scrollViewWillBeginDragging(ScrollView *) override { ++mDrags; }
+    int mSelections = 0;
+    int mDrags = 0;
+};
+
+TEST_F(UiGestureTest, SwipeOverATableWinsSidewaysAndTheTableWinsUpAndDown)
+{
+    Rows rows;
+    auto *table = new TableView(&mScreen);
+    table->setGeometry(0, 0, 375, 600);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->show();
+    table->reloadData();
+
+    uitest::drag(&mScreen, QPoint(20, 100), QPoint(140, 104), 6, 16);
+    EXPECT_EQ(mSwipes, 1);
+    EXPECT_EQ(rows.mDrags, 0);
+    EXPECT_EQ(rows.mSelections, 0);
+    EXPECT_FALSE(table->cellForRow({0, 2})->isHighlighted());
+
+    uitest::drag(&mScreen, QPoint(20, 300), QPoint(30, 150), 6, 16);
+    EXPECT_EQ(mSwipes, 1);
+    EXPECT_EQ(rows.mDrags, 1);
+    EXPECT_EQ(rows.mSelections, 0);
+
+    uitest::tap(&mScreen, QPoint(200, 100));
+    EXPECT_EQ(rows.mSelections, 1);
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+}
+
+} // namespace
