@@ -69,14 +69,19 @@ public:
     // combined with okey's ("+", "-", "*", "/", "%", or "++" / "--" without
     // operand), written in decimal. The text unchanged without an option,
     // with an unknown one, or with a two-operand option and no okey.
-    // Division or remainder by zero (or an overflowing result) gives a null
-    // QString: the rule yields nothing and falls back to its default.
+    // The arithmetic runs in 64 bits, so no result wraps. Division or
+    // remainder by zero gives a null QString: the rule yields nothing and
+    // falls back to its default.
     QString optionHandle(const QString &text) const;
 
     // The format with the text in place of its literal "%@" (the first one);
     // the text unchanged when there is no format or it holds no "%@". Nothing
     // else in the format is interpreted.
     QString applyFormat(const QString &text) const;
+
+    // A text's integer value as the rule file means it: leading blanks, an
+    // optional sign, then digits; 0 without digits; clamped to 32 bits.
+    static int intValue(const QString &text);
 
     // For tests and tools: parses without the shared cache.
     static std::shared_ptr<BBSNode> parse(const QString &text);

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // The extraction-rule centre: the rule tree read from the rule file
 // "shell.plist", the lookup of rules by slash path, and their evaluation
@@ -152,4 +153,5 @@ private:
     std::atomic<bool> mUpdating{false};
     int mRequestTimeoutMs = 60000;
     QPointer<QNetworkAccessManager> mManager;
+    QPointer<QNetworkReply> mReply;
 };
