@@ -68,6 +68,7 @@ TEST(ModelBBSPost, ContentTextIsCutForQuoting)
         {"tags go, text stays", QStringLiteral("<div>你好<b>世界</b></div>"), QStringLiteral("你好世界")},
         {"line breaks go", QStringLiteral("<p>one</p><p>two</p>"), QStringLiteral("onetwo")},
         {"entities are decoded", QStringLiteral("a &lt; b &amp; c"), QStringLiteral("a < b & c")},
+        {"text the converter drops", QStringLiteral("<title>only a title</title>"), QStringLiteral("only a title")},
     };
     for (const auto &c : cases) {
         BBSPost post;

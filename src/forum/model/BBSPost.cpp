@@ -3,6 +3,8 @@
 #include <QTextDocumentFragment>
 #include <QUuid>
 
+#include "forum/html/HTMLNode.h"
+#include "forum/html/HTMLParser.h"
 #include "forum/model/BBSCoder.h"
 #include "foundation/NSStringFilter.h"
 
@@ -69,6 +71,9 @@ QString BBSPost::contentText() const
     if (mFields.mContentString.isNull())
         return {};
     QString text = QTextDocumentFragment::fromHtml(mFields.mContentString).toPlainText();
+    // Markup the converter renders as nothing may still hold text.
+    if (text.isEmpty())
+        text = HTMLParser::initWithString(mFields.mContentString).doc().allContents();
     if (text.isEmpty())
         return text;
     if (text.size() <= kQuoteLimit)

@@ -10,6 +10,7 @@
 #include "forum/model/BBSArea.h"
 #include "forum/model/BBSCoder.h"
 #include "forum/model/BBSTopic.h"
+#include "foundation/UIColorEx.h"
 #include "platform/AppFolders.h"
 #include "platform/CredentialStore.h"
 #include "platform/KeyedArchive.h"
@@ -54,11 +55,9 @@ const QString kFilterPosters = QStringLiteral("filterPosters");
 // Changes of the blacklist within this window reach the disk in one write.
 constexpr int kFilterSaveDelayMs = 500;
 
-// An RRGGBBAA text as a colour.
 QColor colorWithString(const char *text)
 {
-    const quint32 value = QByteArray(text).toUInt(nullptr, 16);
-    return QColor::fromRgb((value >> 24) & 0xFF, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return UIColorEx::vt_colorWithString(QString::fromLatin1(text));
 }
 
 QColor grey(double level, double alpha = 1.0)
@@ -774,7 +773,7 @@ QFont Settings::readedTextFont() const
 
 QColor Settings::cellNameDayColor() const
 {
-    return grey(0.73);
+    return UIColorEx::lightGrayExColor();
 }
 
 QColor Settings::cellTitleTextAtNightVisitedColor() const
