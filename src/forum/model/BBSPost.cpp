@@ -1,12 +1,12 @@
 #include "forum/model/BBSPost.h"
 
 #include <QTextDocumentFragment>
-#include <QUuid>
 
 #include "forum/html/HTMLNode.h"
 #include "forum/html/HTMLParser.h"
 #include "forum/model/BBSCoder.h"
 #include "foundation/NSStringFilter.h"
+#include "foundation/Utility.h"
 
 namespace {
 const QString kRootWirter = QStringLiteral("bRootWirter");
@@ -26,7 +26,7 @@ constexpr qsizetype kQuoteLimit = 100;
 
 BBSPost::BBSPost()
 {
-    mFields.mPostID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    mFields.mPostID = Utility::UUID();
 }
 
 BBSPost::BBSPost(const QVariantMap &coder)

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFontDatabase>
 #include <QThread>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "forum/model/BBSCoder.h"
 #include "forum/model/BBSTopic.h"
 #include "foundation/UIColorEx.h"
+#include "foundation/Utility.h"
 #include "platform/AppFolders.h"
 #include "platform/CredentialStore.h"
 #include "platform/KeyedArchive.h"
@@ -572,7 +572,7 @@ bool Settings::setFavorTopic(const BBSTopicPtr &topic, const BBSAreaPtr &area)
 
 QString Settings::filterPostersPath() const
 {
-    return QDir(platform::AppFolders::documents()).filePath(kFilterPostersFile);
+    return Utility::appDocumentsFile(kFilterPostersFile);
 }
 
 void Settings::ensureFilterPosters()
