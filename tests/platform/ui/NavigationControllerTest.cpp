@@ -187,7 +187,6 @@ TEST_F(UiNavigationControllerTest, AnimatedBarHidingEndsInPlace)
     mNav->setNavigationBarHidden(true, true);
     ASSERT_TRUE(test::waitUntil([&]() { return !mNav->navigationBar()->isVisible(); }, 3000));
     EXPECT_EQ(mRoot->view()->height(), 667);
-    Animations::setInstant(true);
 }
 
 TEST_F(UiNavigationControllerTest, PopToRootSkipsTheHooksOfScreensInBetween)
@@ -236,7 +235,6 @@ TEST_F(UiNavigationControllerTest, AnimatedPushCompletesBeforeTheNextChange)
     ASSERT_TRUE(test::waitUntil([&]() { return mRoot->isViewVisible(); }, 3000));
     EXPECT_EQ(mLog.mid(5), (QStringList{"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
     EXPECT_EQ(mRoot->view()->pos(), QPoint(0, 0));
-    Animations::setInstant(true);
 }
 
 TEST_F(UiNavigationControllerTest, ToolbarShowsTheTopItemsUnlessTheScreenHidesBottomBars)

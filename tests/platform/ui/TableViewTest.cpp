@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -230,7 +231,6 @@ TEST_F(UiTableViewTest, AnimatedBounceSettlesAgainstTheInset)
     ASSERT_TRUE(test::waitUntil([&]() { return !mTable.isDecelerating(); }, 3000));
     EXPECT_EQ(mTable.contentOffset().y(), -60);
     EXPECT_EQ(mLists.mEvents.last(), QStringLiteral("stopped"));
-    Animations::setInstant(true);
 }
 
 TEST_F(UiTableViewTest, AFlickDeceleratesWithinTheContent)
@@ -274,6 +274,25 @@ TEST_F(UiTableViewTest, ReloadRowsScrollToRowAndAShorterList)
     mTable.reloadData();
     EXPECT_EQ(mTable.contentOffset().y(), 0);
     EXPECT_EQ(mTable.visibleCells().size(), 3);
+}
+
+TEST_F(UiTableViewTest, WheelScrollsWithinTheContentOnly)
+{
+    auto wheel = [&](int angle) {
+        QWheelEvent event(QPointF(100, 100), mTable.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&mTable, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(wheel(120)); // already at the top: the parent may scroll
+    EXPECT_EQ(mTable.contentOffset().y(), 0);
+    EXPECT_TRUE(wheel(-120));
+    EXPECT_EQ(mTable.contentOffset().y(), 40);
+    EXPECT_EQ(mLists.mOffsets.last(), 40);
+    EXPECT_TRUE(mLists.mEvents.isEmpty()); // no drag callbacks
+    mTable.setContentOffset(mTable.maximumContentOffset());
+    EXPECT_FALSE(wheel(-120));
+    EXPECT_EQ(mTable.contentOffset().y(), 4400 - 300);
 }
 
 TEST_F(UiTableViewTest, TableHeaderViewComesFirst)

@@ -236,7 +236,6 @@ TEST_F(UiViewControllerTest, AnimatedPresentationEndsInPlace)
     ASSERT_TRUE(test::waitUntil([&]() { return done; }, 3000));
     EXPECT_EQ(b->view()->geometry(), window.rect());
     EXPECT_EQ(mLog.last(), QStringLiteral("B:didAppear"));
-    Animations::setInstant(true);
 }
 
 } // namespace
