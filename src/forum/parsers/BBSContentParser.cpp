@@ -1,0 +1,46 @@
+#include "forum/parsers/BBSContentParser.h"
+
+#include "forum/model/BBSItem.h"
+#include "forum/model/BBSLink.h"
+#include "forum/model/BBSPost.h"
+
+BBSContentParser::BBSContentParser() = default;
+BBSContentParser::~BBSContentParser() = default;
+
+BBSPostPtr BBSContentParser::getOwner()
+{
+    return {};
+}
+
+std::optional<QList<BBSPostPtr>> BBSContentParser::getAllPost()
+{
+    return std::nullopt;
+}
+
+BBSLinkPtr BBSContentParser::getLinkInfo()
+{
+    return {};
+}
+
+QString BBSContentParser::getReplyURL()
+{
+    return QString();
+}
+
+std::optional<QMap<QString, QString>> BBSContentParser::getReplyParams()
+{
+    return std::nullopt;
+}
+
+QString BBSContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quint64 *replies)
+{
+    Q_UNUSED(views);
+    Q_UNUSED(replies);
+    return QString();
+}
+
+bool BBSContentParser::isInnerItem(const QString &address)
+{
+    Q_UNUSED(address);
+    return false;
+}

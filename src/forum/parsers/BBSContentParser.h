@@ -1,0 +1,47 @@
+#pragma once
+
+#include "forum/model/BBSModel.h"
+#include "forum/parsers/BBSHtmlParser.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// The base of thread-page parsers. Every getter finds nothing here; the
+// site's thread parser overrides them.
+class BBSContentParser : public BBSHtmlParser
+{
+public:
+    BBSContentParser();
+    ~BBSContentParser() override;
+
+    bool isXMLContent() const { return mIsXMLContent; }
+    void setIsXMLContent(bool value) { mIsXMLContent = value; }
+    // The thread being read.
+    BBSItemPtr mItem() const { return mThreadItem; }
+    void setMItem(const BBSItemPtr &item) { mThreadItem = item; }
+
+    // The thread starter's post on this page; null when none.
+    virtual BBSPostPtr getOwner();
+    // The page's posts other than the starter's, in page order; nullopt when
+    // the page has no body.
+    virtual std::optional<QList<BBSPostPtr>> getAllPost();
+    // Current and total page, page links.
+    virtual BBSLinkPtr getLinkInfo();
+    // The address a reply is posted to.
+    virtual QString getReplyURL();
+    // The form fields a reply carries; nullopt here.
+    virtual std::optional<QMap<QString, QString>> getReplyParams();
+    // The thread's title (null when not found); writes the view and reply
+    // counts through the pointers when the page shows them, leaving them
+    // untouched otherwise.
+    virtual QString getPostsTitleAndPostsReplyInfo(quint64 *views, quint64 *replies);
+    // Whether an address is a thread of this site, to open in the reader.
+    virtual bool isInnerItem(const QString &address);
+
+private:
+    bool mIsXMLContent = true;
+    BBSItemPtr mThreadItem;
+};

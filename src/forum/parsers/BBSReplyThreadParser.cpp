@@ -1,0 +1,4 @@
+#include "forum/parsers/BBSReplyThreadParser.h"
+
+BBSReplyThreadParser::BBSReplyThreadParser() = default;
+BBSReplyThreadParser::~BBSReplyThreadParser() = default;

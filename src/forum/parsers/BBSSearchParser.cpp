@@ -1,0 +1,42 @@
+#include "forum/parsers/BBSSearchParser.h"
+
+#include "forum/model/BBSItem.h"
+#include "forum/model/BBSLink.h"
+
+BBSSearchParser::BBSSearchParser() = default;
+BBSSearchParser::~BBSSearchParser() = default;
+
+std::optional<QList<BBSItemPtr>> BBSSearchParser::searchResultList()
+{
+    return std::nullopt;
+}
+
+BBSLinkPtr BBSSearchParser::getLinkInfo()
+{
+    return {};
+}
+
+QString BBSSearchParser::getErrorInfo()
+{
+    return QString();
+}
+
+QString BBSSearchParser::searchResultInformation()
+{
+    return QString();
+}
+
+std::optional<QVariantList> BBSSearchParser::searchResultPages()
+{
+    return std::nullopt;
+}
+
+std::optional<QVariantList> BBSSearchParser::getTopicSubItem()
+{
+    return std::nullopt;
+}
+
+std::optional<QVariantList> BBSSearchParser::getThreadTypes()
+{
+    return std::nullopt;
+}
