@@ -65,22 +65,26 @@ private:
     void *mStructuredContext;
 };
 
+// `encoding` null: the bytes are UTF-8 that we made ourselves, valid by
+// construction. libxml2 then reads them as they are (its own form) instead
+// of passing them through a UTF-8 "conversion", and ignores the charset the
+// page text still declares.
 xmlDocPtr parse(const QByteArray &data, const char *encoding)
 {
     initLibxml();
     if (data.isEmpty())
         return nullptr;
-    const char *name = encoding ? encoding : kUtf8;
     QuietLibxml quiet;
     const int size = int(qMin<qsizetype>(data.size(), INT_MAX));
+    const int own = encoding ? 0 : HTML_PARSE_IGNORE_ENC;
     // Tolerant and quiet; pages never make libxml2 reach the network.
-    xmlDocPtr doc = htmlReadMemory(data.constData(), size, "", name,
-                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
+    xmlDocPtr doc = htmlReadMemory(data.constData(), size, "", encoding,
+                                   own | HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
                                        | HTML_PARSE_NONET);
     if (!doc) {
         // One more try without recovery, as libxml2's plain parser reads it.
-        doc = htmlReadMemory(data.constData(), size, "", name,
-                             HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        doc = htmlReadMemory(data.constData(), size, "", encoding,
+                             own | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
     }
     return doc;
 }
@@ -126,7 +130,7 @@ HTMLParser HTMLParser::initWithData(const QByteArray &data, const char *encoding
     if (data.isNull())
         return noData(error);
     HTMLParser parser;
-    parser.mTree = HTMLTree::forDocument(parse(data, encodingName));
+    parser.mTree = HTMLTree::forDocument(parse(data, encodingName ? encodingName : kUtf8));
     return parser;
 }
 
@@ -151,10 +155,9 @@ HTMLParser HTMLParser::initWithString(const QString &text, Error *error)
 {
     if (text.isNull())
         return noData(error);
-    QByteArray utf8 = text.toUtf8();
-    if (utf8.isNull())
-        utf8 = QByteArray("");
-    return initWithData(utf8, static_cast<const char *>(nullptr), error);
+    HTMLParser parser;
+    parser.mTree = HTMLTree::forDocument(parse(text.toUtf8(), nullptr));
+    return parser;
 }
 
 HTMLParser HTMLParser::initWithHTMLData(const QByteArray &data, Error *error)
