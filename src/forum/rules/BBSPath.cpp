@@ -1,0 +1,3 @@
+#include "forum/rules/BBSPath.h"
+
+BBSPath::BBSPath() : mCapture(1) {}
