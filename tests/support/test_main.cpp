@@ -3,6 +3,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "platform/CredentialStore.h"
+#include "platform/MemoryCredentialStore.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char **argv)
@@ -16,5 +18,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("dravik-tests"));
     QApplication::setOrganizationName(QStringLiteral("dravik"));
     QDir().mkpath(QStringLiteral(DRAVIK_TEST_OUTPUT_DIR));
+    // Tests keep secrets in memory; the keyring test uses the real store itself.
+    platform::ScopedCredentialStore credentials(std::make_shared<platform::MemoryCredentialStore>());
     return RUN_ALL_TESTS();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/AlertPresenter.h"
+#include "platform/ui/TipLabel.h"
 
 #include <QPointer>
 
 class QWidget;
 
 namespace platform {
-
-class TipLabel;
 
 // The alert presenter of the desktop interface: alerts, sheets and text
 // prompts are dialogs over the active window; tips are TipLabels.
