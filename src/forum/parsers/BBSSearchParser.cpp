@@ -21,12 +21,12 @@ QString BBSSearchParser::getErrorInfo()
     return QString();
 }
 
-QString BBSSearchParser::searchResultInformation()
+std::optional<QVariantMap> BBSSearchParser::searchResultInformation()
 {
-    return QString();
+    return std::nullopt;
 }
 
-std::optional<QVariantList> BBSSearchParser::searchResultPages()
+std::optional<QVariantMap> BBSSearchParser::searchResultPages()
 {
     return std::nullopt;
 }

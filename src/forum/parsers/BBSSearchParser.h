@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -21,8 +22,10 @@ public:
     virtual BBSLinkPtr getLinkInfo();
     // The text of the page's error notice.
     virtual QString getErrorInfo();
-    virtual QString searchResultInformation();
-    virtual std::optional<QVariantList> searchResultPages();
+    // The page's result summary: {summary text: count text}.
+    virtual std::optional<QVariantMap> searchResultInformation();
+    // The pager: {"CURRENT": {current page label: ""}, link label: address}.
+    virtual std::optional<QVariantMap> searchResultPages();
     virtual std::optional<QVariantList> getTopicSubItem();
     virtual std::optional<QVariantList> getThreadTypes();
 };
