@@ -1,0 +1,407 @@
+#include "forum/parsers/dravikContentParser.h"
+
+#include "forum/model/BBSPost.h"
+#include "forum/parsers/dravikActionTrace.h"
+#include "forum/parsers/dravikBBSLink.h"
+#include "forum/parsers/dravikThreadAddress.h"
+#include "forum/rules/BBSNode.h"
+#include "forum/rules/BBSParserCenter.h"
+#include "foundation/IcuRegex.h"
+#include "foundation/net/ServiceHosts.h"
+#include "platform/Clock.h"
+
+#include <QRandomGenerator>
+
+#include <libxml/tree.h>
+
+namespace {
+
+BBSPostPtr makePost(const QString &name, const QString &id, const QString &date, const QString &content)
+{
+    BBSPostPtr post(new BBSPost());
+    post->setRpUserName(name);
+    post->setRpUserID(id);
+    post->setRpDateString(date);
+    post->setMContentString(content);
+    return post;
+}
+
+// The address of the mobile site's start page, whose link the service puts
+// into post bodies.
+QString mobileWebAddress()
+{
+    return QStringLiteral("http://%1/web/").arg(ServiceHosts::mobileHost());
+}
+
+bool isNameCI(const xmlChar *name, const char *wanted)
+{
+    return name && qstricmp(reinterpret_cast<const char *>(name), wanted) == 0;
+}
+
+// Whether an attribute value is a script address: "javascript:" (or
+// "vbscript:") after the blanks and control characters that browsers skip.
+bool isScriptAddress(const xmlChar *value)
+{
+    if (!value)
+        return false;
+    QByteArray compact;
+    for (const xmlChar *p = value; *p && compact.size() < 16; ++p) {
+        if (*p <= 0x20)
+            continue;
+        compact.append(char(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p));
+    }
+    return compact.startsWith("javascript:") || compact.startsWith("vbscript:");
+}
+
+QString attributeText(xmlNodePtr element, const char *name)
+{
+    xmlChar *value = xmlGetProp(element, reinterpret_cast<const xmlChar *>(name));
+    if (!value)
+        return QString();
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return text;
+}
+
+// The tap-to-load link the picture rewriting puts before a picture.
+bool isTapToLoadLink(xmlNodePtr element)
+{
+    return isNameCI(element->name, "a") && attributeText(element, "onclick") == QLatin1String("displayImage(this);") &&
+           attributeText(element, "href").startsWith(QLatin1String("http://showimg/"));
+}
+
+void collectActive(xmlNodePtr parent, QList<xmlNodePtr> &elements, QList<xmlAttrPtr> &attributes)
+{
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (isNameCI(child->name, "script") || isNameCI(child->name, "object") || isNameCI(child->name, "embed")) {
+            elements.append(child);
+            continue;
+        }
+        const bool ownLink = isTapToLoadLink(child);
+        for (xmlAttrPtr attr = child->properties; attr; attr = attr->next) {
+            const char *name = reinterpret_cast<const char *>(attr->name);
+            const bool handler = name && (name[0] == 'o' || name[0] == 'O') && (name[1] == 'n' || name[1] == 'N');
+            if (handler && !(ownLink && qstricmp(name, "onclick") == 0)) {
+                attributes.append(attr);
+                continue;
+            }
+            if (attr->children && attr->children->type == XML_TEXT_NODE && !attr->children->next) {
+                if (isScriptAddress(attr->children->content))
+                    attributes.append(attr);
+            } else {
+                xmlChar *value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
+                if (isScriptAddress(value))
+                    attributes.append(attr);
+                xmlFree(value);
+            }
+        }
+        collectActive(child, elements, attributes);
+    }
+}
+
+} // namespace
+
+dravikContentParser::dravikContentParser() = default;
+dravikContentParser::~dravikContentParser() = default;
+
+BBSParserCenter *dravikContentParser::parserCenter() const
+{
+    return mCenter ? mCenter : BBSParserCenter::shareInstance();
+}
+
+QStringList dravikContentParser::imgAttributes() const
+{
+    return {QStringLiteral("original")};
+}
+
+QString dravikContentParser::filtContentString(const QString &text)
+{
+    return text;
+}
+
+QString dravikContentParser::random3Text()
+{
+    const quint32 value = QRandomGenerator::global()->generate() % 899u;
+    return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
+}
+
+QString dravikContentParser::datetime13()
+{
+    const qint64 seconds = platform::Clock::nowMSecs() / 1000;
+    return QString::number(quint64(qMax<qint64>(seconds, 0))) + random3Text();
+}
+
+bool dravikContentParser::isInnerItem(const QString &address)
+{
+    return dravikThreadAddress::isInnerItem(address);
+}
+
+QString dravikContentParser::getReplyURL()
+{
+    return ServiceHosts::root(ServiceHosts::Service::Forum).toString() + QStringLiteral("api?method=bbs.ice.reply");
+}
+
+BBSPostPtr dravikContentParser::getOwner()
+{
+    return mOwner;
+}
+
+// ---- post bodies ----
+
+void dravikContentParser::removeActiveContent(const HTMLNode &node)
+{
+    xmlNodePtr root = node.htmlNode();
+    if (!root)
+        return;
+    QList<xmlNodePtr> elements;
+    QList<xmlAttrPtr> attributes;
+    collectActive(root, elements, attributes);
+    HTMLNode handle(node);
+    for (xmlAttrPtr attr : attributes)
+        HTMLNode(attr->parent).removeAttribute(attr);
+    for (xmlNodePtr element : elements)
+        handle.removeChild(element);
+}
+
+void dravikContentParser::postContentXMLFilter(const HTMLNode &node)
+{
+    if (node.isNull())
+        return;
+    // A node is cleaned once: rewriting the pictures again would add a
+    // second tap-to-load link.
+    if (!mCleaned.insert(node.htmlNode()).second)
+        return;
+    HTMLNode body(node);
+    body.removeChildWithTags(QStringLiteral("iframe"));
+    body.removeChildWithTag(QStringLiteral("style"));
+    body.removeChildWithTag(QStringLiteral("a"), QStringLiteral("href"), mobileWebAddress());
+    handleImgNode(body);
+    handleVideoNode(body);
+    removeActiveContent(body);
+}
+
+std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPost()
+{
+    return getAllPostFromNewVersion(mHTMLParser().body());
+}
+
+std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(const HTMLNode &body)
+{
+    if (body.isNull())
+        return std::nullopt;
+    QList<BBSPostPtr> posts;
+    const QString url = mHtmlUrl();
+    BBSParserCenter *center = parserCenter();
+
+    // Rules.
+    bool starterFound = false;
+    const BBSParserCenter::NodeFilter clean = [this](const HTMLNode &target) {
+        postContentXMLFilter(target);
+        return target;
+    };
+    if (center) {
+        const std::optional<QVariantList> wrappers = center->itemsForPath(QStringLiteral("/content/posters"));
+        for (const QVariant &wrapper : wrappers ? *wrappers : QVariantList()) {
+            const BBSRuleValue list = center->parserPath(QStringLiteral("/path"), wrapper, HTMLNode(), body, url);
+            if (!list.isNodes())
+                continue;
+            for (const HTMLNode &item : list.nodes()) {
+                if (item.isNull())
+                    continue;
+                auto text = [&](const char *path, const BBSParserCenter::NodeFilter &filter = {}) {
+                    return center->parserPath(QString::fromLatin1(path), wrapper, item, body, url, filter).text();
+                };
+                const QString content = text("/item/content", clean);
+                bool isStarter = false;
+                QString firstAuthor, firstAuthorId, firstDate;
+                if (!starterFound) {
+                    firstAuthor = text("/item/firstauthor");
+                    firstAuthorId = text("/item/firstauthorid");
+                    firstDate = text("/item/firstdate");
+                    if (!firstAuthor.isNull()) {
+                        starterFound = true;
+                        isStarter = true;
+                    }
+                }
+                const QString author = text("/item/author");
+                const QString authorId = text("/item/authorid");
+                const QString date = text("/item/date");
+                if (!author.isNull())
+                    posts.append(makePost(author, authorId, date, content));
+                else if (isStarter)
+                    mOwner = makePost(firstAuthor, firstAuthorId, firstDate, content);
+                else if (starterFound)
+                    posts.append(makePost(QString(), authorId, date, content));
+            }
+        }
+    }
+
+    // Built-in expressions, when the rules found nothing.
+    if (posts.isEmpty() && !mOwner) {
+        static const IcuRegex authorForm(QStringLiteral("(作者|楼主|楼主啊)：(\\S+)\\s+"));
+        static const IcuRegex dateForm(QStringLiteral("\\s+时间：(\\S+\\s\\S+)"));
+        const std::optional<QList<HTMLNode>> items = body.nodesForXPath(QStringLiteral("//div[@class='atl-item']"));
+        for (const HTMLNode &item : items ? *items : QList<HTMLNode>()) {
+            const HTMLNode contentNode = item.nodeForXPath(QStringLiteral("//div[contains(@class,'bbs-content')]"));
+            HTMLNode info = item.nodeForXPath(QStringLiteral("//div[contains(@class,'atl-info')]"));
+            bool isStarter = false;
+            if (info.isNull()) {
+                info = body.nodeForXPath(QStringLiteral("//div[@class='atl-head']//div[contains(@class,'atl-info')]"));
+                isStarter = true;
+            }
+            if (info.isNull())
+                continue;
+            QString content;
+            if (!contentNode.isNull()) {
+                postContentXMLFilter(contentNode);
+                content = contentNode.XMLString();
+            }
+            const QString infoText = info.allContents();
+            const IcuRegex::Match authorMatch = authorForm.match(infoText);
+            const IcuRegex::Match dateMatch = dateForm.match(infoText);
+            const HTMLNode user = info.nodeForXPath(QStringLiteral("//a[@uid]"));
+            BBSPostPtr post = makePost(authorMatch.hasMatch() ? authorMatch.captured(2) : QString(),
+                                       user.isNull() ? QString() : user.getAttributeNamed(QStringLiteral("uid")),
+                                       dateMatch.hasMatch() ? dateMatch.captured(1) : QString(), content);
+            if (isStarter)
+                mOwner = post;
+            else
+                posts.append(post);
+        }
+    }
+
+    if (mRetAction.isNull())
+        mRetAction = dravikActionTrace::make(datetime13());
+    return posts;
+}
+
+// ---- title, counts and paging ----
+
+QString dravikContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quint64 *replies)
+{
+    const HTMLNode body = mHTMLParser().body();
+    if (body.isNull())
+        return QString();
+    const QString url = mHtmlUrl();
+    QString title, access, reply;
+    if (BBSParserCenter *center = parserCenter()) {
+        title = center->parserPath(QStringLiteral("/content/info/title"), QVariant(), HTMLNode(), body, url).text();
+        access = center->parserPath(QStringLiteral("/content/info/access"), QVariant(), HTMLNode(), body, url).text();
+        reply = center->parserPath(QStringLiteral("/content/info/reply"), QVariant(), HTMLNode(), body, url).text();
+    }
+    if (access.isNull() || reply.isNull()) {
+        static const IcuRegex countsForm(QStringLiteral("(点击|访问数)：\\s*(\\d+)\\s+(回复|回复数)：\\s*(\\d+)"));
+        const HTMLNode info = body.nodeForXPath(QStringLiteral("//div[@id='post_head']//div[@class='atl-info']"));
+        if (!info.isNull()) {
+            const IcuRegex::Match counts = countsForm.match(info.allContents().remove(QLatin1Char('\n')));
+            if (counts.hasMatch()) {
+                access = counts.captured(2);
+                reply = counts.captured(4);
+            }
+        }
+    }
+    if (title.isNull()) {
+        const HTMLNode heading = body.nodeForXPath(QStringLiteral("//div[@id='post_head']//span[@class='s_title']"));
+        if (!heading.isNull())
+            title = heading.allContents();
+    }
+    if (!access.isNull() && views)
+        *views = quint64(access.trimmed().toLongLong());
+    if (!reply.isNull() && replies)
+        *replies = quint64(reply.trimmed().toLongLong());
+    return title;
+}
+
+BBSLinkPtr dravikContentParser::getLinkInfo()
+{
+    QSharedPointer<dravikBBSLink> link(new dravikBBSLink());
+    link->setCurrentPage(1);
+    link->setTotalPage(1);
+    link->setOldPageURL(mHtmlUrl());
+    const HTMLNode body = mHTMLParser().body();
+    if (body.isNull())
+        return link;
+    const QString url = mHtmlUrl();
+
+    auto fromRules = [&](const QString &path) -> std::optional<int> {
+        BBSParserCenter *center = parserCenter();
+        if (!center)
+            return std::nullopt;
+        const std::optional<QVariantList> entries = center->itemsForPath(path);
+        for (const QVariant &entry : entries ? *entries : QVariantList()) {
+            const QString value = center->parserPath(QStringLiteral("/path"), entry, HTMLNode(), body, url).text();
+            if (!value.isNull())
+                return BBSNode::intValue(value);
+        }
+        return std::nullopt;
+    };
+    const std::optional<int> total = fromRules(QStringLiteral("/content/nextLink/totalPage"));
+    const std::optional<int> current = fromRules(QStringLiteral("/content/nextLink/currentPage"));
+    if (total)
+        link->setTotalPage(*total);
+    if (current)
+        link->setCurrentPage(*current);
+    if (total && current)
+        return link;
+
+    const HTMLNode form = body.nodeForXPath(QStringLiteral("//div[@class='atl-pages']/form"));
+    if (form.isNull())
+        return link;
+    if (!current) {
+        const HTMLNode strong = form.nodeForXPath(QStringLiteral("/strong"));
+        if (!strong.isNull())
+            link->setCurrentPage(BBSNode::intValue(strong.contents()));
+    }
+    if (!total) {
+        static const IcuRegex lastPage(QStringLiteral(",\\s*(\\d+)\\);"));
+        const QString pages = lastPage.capture(form.getAttributeNamed(QStringLiteral("onsubmit")), 1);
+        if (!pages.isNull())
+            link->setTotalPage(BBSNode::intValue(pages));
+    }
+    return link;
+}
+
+// ---- replies ----
+
+std::optional<QMap<QString, QString>> dravikContentParser::getReplyParams()
+{
+    QMap<QString, QString> fields;
+    const HTMLNode body = mHTMLParser().body();
+    const HTMLNode menu = body.isNull() ? HTMLNode()
+                                        : body.nodeForXPath(QStringLiteral(
+                                              "//div[@id='post_head']/div[contains(@class,'atl-menu')]"));
+    if (!menu.isNull()) {
+        static const struct
+        {
+            const char *attribute;
+            const char *fields[2];
+        } kMap[] = {
+            {"js_blockid", {"params.item", "params.appBlock"}},
+            {"js_postid", {"params.artId", "params.postId"}},
+            {"js_activityurl", {"params.preUrl", nullptr}},
+            {"js_title", {"params.preTitle", nullptr}},
+            {"_host", {"params.preUserId", nullptr}},
+            {"js_activityusername", {"params.preUserName", nullptr}},
+            {"js_posttime", {"params.prePostTime", nullptr}},
+            {"js_appid", {"params.appId", nullptr}},
+        };
+        for (const auto &entry : kMap) {
+            const QString value = menu.getAttributeNamed(QString::fromLatin1(entry.attribute));
+            if (value.isNull())
+                continue;
+            for (const char *field : entry.fields) {
+                if (field)
+                    fields.insert(QString::fromLatin1(field), value);
+            }
+        }
+    }
+    fields.insert(QStringLiteral("params.sourceName"), QStringLiteral("岫原论坛"));
+    fields.insert(QStringLiteral("params.bScore"), QStringLiteral("true"));
+    fields.insert(QStringLiteral("params.bWeiBo"), QStringLiteral("false"));
+    fields.insert(QStringLiteral("params.type"), QStringLiteral("3"));
+    if (!mRetAction.isNull())
+        fields.insert(QStringLiteral("params.action"), mRetAction);
+    return fields;
+}
