@@ -21,7 +21,8 @@ int BTSemaphore::initialize(int count)
     }
     if (count < 0)
         return EINVAL;
-    // POSIX semaphores wake waiters in priority, then arrival, order.
+    // POSIX semaphores have no first-in-first-out policy to ask for; waiters
+    // wake in the kernel's order.
     if (sem_init(&mSem, 0, unsigned(count)) != 0)
         return errno;
     mCreated = true;

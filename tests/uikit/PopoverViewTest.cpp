@@ -150,6 +150,24 @@ TEST_F(PopoverViewTest, TapsOutsideTheContentDismiss)
     }
 }
 
+TEST_F(PopoverViewTest, LayoutAtANewPointMovesTheBox)
+{
+    QPointer<PopoverView> popover = PopoverView::showPopoverAtPoint(QPointF(160, 60), mScreen, QStringList{"a", "b"},
+                                                                    &mDelegate);
+    ASSERT_TRUE(popover);
+    EXPECT_FALSE(popover->above());
+    popover->layoutAtPoint(QPointF(300, 400), mScreen);
+    EXPECT_TRUE(popover->above());
+    EXPECT_EQ(popover->arrowPoint(), QPointF(291, 400));
+    EXPECT_LE(popover->boxFrame().right(), 312);
+    EXPECT_EQ(popover->contentView()->geometry().topLeft(), (popover->boxFrame().topLeft() + QPointF(10, 10)).toPoint());
+
+    // Placed twice, still one tap handler: one tap outside, one dismissal.
+    QTest::mouseClick(popover, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(mDelegate.mDismissed, 1);
+    EXPECT_TRUE(gone(popover));
+}
+
 TEST_F(PopoverViewTest, ViewRowsSelectThroughTheTap)
 {
     auto *plain = new QWidget;
