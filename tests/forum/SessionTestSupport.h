@@ -190,6 +190,7 @@ protected:
         mFake.stop();
     }
 
+    test::ScopedHome mHome;
     platform::ScopedUserDefaults mDefaults;
     platform::ScopedCredentialStore mCredentials;
     platform::ScopedTimeScale mTimeScale{0.01};
