@@ -9,11 +9,19 @@
 #include "forum/parsers/BBSHtmlParser.h"
 
 #include "FakeCharset.h"
+#include "FakeSampleSite.h"
+#include "FakeService.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QSharedPointer>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -80,5 +88,33 @@ std::vector<std::string> describe(const QList<QSharedPointer<T>> &objects, std::
         out.push_back(how(object));
     return out;
 }
+
+// The fake service serving its sample forum, and a client going through it.
+class SampleSiteFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
+        ASSERT_TRUE(mFake.start());
+        mManager.setProxy(mFake.networkProxy());
+    }
+
+    // The body of a GET, which must answer 200.
+    QByteArray fetch(const QString &address)
+    {
+        QNetworkReply *reply = mManager.get(QNetworkRequest(QUrl(address)));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << address.toStdString();
+        return reply->readAll();
+    }
+
+    FakeService mFake;
+    QNetworkAccessManager mManager;
+};
 
 } // namespace siteparser

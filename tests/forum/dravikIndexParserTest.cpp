@@ -4,17 +4,11 @@
 #include "forum/parsers/dravikIndexParser.h"
 #include "forum/parsers/dravikSelfIndexParser.h"
 
-#include "FakeSampleSite.h"
-#include "FakeService.h"
 #include "SiteParserTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace siteparser;
 using Strings = std::vector<std::string>;
@@ -178,31 +172,7 @@ TEST(IndexParserMicroForum, HotBlocksFirstAndBlocksWithoutHeadingSkipped)
 }
 
 // The directory's three channels against the fake service's sample forum.
-class IndexParserEndToEnd : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
-        ASSERT_TRUE(mFake.start());
-        mManager.setProxy(mFake.networkProxy());
-    }
-
-    QByteArray fetch(const QString &address)
-    {
-        QNetworkReply *reply = mManager.get(QNetworkRequest(QUrl(address)));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        reply->deleteLater();
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << address.toStdString();
-        return reply->readAll();
-    }
-
-    FakeService mFake;
-    QNetworkAccessManager mManager;
-};
+using IndexParserEndToEnd = SampleSiteFixture;
 
 TEST_F(IndexParserEndToEnd, SampleForumIndexBecomesGroupsAndBoards)
 {
