@@ -85,7 +85,7 @@ BBSLinkPtr dravikHotTopicParser::getLinkInfo()
         return {};
     auto info = BBSLinkPtr::create();
     for (const HTMLNode &link : tab.findChildTags(QStringLiteral("a"))) {
-        if (link.contents() == QLatin1String("下一页")) {
+        if (link.contents() == QStringLiteral("下一页")) {
             info->setNextPageLink(link.getAttributeNamed(QStringLiteral("href")));
             break;
         }
