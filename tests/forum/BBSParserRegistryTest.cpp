@@ -65,7 +65,9 @@ TEST(AccountParserRegistry, MadeOnThePageWithItsAddress)
 
 TEST(AccountParserRegistry, ClassesAddedElsewhere)
 {
-    const QString name = QStringLiteral("AccountParserRegistryCounting");
+    // A fresh name on every run of the test (the registry lives for the process).
+    static int run = 0;
+    const QString name = QStringLiteral("AccountParserRegistryCounting%1").arg(++run);
     EXPECT_FALSE(BBSParserRegistry::contains(name));
     BBSParserRegistry::registerClass<CountingParser>(name);
     EXPECT_TRUE(BBSParserRegistry::classNames().contains(name));
