@@ -40,7 +40,7 @@ TEST(AccountParserRegistry, EveryClassTheUserCentreNamesCanBeMade)
     }
     for (const char *name : {"dravikIndexParser", "dravikHotIndexParser", "dravikSelfIndexParser",
                              "dravikBBSSearchParser", "dravikPostThreadParser", "dravikTopicParser",
-                             "dravikNewStyleHotParser", "dravikNewFocusTopicParser"})
+                             "dravikNewStyleHotParser", "dravikNewFocusTopicParser", "dravikContentParser"})
         EXPECT_TRUE(BBSParserRegistry::contains(QString::fromLatin1(name))) << name;
 }
 

@@ -9,6 +9,7 @@
 #include "forum/parsers/BBSTopicJSONParser.h"
 #include "forum/parsers/BBSTopicParser.h"
 #include "forum/parsers/dravikBBSSearchParser.h"
+#include "forum/parsers/dravikContentParser.h"
 #include "forum/parsers/dravikHotIndexParser.h"
 #include "forum/parsers/dravikHotTopicParser.h"
 #include "forum/parsers/dravikIndexParser.h"
@@ -57,6 +58,7 @@ void addBuiltIns(Registry &r)
     add<BBSJSONParser>(r, "BBSJSONParser");
     add<BBSTopicJSONParser>(r, "BBSTopicJSONParser");
 
+    add<dravikContentParser>(r, "dravikContentParser");
     add<dravikTopicParser>(r, "dravikTopicParser");
     add<dravikNewStyleHotParser>(r, "dravikNewStyleHotParser");
     add<dravikNewFocusTopicParser>(r, "dravikNewFocusTopicParser");
