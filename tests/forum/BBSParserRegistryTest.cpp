@@ -1,6 +1,6 @@
 // Parsers made by class name, as the screens' hooks name them.
-#include "forum/model/BBSItem.h"
 #include "forum/parsers/BBSParserRegistry.h"
+#include "forum/model/BBSItem.h"
 #include "forum/parsers/BBSTopicJSONParser.h"
 #include "forum/parsers/BBSTopicParser.h"
 #include "forum/parsers/dravikBBSAuthor.h"
@@ -36,7 +36,8 @@ TEST(AccountParserRegistry, EveryClassTheUserCentreNamesCanBeMade)
         // Each is a list parser of one of the two kinds.
         const auto parser = BBSParserRegistry::create(name);
         ASSERT_TRUE(parser);
-        EXPECT_TRUE(dynamic_cast<BBSTopicParser *>(parser.get()) || dynamic_cast<BBSTopicJSONParser *>(parser.get()));
+        EXPECT_TRUE(dynamic_cast<BBSTopicParser *>(parser.get()) ||
+                    dynamic_cast<BBSTopicJSONParser *>(parser.get()));
     }
     for (const char *name : {"dravikIndexParser", "dravikHotIndexParser", "dravikSelfIndexParser",
                              "dravikBBSSearchParser", "dravikPostThreadParser", "dravikTopicParser",
@@ -49,14 +50,17 @@ TEST(AccountParserRegistry, MadeOnThePageWithItsAddress)
     const QByteArray page("<html><body><table class='tab-bbs-list'><tr><td><a href='/b'>B</a>"
                           "<a href='/post-1.shtml'>T</a></td></tr></table></body></html>");
     const QString url = QStringLiteral("http://bbs.dravik.example/my_collect.jsp");
-    auto parser = BBSParserRegistry::createAs<BBSTopicParser>(QStringLiteral("dravikUserCollectTopicParser"), page, url);
+    auto parser = BBSParserRegistry::createAs<BBSTopicParser>(QStringLiteral("dravikUserCollectTopicParser"),
+                                                              page, url);
     ASSERT_TRUE(parser);
     EXPECT_TRUE(dynamic_cast<dravikUserCollectTopicParser *>(parser.get()));
     EXPECT_EQ(parser->mHtmlUrl(), url);
-    EXPECT_EQ(parser->getAllItems().value().first()->urlString(), QStringLiteral("http://bbs.dravik.example/post-1.shtml"));
+    EXPECT_EQ(parser->getAllItems().value().first()->urlString(),
+              QStringLiteral("http://bbs.dravik.example/post-1.shtml"));
 
     // The wrong kind for the caller, an unknown name, bytes the class can't read.
-    EXPECT_FALSE(BBSParserRegistry::createAs<BBSTopicParser>(QStringLiteral("dravkMsgBBSTopicParser"), "{}", url));
+    EXPECT_FALSE(
+        BBSParserRegistry::createAs<BBSTopicParser>(QStringLiteral("dravkMsgBBSTopicParser"), "{}", url));
     EXPECT_FALSE(BBSParserRegistry::create(QStringLiteral("NoSuchParser"), page, url));
     EXPECT_FALSE(BBSParserRegistry::create(QString()));
     EXPECT_FALSE(BBSParserRegistry::create(QStringLiteral("dravkMsgBBSTopicParser"), "not json", url));

@@ -1,8 +1,8 @@
 // Picture and news items: equality, archives, and their picture downloads
 // through the fake service.
+#include "forum/model/BBSPicItem.h"
 #include "forum/model/BBSCoder.h"
 #include "forum/model/BBSNews.h"
-#include "forum/model/BBSPicItem.h"
 #include "forum/model/Settings.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/AppFolders.h"
@@ -74,7 +74,8 @@ TEST(PicItemModel, ArchivesKeepTheirKindAndOnlyTheStoredFields)
     auto pic = picItem("http://bbs.dravik.example/post-1.shtml", "图", "http://img.dravik.example/a.png");
     pic->setPhotoImage(QImage(2, 2, QImage::Format_RGB32));
     const QVariantMap coder = BBSCoder::archive(*pic);
-    EXPECT_EQ(coder.value(QStringLiteral("imageURL")).toString(), QStringLiteral("http://img.dravik.example/a.png"));
+    EXPECT_EQ(coder.value(QStringLiteral("imageURL")).toString(),
+              QStringLiteral("http://img.dravik.example/a.png"));
     EXPECT_FALSE(coder.contains(QStringLiteral("photoURL")));
     const auto back = BBSCoder::unarchive<BBSItem>(coder).dynamicCast<BBSPicItem>();
     ASSERT_TRUE(back);
@@ -103,9 +104,10 @@ TEST(PicItemModel, ArchivesKeepTheirKindAndOnlyTheStoredFields)
     EXPECT_FALSE(copy->layout().isValid());
     EXPECT_TRUE(copy->cacheImage().isNull());
     // Old archives without the optional keys read as blank.
-    const auto old = BBSCoder::unarchive<BBSItem>(QVariantMap{{BBSCoder::kClassKey, QStringLiteral("BBSNews")},
-                                                              {QStringLiteral("title"), QStringLiteral("旧")}})
-                         .dynamicCast<BBSNews>();
+    const auto old =
+        BBSCoder::unarchive<BBSItem>(QVariantMap{{BBSCoder::kClassKey, QStringLiteral("BBSNews")},
+                                                 {QStringLiteral("title"), QStringLiteral("旧")}})
+            .dynamicCast<BBSNews>();
     ASSERT_TRUE(old);
     EXPECT_TRUE(old->photo().isNull());
     EXPECT_EQ(old->photoWidth(), 0);
@@ -211,7 +213,8 @@ TEST_F(PicItemDownload, FailuresAndAnswersThatAreNoPicture)
 
 TEST_F(PicItemDownload, ReleasingCancelsWithoutTellingTheDelegate)
 {
-    mFake.route("GET", QStringLiteral("img.dravik.example"), QStringLiteral("/slow.png"))->respond(FakeResponse::stall());
+    mFake.route("GET", QStringLiteral("img.dravik.example"), QStringLiteral("/slow.png"))
+        ->respond(FakeResponse::stall());
     auto pic = item(QStringLiteral("/slow.png"));
     pic->obtainImage();
     ASSERT_TRUE(mFake.waitForRequests(1));
@@ -295,7 +298,8 @@ TEST_F(PicItemNews, ThumbnailFailureAndAddressesThatStartNothing)
     observe(BBSNews::kDownloadThumbnailNotification, news.data());
 
     Settings::defaultSetting()->setNight(true);
-    EXPECT_EQ(news->getThumbnail(), QImage(platform::AppFolders::resource(QStringLiteral("thumbnail_loading_nt.png"))));
+    EXPECT_EQ(news->getThumbnail(),
+              QImage(platform::AppFolders::resource(QStringLiteral("thumbnail_loading_nt.png"))));
     Settings::defaultSetting()->setNight(false);
     ASSERT_TRUE(test::waitUntil([&] { return !mSeen.isEmpty(); }));
     EXPECT_FALSE(mSeen.first().userInfo.contains(QStringLiteral("image")));

@@ -36,9 +36,10 @@ inline QByteArray gbk(const QString &text)
 // A whole page around `body` (GBK, as the service sends it).
 inline QByteArray page(const QString &body)
 {
-    return gbk(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
-                              "<title>t</title></head><body>")
-               + body + QStringLiteral("</body></html>"));
+    return gbk(
+        QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
+                       "<title>t</title></head><body>") +
+        body + QStringLiteral("</body></html>"));
 }
 
 // A page of this folder's fixtures, written in UTF-8, sent as GBK.
@@ -81,7 +82,8 @@ inline std::string area(const QSharedPointer<QObject> &object)
 }
 
 template <class T>
-std::vector<std::string> describe(const QList<QSharedPointer<T>> &objects, std::string (*how)(const QSharedPointer<QObject> &))
+std::vector<std::string> describe(const QList<QSharedPointer<T>> &objects,
+                                  std::string (*how)(const QSharedPointer<QObject> &))
 {
     std::vector<std::string> out;
     for (const auto &object : objects)
@@ -109,7 +111,8 @@ protected:
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         reply->deleteLater();
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << address.toStdString();
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+            << address.toStdString();
         return reply->readAll();
     }
 

@@ -20,7 +20,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // The titles of a list page, whichever kind of list parser reads it.
-Strings titlesOf(const QString &parserClass, const QByteArray &bytes, const QString &url, BBSLinkPtr *next = nullptr)
+Strings titlesOf(const QString &parserClass, const QByteArray &bytes, const QString &url,
+                 BBSLinkPtr *next = nullptr)
 {
     std::optional<QList<BBSItemPtr>> items;
     if (auto html = BBSParserRegistry::createAs<BBSTopicParser>(parserClass, bytes, url)) {
@@ -71,7 +72,8 @@ TEST_F(AccountParserEndToEnd, UserCentreTabsOfTheReader)
         SCOPED_TRACE(me.getThreadChannel().at(tab).toStdString());
         const QString address = me.getThreadRequest(tab);
         BBSLinkPtr next;
-        EXPECT_EQ(titlesOf(me.getThreadParserClass(tab), fetch(address), address, &next), expected[size_t(tab)]);
+        EXPECT_EQ(titlesOf(me.getThreadParserClass(tab), fetch(address), address, &next),
+                  expected[size_t(tab)]);
         EXPECT_FALSE(next);
     }
 
@@ -89,8 +91,8 @@ TEST_F(AccountParserEndToEnd, UserCentreTabsOfTheReader)
 TEST_F(AccountParserEndToEnd, UploadAnswerNamesThePicture)
 {
     const QString address = QStringLiteral("http://upload.dravik.example/photo?act=uploadphoto&watermark=1");
-    auto parser = BBSParserRegistry::createAs<dravikPostThreadParser>(QStringLiteral("dravikPostThreadParser"),
-                                                                      fetch(address), address);
+    auto parser = BBSParserRegistry::createAs<dravikPostThreadParser>(
+        QStringLiteral("dravikPostThreadParser"), fetch(address), address);
     ASSERT_TRUE(parser);
     // The medium address is null in the answer: the big one stands in.
     EXPECT_EQ(parser->parserPostImageResult(), QStringLiteral("http://img.dravik.example/photo/1001-a.png"));
@@ -99,8 +101,8 @@ TEST_F(AccountParserEndToEnd, UploadAnswerNamesThePicture)
 
 TEST_F(SearchParserEndToEnd, ResultsPageOnUntilTheLastPage)
 {
-    QString address = dravikSiteHosts::root(dravikSiteHosts::Site::Search).toString()
-                      + QStringLiteral("bbs?pn=1&s=0&f=0&pid=&q=%E9%9B%A8");
+    QString address = dravikSiteHosts::root(dravikSiteHosts::Site::Search).toString() +
+                      QStringLiteral("bbs?pn=1&s=0&f=0&pid=&q=%E9%9B%A8");
     Strings titles;
     int pages = 0;
     while (!address.isNull() && pages < 5) {
@@ -109,8 +111,8 @@ TEST_F(SearchParserEndToEnd, ResultsPageOnUntilTheLastPage)
                                                                    fetch(address), address);
         ASSERT_TRUE(parser);
         for (const BBSItemPtr &item : parser->searchResultList().value_or(QList<BBSItemPtr>()))
-            titles.push_back(str(item->title()) + " (" + str(item->author()) + ", " + std::to_string(item->mReplyNumber())
-                             + ")");
+            titles.push_back(str(item->title()) + " (" + str(item->author()) + ", " +
+                             std::to_string(item->mReplyNumber()) + ")");
         const BBSLinkPtr next = parser->getLinkInfo();
         address = next ? next->nextPageLink() : QString();
     }

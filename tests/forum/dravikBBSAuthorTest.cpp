@@ -96,9 +96,10 @@ TEST_F(AccountParserAuthor, MessageTabsOnlyForTheReader)
     const auto me = poster(true);
     EXPECT_EQ(me->getMessageChannel(), (QStringList{QStringLiteral("系统消息"), QStringLiteral("用户消息")}));
     EXPECT_EQ(me->getMessageRequest(0), QStringLiteral("http://www.dravik.example/api/msg?method=messagesys."
-                                                      "selectmessage&params.pageSize=20&params.pageNo=1"));
-    EXPECT_EQ(me->getMessageRequest(1), QStringLiteral("http://www.dravik.example/api/msg?method=messagenew."
-                                                      "selectunreadmessage&params.pageSize=20&params.pageNo=1"));
+                                                       "selectmessage&params.pageSize=20&params.pageNo=1"));
+    EXPECT_EQ(me->getMessageRequest(1),
+              QStringLiteral("http://www.dravik.example/api/msg?method=messagenew."
+                             "selectunreadmessage&params.pageSize=20&params.pageNo=1"));
     EXPECT_EQ(me->getMessageParserClass(0), QStringLiteral("dravikSysMsgTopicParser"));
     EXPECT_EQ(me->getMessageParserClass(1), QStringLiteral("dravkMsgBBSTopicParser"));
 

@@ -1,6 +1,6 @@
 // The search result page: results, paging through "pn", summary and pager.
-#include "forum/model/BBSLink.h"
 #include "forum/parsers/dravikBBSSearchParser.h"
+#include "forum/model/BBSLink.h"
 
 #include "SiteParserTestSupport.h"
 
@@ -21,9 +21,9 @@ std::string describe(const BBSItemPtr &item)
 {
     const std::string replies =
         item->mReplyNumber() == BBSItem::kUnknownReplyNumber ? "?" : std::to_string(item->mReplyNumber());
-    return str(item->title()) + " | " + str(item->urlString()) + " | board " + str(item->mHeadDes()) + " "
-           + str(item->parentUrlString()) + " | by " + str(item->author()) + " " + str(item->authorLink()) + " | "
-           + str(item->updateDateString()) + " | replies " + replies + " | " + str(item->otherDes());
+    return str(item->title()) + " | " + str(item->urlString()) + " | board " + str(item->mHeadDes()) + " " +
+           str(item->parentUrlString()) + " | by " + str(item->author()) + " " + str(item->authorLink()) +
+           " | " + str(item->updateDateString()) + " | replies " + replies + " | " + str(item->otherDes());
 }
 
 TEST(SearchParserResults, EntriesBecomeItemsAndIncompleteOnesAreSkipped)
@@ -38,13 +38,17 @@ TEST(SearchParserResults, EntriesBecomeItemsAndIncompleteOnesAreSkipped)
     const std::vector<std::string> expected = {
         // Links resolve against the page's directory; the reply count stops at the first non-digit.
         "春天的第一场雨 | http://search.dravik.example/post-free-1001-1.shtml | board 自由闲谈 "
-        "http://bbs.dravik.example/list-free-1.shtml | by 听雨人 http://www.dravik.example/u/501 | 2024-03-30 07:12 | "
+        "http://bbs.dravik.example/list-free-1.shtml | by 听雨人 http://www.dravik.example/u/501 | "
+        "2024-03-30 07:12 | "
         "replies 1 | 窗外下起了雨。",
         // A count of 0 is shown as one reply; no author link, no summary.
-        "没有作者链接，也没有回复 | http://search.dravik.example/result/post-travel-2001-1.shtml | board 旅游休闲 "
-        "http://bbs.dravik.example/list-travel-1.shtml | by 行者 <null> | 2024-03-27 09:00 | replies 1 | <null>",
+        "没有作者链接，也没有回复 | http://search.dravik.example/result/post-travel-2001-1.shtml | board "
+        "旅游休闲 "
+        "http://bbs.dravik.example/list-travel-1.shtml | by 行者 <null> | 2024-03-27 09:00 | replies 1 | "
+        "<null>",
         // Only the board: no author, no date, no count.
-        "只有版块 | http://search.dravik.example/up.shtml | board 甲 /list-a-1.shtml | by <null> <null> | <null> | "
+        "只有版块 | http://search.dravik.example/up.shtml | board 甲 /list-a-1.shtml | by <null> <null> | "
+        "<null> | "
         "replies 1 | <null>",
     };
     EXPECT_EQ(got, expected);
@@ -63,8 +67,9 @@ TEST(SearchParserResults, PagesWithoutResults)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->searchResultList().value().size(), 0);
     // Only the no-result notice.
-    auto notice = parse(page(QStringLiteral("<div class='searchListOne'><ul><li><h3><a href='/x'>欢迎您搜索其他关键词</a>"
-                                            "</h3><p class='source'><a>x</a></p></li></ul></div>")));
+    auto notice = parse(
+        page(QStringLiteral("<div class='searchListOne'><ul><li><h3><a href='/x'>欢迎您搜索其他关键词</a>"
+                            "</h3><p class='source'><a>x</a></p></li></ul></div>")));
     EXPECT_EQ(notice->searchResultList().value().size(), 0);
 }
 
@@ -81,16 +86,17 @@ TEST(SearchParserPaging, NextPageRaisesPnOfThePageAddress)
     const Case cases[] = {
         {"pn 3 becomes 4", QStringLiteral("http://search.dravik.example/bbs?pn=3&q=abc"), nextLink,
          QStringLiteral("http://search.dravik.example/bbs?pn=4&q=abc")},
-        {"every pn of the address", QStringLiteral("http://search.dravik.example/bbs?pn=9&back=list%3Fpn=9"), nextLink,
-         QStringLiteral("http://search.dravik.example/bbs?pn=10&back=list%3Fpn=10")},
-        {"the first page without pn does not page on", QStringLiteral("http://search.dravik.example/bbs?q=abc"),
-         nextLink, QString()},
+        {"every pn of the address", QStringLiteral("http://search.dravik.example/bbs?pn=9&back=list%3Fpn=9"),
+         nextLink, QStringLiteral("http://search.dravik.example/bbs?pn=10&back=list%3Fpn=10")},
+        {"the first page without pn does not page on",
+         QStringLiteral("http://search.dravik.example/bbs?q=abc"), nextLink, QString()},
         {"no next link on the last page", QStringLiteral("http://search.dravik.example/bbs?pn=3"),
          QStringLiteral("<div class='long-pages'><a href='/p'>上一页</a></div>"), QString()},
-        {"a next link outside the pager does not count", QStringLiteral("http://search.dravik.example/bbs?pn=3"),
-         QStringLiteral("<a href='/n'>下一页</a>"), QString()},
-        {"digits of another script are no page number", QStringLiteral("http://search.dravik.example/bbs?pn=３"),
-         nextLink, QString()},
+        {"a next link outside the pager does not count",
+         QStringLiteral("http://search.dravik.example/bbs?pn=3"), QStringLiteral("<a href='/n'>下一页</a>"),
+         QString()},
+        {"digits of another script are no page number",
+         QStringLiteral("http://search.dravik.example/bbs?pn=３"), nextLink, QString()},
         {"no page address", QString(), nextLink, QString()},
     };
     for (const Case &c : cases) {
@@ -120,7 +126,8 @@ TEST(SearchParserPaging, SummaryAndPager)
 
     const auto pages = parser->searchResultPages();
     ASSERT_TRUE(pages);
-    EXPECT_EQ(pages->value(QStringLiteral("CURRENT")).toMap(), (QVariantMap{{QStringLiteral("2"), QString()}}));
+    EXPECT_EQ(pages->value(QStringLiteral("CURRENT")).toMap(),
+              (QVariantMap{{QStringLiteral("2"), QString()}}));
     EXPECT_EQ(pages->value(QStringLiteral("1")).toString(), QStringLiteral("/s?pn=1"));
     EXPECT_EQ(pages->value(QStringLiteral("3")).toString(), QStringLiteral("/s?pn=3"));
     EXPECT_EQ(pages->value(QStringLiteral("下一页")).toString(), QStringLiteral("/s?pn=3"));
@@ -129,7 +136,8 @@ TEST(SearchParserPaging, SummaryAndPager)
     EXPECT_EQ(pages->size(), 5);
 
     // A summary without its count, a pager without a current page.
-    auto bare = parse(page(QStringLiteral("<div class='topinfor'>无</div><div class='pages'><a href='/a'>1</a></div>")));
+    auto bare = parse(
+        page(QStringLiteral("<div class='topinfor'>无</div><div class='pages'><a href='/a'>1</a></div>")));
     EXPECT_FALSE(bare->searchResultInformation().has_value());
     EXPECT_EQ(bare->searchResultPages().value(), (QVariantMap{{QStringLiteral("1"), QStringLiteral("/a")}}));
 }

@@ -1,7 +1,7 @@
 // The board index, the hot-board ranking and the micro-forum index.
+#include "forum/parsers/dravikIndexParser.h"
 #include "forum/parsers/BBSParserRegistry.h"
 #include "forum/parsers/dravikHotIndexParser.h"
-#include "forum/parsers/dravikIndexParser.h"
 #include "forum/parsers/dravikSelfIndexParser.h"
 
 #include "SiteParserTestSupport.h"
@@ -30,7 +30,8 @@ const Strings kShipped = {
 };
 
 template <class P>
-Strings areasOf(const QByteArray &bytes, const QString &url, std::string (*how)(const QSharedPointer<QObject> &) = area)
+Strings areasOf(const QByteArray &bytes, const QString &url,
+                std::string (*how)(const QSharedPointer<QObject> &) = area)
 {
     auto parser = BBSHtmlParser::initWithGBKData<P>(bytes, url);
     if (!parser)
@@ -57,17 +58,22 @@ TEST(IndexParserBoards, BlocksOfThePageBecomeFoldedGroups)
                         "<li><a href=' /list-b-1.shtml'>乙</a></li>"
                         "<li><a href='http://other.dravik.example/list-c-1.shtml'>丙</a></li></ul></div>"),
          QStringLiteral("http://bbs.dravik.example/sub/index.html"),
-         {"+[社区] 甲 -> http://bbs.dravik.example/list-a-1.shtml; 乙 -> http://bbs.dravik.example/list-b-1.shtml; "
+         {"+[社区] 甲 -> http://bbs.dravik.example/list-a-1.shtml; 乙 -> "
+          "http://bbs.dravik.example/list-b-1.shtml; "
           "丙 -> http://other.dravik.example/list-c-1.shtml;"}},
         {"groups in page order, any element kind, links nested in the items",
-         QStringLiteral("<section class='bbs-block-detail' _type='一'><ul><li><span><a href='/a'>A</a></span></li></ul>"
-                        "</section><div class='bbs-block-detail' _type='二'><ul><li><a href='/b'>B</a></li></ul></div>"),
-         kIndexUrl, {"+[一] A -> http://bbs.dravik.example/a;", "+[二] B -> http://bbs.dravik.example/b;"}},
+         QStringLiteral(
+             "<section class='bbs-block-detail' _type='一'><ul><li><span><a href='/a'>A</a></span></li></ul>"
+             "</section><div class='bbs-block-detail' _type='二'><ul><li><a href='/b'>B</a></li></ul></div>"),
+         kIndexUrl,
+         {"+[一] A -> http://bbs.dravik.example/a;", "+[二] B -> http://bbs.dravik.example/b;"}},
         {"a block without links is an empty group; links outside items are not boards",
-         QStringLiteral("<div class='bbs-block-detail' _type='空'><a href='/x'>X</a></div>"), kIndexUrl,
+         QStringLiteral("<div class='bbs-block-detail' _type='空'><a href='/x'>X</a></div>"),
+         kIndexUrl,
          {"+[空]"}},
         {"a block without its name attribute gives a group without a name",
-         QStringLiteral("<div class='bbs-block-detail'><ul><li><a href='/a'>A</a></li></ul></div>"), kIndexUrl,
+         QStringLiteral("<div class='bbs-block-detail'><ul><li><a href='/a'>A</a></li></ul></div>"),
+         kIndexUrl,
          {"+[<null>] A -> http://bbs.dravik.example/a;"}},
     };
     for (const Case &c : cases) {
@@ -85,9 +91,9 @@ TEST(IndexParserBoards, WithoutBlocksTheShippedListAnswers)
     };
     const Case cases[] = {
         {"a page without board blocks", page(QStringLiteral("<p>维护中</p>"))},
-        {"a block class that only contains the name", page(QStringLiteral(
-                                                           "<div class='bbs-block-detail wide' _type='x'><ul><li><a "
-                                                           "href='/a'>A</a></li></ul></div>"))},
+        {"a block class that only contains the name",
+         page(QStringLiteral("<div class='bbs-block-detail wide' _type='x'><ul><li><a "
+                             "href='/a'>A</a></li></ul></div>"))},
         {"an empty page", QByteArray("")},
     };
     for (const Case &c : cases) {
@@ -106,7 +112,8 @@ TEST(IndexParserBoards, MissingOrBrokenShippedListGivesNoGroups)
     QTemporaryDir resources;
     test::ScopedEnv env("DRAVIK_RESOURCES", resources.path().toUtf8());
     dravikIndexParser blank;
-    EXPECT_EQ(blank.getAllAreas(), std::optional<QList<QSharedPointer<QObject>>>(QList<QSharedPointer<QObject>>()));
+    EXPECT_EQ(blank.getAllAreas(),
+              std::optional<QList<QSharedPointer<QObject>>>(QList<QSharedPointer<QObject>>()));
 
     QFile broken(resources.filePath(QStringLiteral("index.plist")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -115,12 +122,14 @@ TEST(IndexParserBoards, MissingOrBrokenShippedListGivesNoGroups)
     EXPECT_TRUE(blank.getAllAreas().value().isEmpty());
 
     // Rows of the wrong kind are passed over, a group without boards stays.
-    const QVariantList list = {QStringLiteral("not a group"),
-                               QVariantMap{{QStringLiteral("area"), QStringLiteral("甲")},
-                                           {QStringLiteral("list"), QVariantList{QStringLiteral("x"),
-                                                                                 QVariantMap{{QStringLiteral("topic"), 5},
-                                                                                             {QStringLiteral("url"), QStringLiteral("http://h/a")}}}}},
-                               QVariantMap{{QStringLiteral("area"), QStringLiteral("乙")}}};
+    const QVariantList list = {
+        QStringLiteral("not a group"),
+        QVariantMap{{QStringLiteral("area"), QStringLiteral("甲")},
+                    {QStringLiteral("list"),
+                     QVariantList{QStringLiteral("x"),
+                                  QVariantMap{{QStringLiteral("topic"), 5},
+                                              {QStringLiteral("url"), QStringLiteral("http://h/a")}}}}},
+        QVariantMap{{QStringLiteral("area"), QStringLiteral("乙")}}};
     QList<QSharedPointer<QObject>> objects;
     for (const BBSAreaPtr &group : dravikIndexParser::areasFromList(list))
         objects.append(group);
@@ -139,11 +148,13 @@ TEST(IndexParserHotBoards, RankingGivesBoardsNotGroups)
         {"ranked boards in order",
          QStringLiteral("<div id='right'><ul class='block-ranking'><li><a href='/list-a-1.shtml'>甲</a></li>"
                         "<li><a href='http://bbs.dravik.example/list-b-1.shtml'>乙</a></li></ul></div>"),
-         {"甲 -> http://bbs.dravik.example/list-a-1.shtml", "乙 -> http://bbs.dravik.example/list-b-1.shtml"}},
+         {"甲 -> http://bbs.dravik.example/list-a-1.shtml",
+          "乙 -> http://bbs.dravik.example/list-b-1.shtml"}},
         {"only the items' own links, only inside the right column",
-         QStringLiteral("<ul class='block-ranking'><li><a href='/no'>左</a></li></ul>"
-                        "<div id='right'><div><ul class='block-ranking'><li><span><a href='/deep'>深</a></span>"
-                        "</li><li><a href='/ok'>好</a></li></ul></div></div>"),
+         QStringLiteral(
+             "<ul class='block-ranking'><li><a href='/no'>左</a></li></ul>"
+             "<div id='right'><div><ul class='block-ranking'><li><span><a href='/deep'>深</a></span>"
+             "</li><li><a href='/ok'>好</a></li></ul></div></div>"),
          {"好 -> http://bbs.dravik.example/ok"}},
         {"no ranking", QStringLiteral("<div id='right'><ul><li><a href='/x'>X</a></li></ul></div>"), {}},
     };
@@ -158,7 +169,8 @@ TEST(IndexParserMicroForum, HotBlocksFirstAndBlocksWithoutHeadingSkipped)
     const QString body = QStringLiteral(
         "<div class='new_block'><div class='tusko_block-type'><h3>\n\t 新开\r\n</h3></div>"
         "<ul><li><a href='/list-n-1.shtml'> <span>登山</span>小组\n</a></li></ul></div>"
-        "<div class='new_block'><h3>没有标题框</h3><ul><li><a href='/list-skip-1.shtml'>略</a></li></ul></div>"
+        "<div class='new_block'><h3>没有标题框</h3><ul><li><a "
+        "href='/list-skip-1.shtml'>略</a></li></ul></div>"
         "<div id='hot_block'><div class='tusko_block-type'><h3><b>热门</b>微论</h3></div>"
         "<ul><li><a href='list-h-1.shtml'>猫</a></li><li><a href='/list-h-2.shtml'>书</a></li></ul></div>");
     EXPECT_EQ(areasOf<dravikSelfIndexParser>(page(body), kIndexUrl),
@@ -180,12 +192,14 @@ TEST_F(IndexParserEndToEnd, SampleForumIndexBecomesGroupsAndBoards)
     // The page travels in GBK: not readable as UTF-8.
     EXPECT_TRUE(QString::fromUtf8(index).contains(QChar::ReplacementCharacter));
 
-    auto parser = BBSParserRegistry::createAs<BBSIndexParser>(QStringLiteral("dravikIndexParser"), index, kIndexUrl);
+    auto parser =
+        BBSParserRegistry::createAs<BBSIndexParser>(QStringLiteral("dravikIndexParser"), index, kIndexUrl);
     ASSERT_TRUE(parser);
     // The page and the shipped list name the same boards.
     EXPECT_EQ(describe(parser->getAllAreas().value(), area), kShipped);
 
-    auto hot = BBSParserRegistry::createAs<BBSIndexParser>(QStringLiteral("dravikHotIndexParser"), index, kIndexUrl);
+    auto hot =
+        BBSParserRegistry::createAs<BBSIndexParser>(QStringLiteral("dravikHotIndexParser"), index, kIndexUrl);
     ASSERT_TRUE(hot);
     EXPECT_EQ(describe(hot->getAllAreas().value(), board),
               (Strings{"自由闲谈 -> http://bbs.dravik.example/list-free-1.shtml",
@@ -194,8 +208,8 @@ TEST_F(IndexParserEndToEnd, SampleForumIndexBecomesGroupsAndBoards)
                        "美食天地 -> http://bbs.dravik.example/list-food-1.shtml"}));
 
     const QString selfUrl = kIndexUrl + QStringLiteral("index_self.jsp");
-    auto self = BBSParserRegistry::createAs<BBSIndexParser>(QStringLiteral("dravikSelfIndexParser"), fetch(selfUrl),
-                                                            selfUrl);
+    auto self = BBSParserRegistry::createAs<BBSIndexParser>(QStringLiteral("dravikSelfIndexParser"),
+                                                            fetch(selfUrl), selfUrl);
     ASSERT_TRUE(self);
     EXPECT_EQ(describe(self->getAllAreas().value(), area),
               (Strings{"+[热门微论] 猫咪日记 -> http://bbs.dravik.example/list-wl-cat-1.shtml; "

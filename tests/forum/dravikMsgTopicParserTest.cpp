@@ -13,8 +13,9 @@ using namespace siteparser;
 
 namespace {
 
-const QString kUserPage = QStringLiteral(
-    "http://www.dravik.example/api/msg?method=messagenew.selectunreadmessage&params.pageSize=20&params.pageNo=1");
+const QString kUserPage =
+    QStringLiteral("http://www.dravik.example/api/"
+                   "msg?method=messagenew.selectunreadmessage&params.pageSize=20&params.pageNo=1");
 const QString kSystemPage = QStringLiteral(
     "http://www.dravik.example/api/msg?method=messagesys.selectmessage&params.pageSize=20&params.pageNo=1");
 
@@ -23,13 +24,14 @@ std::string describe(const BBSItemPtr &item)
     const auto message = item.dynamicCast<BBSMsgItem>();
     if (!message)
         return "<not a message>";
-    return std::to_string(message->type()) + " " + str(message->author()) + "(" + str(message->authorid()) + ") <- "
-           + str(message->otherAuthor()) + "(" + str(message->othreAuthorid()) + "): " + str(message->content())
-           + " @ " + str(message->postDateString());
+    return std::to_string(message->type()) + " " + str(message->author()) + "(" + str(message->authorid()) +
+           ") <- " + str(message->otherAuthor()) + "(" + str(message->othreAuthorid()) +
+           "): " + str(message->content()) + " @ " + str(message->postDateString());
 }
 
 template <class P>
-std::vector<std::string> messagesOf(const QString &json, quint32 *total = nullptr, const QString &url = kUserPage)
+std::vector<std::string> messagesOf(const QString &json, quint32 *total = nullptr,
+                                    const QString &url = kUserPage)
 {
     auto parser = BBSHtmlParser::initWithGBKData<P>(gbk(json), url);
     if (!parser)
@@ -47,7 +49,8 @@ std::vector<std::string> messagesOf(const QString &json, quint32 *total = nullpt
 
 TEST(AccountParserMessages, UserMessagesNeedContentAndTheOtherParty)
 {
-    const QString answer = QStringLiteral(R"({"message": "", "success": true, "code": 1, "data": {"total": 21, "list": [
+    const QString answer =
+        QStringLiteral(R"({"message": "", "success": true, "code": 1, "data": {"total": 21, "list": [
         {"otherUserName": "山野", "otherUserId": 503, "userName": "听雨人", "userId": "501",
          "content": "一起&lt;爬山&gt;<b>吗</b>？", "createDate": "2024-04-05 20:11"},
         {"otherUserName": "缺内容", "otherUserId": "1", "userName": "a", "userId": "2"},
@@ -107,8 +110,10 @@ TEST(AccountParserMessages, AnswersWithoutAList)
 
 TEST(AccountParserMessages, NextPageWhileThePagesBeforeHoldLessThanTheTotal)
 {
-    const QString user = QStringLiteral("http://www.dravik.example/api/msg?method=messagenew.selectunreadmessage");
-    const QString system = QStringLiteral("http://www.dravik.example/api/msg?method=messagesys.selectmessage");
+    const QString user =
+        QStringLiteral("http://www.dravik.example/api/msg?method=messagenew.selectunreadmessage");
+    const QString system =
+        QStringLiteral("http://www.dravik.example/api/msg?method=messagesys.selectmessage");
     struct Case
     {
         bool systemList;
@@ -131,7 +136,8 @@ TEST(AccountParserMessages, NextPageWhileThePagesBeforeHoldLessThanTheTotal)
         {false, user + QStringLiteral("&params.pageSize=0&params.pageNo=1"), 100, QString()},
         {false, user + QStringLiteral("&params.pageNo=1"), 100, QString()},
         // A page size beyond any count must not wrap around to a small product.
-        {false, user + QStringLiteral("&params.pageSize=18446744073709551615&params.pageNo=2"), 100, QString()},
+        {false, user + QStringLiteral("&params.pageSize=18446744073709551615&params.pageNo=2"), 100,
+         QString()},
         {false, QString(), 100, QString()},
     };
     for (const Case &c : cases) {

@@ -29,17 +29,22 @@ TEST(AccountParserUpload, AddressFallsFromMediumToBigToPlain)
         QString expected; // null: no address
     };
     const Case cases[] = {
-        {"medium first", withPhoto(R"({"mediumurl": "http://img/m.jpg", "bigurl": "http://img/b.jpg", "url": "http://img/u.jpg"})"),
+        {"medium first",
+         withPhoto(
+             R"({"mediumurl": "http://img/m.jpg", "bigurl": "http://img/b.jpg", "url": "http://img/u.jpg"})"),
          QStringLiteral("http://img/m.jpg")},
         {"medium missing", withPhoto(R"({"bigurl": "http://img/b.jpg", "url": "http://img/u.jpg"})"),
          QStringLiteral("http://img/b.jpg")},
-        {"medium null counts as missing", withPhoto(R"({"mediumurl": null, "bigurl": "http://img/b.jpg", "url": "http://img/u.jpg"})"),
+        {"medium null counts as missing",
+         withPhoto(R"({"mediumurl": null, "bigurl": "http://img/b.jpg", "url": "http://img/u.jpg"})"),
          QStringLiteral("http://img/b.jpg")},
-        {"medium and big null", withPhoto(R"({"mediumurl": null, "bigurl": null, "url": "http://img/u.jpg?a=1&b=2"})"),
+        {"medium and big null",
+         withPhoto(R"({"mediumurl": null, "bigurl": null, "url": "http://img/u.jpg?a=1&b=2"})"),
          QStringLiteral("http://img/u.jpg?a=1&b=2")},
         {"all null", withPhoto(R"({"mediumurl": null, "bigurl": null, "url": null})"), QString()},
         {"no address of text kind", withPhoto(R"({"mediumurl": 5, "bigurl": [], "url": {}})"), QString()},
-        {"only the first photo counts", withPhoto(R"({"other": 1}, {"url": "http://img/second.jpg"})"), QString()},
+        {"only the first photo counts", withPhoto(R"({"other": 1}, {"url": "http://img/second.jpg"})"),
+         QString()},
         {"a first photo that is no object", withPhoto(R"("http://img/x.jpg")"), QString()},
         {"no photos", withPhoto(""), QString()},
         {"photo null", R"({"data": {"photo": null}})", QString()},

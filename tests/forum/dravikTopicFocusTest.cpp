@@ -21,8 +21,8 @@ std::vector<std::string> itemsOf(const QByteArray &json)
         return {"<nothing>"};
     std::vector<std::string> out;
     for (const BBSItemPtr &item : *items)
-        out.push_back(str(item->title()) + " | " + str(item->author()) + " | " + str(item->urlString()) + " | "
-                      + str(item->parentUrlString()));
+        out.push_back(str(item->title()) + " | " + str(item->author()) + " | " + str(item->urlString()) +
+                      " | " + str(item->parentUrlString()));
     return out;
 }
 
@@ -36,21 +36,24 @@ TEST(AccountParserFocus, ThreadsOfKnownCategories)
         {"categoryId": "free", "title": "无编号"},
         {"categoryId": "free", "noteId": "../../x?y=1", "title": "奇怪的编号"},
         "not a note"]})";
-    EXPECT_EQ(itemsOf(answer),
-              (std::vector<std::string>{
-                  "春天的第一场雨 | 听雨人 | http://www.dravik.example/publicforum/content/free/1/1001.shtml | "
-                  "http://focus.dravik.example/",
-                  "新手机 | <null> | http://www.dravik.example/techforum/content/digital/1/88.shtml | "
-                  "http://focus.dravik.example/",
-                  "城事 | <null> | http://city.dravik.example/dravikcity/Content/city/1/5.shtml | "
-                  "http://focus.dravik.example/",
-                  // Ids from the answer stay inside their path segment.
-                  "奇怪的编号 | <null> | http://www.dravik.example/publicforum/content/free/1/..%2F..%2Fx%3Fy%3D1.shtml | "
-                  "http://focus.dravik.example/"}));
+    EXPECT_EQ(
+        itemsOf(answer),
+        (std::vector<std::string>{
+            "春天的第一场雨 | 听雨人 | http://www.dravik.example/publicforum/content/free/1/1001.shtml | "
+            "http://focus.dravik.example/",
+            "新手机 | <null> | http://www.dravik.example/techforum/content/digital/1/88.shtml | "
+            "http://focus.dravik.example/",
+            "城事 | <null> | http://city.dravik.example/dravikcity/Content/city/1/5.shtml | "
+            "http://focus.dravik.example/",
+            // Ids from the answer stay inside their path segment.
+            "奇怪的编号 | <null> | "
+            "http://www.dravik.example/publicforum/content/free/1/..%2F..%2Fx%3Fy%3D1.shtml | "
+            "http://focus.dravik.example/"}));
 
     EXPECT_EQ(itemsOf(R"({"list": []})"), std::vector<std::string>{"<nothing>"});
     EXPECT_EQ(itemsOf(R"({"list": null})"), std::vector<std::string>{"<nothing>"});
-    EXPECT_EQ(itemsOf(R"([{"categoryId": "free", "noteId": 1, "title": "t"}])"), std::vector<std::string>{"<nothing>"});
+    EXPECT_EQ(itemsOf(R"([{"categoryId": "free", "noteId": 1, "title": "t"}])"),
+              std::vector<std::string>{"<nothing>"});
 }
 
 TEST(AccountParserFocus, WithoutTheCategoryTableNothingIsFormed)

@@ -1,7 +1,7 @@
 // The user centre's article and reply lists (JSON) and the favourites page
 // (HTML).
-#include "forum/model/BBSLink.h"
 #include "forum/parsers/dravikUserCenterTopicParser.h"
+#include "forum/model/BBSLink.h"
 #include "forum/parsers/dravikUserCollectTopicParser.h"
 
 #include "SiteParserTestSupport.h"
@@ -18,8 +18,8 @@ const QString kArticles = QStringLiteral(
 
 std::string describe(const BBSItemPtr &item)
 {
-    return str(item->title()) + " | " + str(item->urlString()) + " | " + str(item->updateDateString()) + " | "
-           + str(item->mHeadDes());
+    return str(item->title()) + " | " + str(item->urlString()) + " | " + str(item->updateDateString()) +
+           " | " + str(item->mHeadDes());
 }
 
 std::vector<std::string> describe(const std::optional<QList<BBSItemPtr>> &items)
@@ -113,7 +113,8 @@ TEST(AccountParserUserCenter, NextPageByTheAnswersCursor)
          R"({"data": {"next": 140, "self": 120, "rows": []}})", str(kArticles) + "140&x=1"},
         {"escaped brackets in the request",
          QStringLiteral("http://bbs.dravik.example/api?method=m&params%5BnextId%5D=&a=b"),
-         R"({"data": {"next": 7, "self": 1}})", "http://bbs.dravik.example/api?method=m&params%5BnextId%5D=7&a=b"},
+         R"({"data": {"next": 7, "self": 1}})",
+         "http://bbs.dravik.example/api?method=m&params%5BnextId%5D=7&a=b"},
         {"a request without nextId gets one", QStringLiteral("http://bbs.dravik.example/api?method=m"),
          R"({"data": {"next": 7, "self": 1}})", "http://bbs.dravik.example/api?method=m&params[nextId]=7"},
         {"the last page", kArticles, R"({"data": {"next": 0, "self": 100, "rows": []}})", "<none>"},
@@ -170,16 +171,18 @@ TEST(AccountParserCollect, FavouriteRowsAndTheNextPage)
         gbk(QString::fromUtf8(sampleFile(QStringLiteral("bbs.dravik.example/my_collect.gbk.jsp")))), url);
     ASSERT_TRUE(parser);
     auto describeRow = [](const BBSItemPtr &item) {
-        return str(item->title()) + " | " + str(item->urlString()) + " | " + str(item->author()) + " | "
-               + str(item->updateDateString());
+        return str(item->title()) + " | " + str(item->urlString()) + " | " + str(item->author()) + " | " +
+               str(item->updateDateString());
     };
     std::vector<std::string> rows;
     for (const BBSItemPtr &item : parser->getAllItems().value_or(QList<BBSItemPtr>()))
         rows.push_back(describeRow(item));
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        "春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | 听雨人 | 2024-04-02 08:15",
-                        "山里的小镇，慢下来的三天 | http://bbs.dravik.example/post-travel-2001-1.shtml | 行者 | "
-                        "2024-03-28 21:40"}));
+    EXPECT_EQ(
+        rows,
+        (std::vector<std::string>{
+            "春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | 听雨人 | 2024-04-02 08:15",
+            "山里的小镇，慢下来的三天 | http://bbs.dravik.example/post-travel-2001-1.shtml | 行者 | "
+            "2024-03-28 21:40"}));
     EXPECT_FALSE(parser->getLinkInfo());
 
     const QString body = QStringLiteral(
@@ -194,7 +197,8 @@ TEST(AccountParserCollect, FavouriteRowsAndTheNextPage)
     rows.clear();
     for (const BBSItemPtr &item : second->getAllItems().value_or(QList<BBSItemPtr>()))
         rows.push_back(describeRow(item));
-    EXPECT_EQ(rows, (std::vector<std::string>{"标题 | http://bbs.dravik.example/post-x-1.shtml | <null> | <null>"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "标题 | http://bbs.dravik.example/post-x-1.shtml | <null> | <null>"}));
     const BBSLinkPtr next = second->getLinkInfo();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->nextPageLink(), QStringLiteral("http://bbs.dravik.example/my_collect.jsp?page=3"));

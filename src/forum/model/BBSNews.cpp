@@ -66,7 +66,8 @@ public:
         if (!image.isNull())
             info.insert(QStringLiteral("image"), image);
         if (error && !error->isNull())
-            info.insert(QStringLiteral("error"), error->message.isEmpty() ? QStringLiteral("failed") : error->message);
+            info.insert(QStringLiteral("error"),
+                        error->message.isEmpty() ? QStringLiteral("failed") : error->message);
         info.insert(QStringLiteral("finished"), true);
         platform::NotificationCenter::defaultCenter()->post(
             pending.notification, QVariant::fromValue(static_cast<QObject *>(pending.item.data())), info);
@@ -94,7 +95,8 @@ QUrl webAddress(const QString &text)
         return QUrl();
     const QUrl url(text);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return QUrl();
     return url;
 }
@@ -121,7 +123,8 @@ QImage loadingImage(const QString &name)
 {
     const Settings *settings = Settings::defaultSetting();
     const bool night = settings && settings->night();
-    return QImage(platform::AppFolders::resource(name + (night ? QStringLiteral("_nt.png") : QStringLiteral(".png"))));
+    return QImage(
+        platform::AppFolders::resource(name + (night ? QStringLiteral("_nt.png") : QStringLiteral(".png"))));
 }
 
 } // namespace

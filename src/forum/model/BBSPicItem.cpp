@@ -28,9 +28,9 @@ BBSPicItem::BBSPicItem()
     Q_UNUSED(gRegistered);
 }
 
-BBSPicItem::BBSPicItem(const QVariantMap &coder) : BBSItem(coder), mPhotoURL(BBSCoder::decodeText(coder, kImageURL))
-{
-}
+BBSPicItem::BBSPicItem(const QVariantMap &coder)
+    : BBSItem(coder), mPhotoURL(BBSCoder::decodeText(coder, kImageURL))
+{}
 
 BBSPicItem::~BBSPicItem()
 {

@@ -21,9 +21,9 @@
 #include "forum/parsers/dravikSysMsgTopicParser.h"
 #include "forum/parsers/dravikTopicFocus.h"
 #include "forum/parsers/dravikTopicParser.h"
-#include "forum/parsers/dravkMsgBBSTopicParser.h"
 #include "forum/parsers/dravikUserCenterTopicParser.h"
 #include "forum/parsers/dravikUserCollectTopicParser.h"
+#include "forum/parsers/dravkMsgBBSTopicParser.h"
 
 #include <QHash>
 #include <QMutex>
@@ -37,8 +37,7 @@ struct Registry
     QHash<QString, BBSParserRegistry::Factory> factories;
 };
 
-template <class P>
-void add(Registry &r, const char *name)
+template <class P> void add(Registry &r, const char *name)
 {
     r.factories.insert(QString::fromLatin1(name), [] { return std::unique_ptr<BBSHtmlParser>(new P()); });
 }

@@ -25,8 +25,7 @@ public:
     // Adds or replaces the factory of a class name; an empty name or factory
     // is ignored.
     static void registerFactory(const QString &className, Factory factory);
-    template <class P>
-    static void registerClass(const QString &className)
+    template <class P> static void registerClass(const QString &className)
     {
         registerFactory(className, [] { return std::unique_ptr<BBSHtmlParser>(new P()); });
     }
@@ -46,20 +45,19 @@ public:
 
     // The same, typed: nullptr also when the class is not a T (a message
     // parser asked for as a page list parser).
-    template <class T>
-    static std::unique_ptr<T> createAs(const QString &className)
+    template <class T> static std::unique_ptr<T> createAs(const QString &className)
     {
         return cast<T>(create(className));
     }
     template <class T>
-    static std::unique_ptr<T> createAs(const QString &className, const QByteArray &data, const QString &pageUrl)
+    static std::unique_ptr<T> createAs(const QString &className, const QByteArray &data,
+                                       const QString &pageUrl)
     {
         return cast<T>(create(className, data, pageUrl));
     }
 
 private:
-    template <class T>
-    static std::unique_ptr<T> cast(std::unique_ptr<BBSHtmlParser> parser)
+    template <class T> static std::unique_ptr<T> cast(std::unique_ptr<BBSHtmlParser> parser)
     {
         if (auto *typed = dynamic_cast<T *>(parser.get())) {
             parser.release();

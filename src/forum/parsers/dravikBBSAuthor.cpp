@@ -10,8 +10,9 @@ namespace {
 // (1 main, 2 side, 3 city) of a user, first page.
 QString userListAddress(const QString &kind, int itemType, const QString &escapedUserId)
 {
-    return QStringLiteral("http://%1/api?method=bbs.ice.getUser%2List&params[itemType]=%3&params[pageSize]=100"
-                          "&params[userId]=%4&params[userCate]=1&params[nextId]=")
+    return QStringLiteral(
+               "http://%1/api?method=bbs.ice.getUser%2List&params[itemType]=%3&params[pageSize]=100"
+               "&params[userId]=%4&params[userCate]=1&params[nextId]=")
         .arg(ServiceHosts::forumHost(), kind, QString::number(itemType), escapedUserId);
 }
 
@@ -72,8 +73,8 @@ QString dravikBBSAuthor::getMessageRequest(qint32 index) const
 {
     if (!author_login())
         return QString();
-    const QString method =
-        index == 0 ? QStringLiteral("messagesys.selectmessage") : QStringLiteral("messagenew.selectunreadmessage");
+    const QString method = index == 0 ? QStringLiteral("messagesys.selectmessage")
+                                      : QStringLiteral("messagenew.selectunreadmessage");
     return QStringLiteral("http://%1/api/msg?method=%2&params.pageSize=20&params.pageNo=1")
         .arg(ServiceHosts::wwwHost(), method);
 }

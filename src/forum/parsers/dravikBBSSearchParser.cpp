@@ -27,8 +27,8 @@ std::optional<QList<BBSItemPtr>> dravikBBSSearchParser::searchResultList()
         if (heading.isNull())
             continue;
         const QString title = heading.allContents();
-        const QString link =
-            addURLAllPath(heading.nodeForXPath(QStringLiteral("//a")).getAttributeNamed(QStringLiteral("href")));
+        const QString link = addURLAllPath(
+            heading.nodeForXPath(QStringLiteral("//a")).getAttributeNamed(QStringLiteral("href")));
         if (title.isEmpty() || link.isNull() || title.contains(kNoResultNotice))
             continue;
         const HTMLNode source = entry.nodeForXPath(QStringLiteral("//p[@class='source']"));
@@ -69,7 +69,8 @@ BBSLinkPtr dravikBBSSearchParser::getLinkInfo()
     const QString page = mHtmlUrl();
     if (body.isNull() || page.isEmpty())
         return {};
-    if (body.nodeForXPath(QStringLiteral("//div[@class='long-pages']//a[contains(text(),'下一页')]")).isNull())
+    if (body.nodeForXPath(QStringLiteral("//div[@class='long-pages']//a[contains(text(),'下一页')]"))
+            .isNull())
         return {};
 
     static const IcuRegex pageNumber(QStringLiteral("pn=(\\d+)"));
@@ -93,8 +94,8 @@ std::optional<QVariantMap> dravikBBSSearchParser::searchResultInformation()
     const HTMLNode body = mHTMLParser().body();
     if (body.isNull())
         return std::nullopt;
-    const HTMLNode info = body.findFirstChildWithAttribute(QStringLiteral("class"), QStringLiteral("topinfor"), false,
-                                                           QStringLiteral("div"));
+    const HTMLNode info = body.findFirstChildWithAttribute(
+        QStringLiteral("class"), QStringLiteral("topinfor"), false, QStringLiteral("div"));
     if (info.isNull())
         return std::nullopt;
     const HTMLNode span = info.findChildTag(QStringLiteral("span"));
@@ -108,15 +109,16 @@ std::optional<QVariantMap> dravikBBSSearchParser::searchResultPages()
     const HTMLNode body = mHTMLParser().body();
     if (body.isNull())
         return std::nullopt;
-    const HTMLNode pager = body.findFirstChildWithAttribute(QStringLiteral("class"), QStringLiteral("pages"), false,
-                                                            QStringLiteral("div"));
+    const HTMLNode pager = body.findFirstChildWithAttribute(QStringLiteral("class"), QStringLiteral("pages"),
+                                                            false, QStringLiteral("div"));
     if (pager.isNull())
         return std::nullopt;
     QVariantMap pages;
-    const HTMLNode current = pager.findFirstChildWithAttribute(QStringLiteral("class"), QStringLiteral("current"),
-                                                               false, QStringLiteral("span"));
+    const HTMLNode current = pager.findFirstChildWithAttribute(
+        QStringLiteral("class"), QStringLiteral("current"), false, QStringLiteral("span"));
     if (!current.isNull())
-        pages.insert(QStringLiteral("CURRENT"), QVariantMap{{current.contents(), QString(QLatin1String(""))}});
+        pages.insert(QStringLiteral("CURRENT"),
+                     QVariantMap{{current.contents(), QString(QLatin1String(""))}});
     for (const HTMLNode &link : pager.findChildrenTags(QStringLiteral("a"), QStringLiteral("href")))
         pages.insert(link.contents(), link.getAttributeNamed(QStringLiteral("href")));
     return pages;

@@ -11,7 +11,8 @@ std::optional<QList<QSharedPointer<QObject>>> dravikHotIndexParser::getAllAreas(
     const HTMLNode body = mHTMLParser().body();
     if (body.isNull())
         return boards;
-    const auto links = body.nodesForXPath(QStringLiteral("//div[@id='right']//ul[@class='block-ranking']/li/a"));
+    const auto links =
+        body.nodesForXPath(QStringLiteral("//div[@id='right']//ul[@class='block-ranking']/li/a"));
     for (const HTMLNode &link : links.value_or(QList<HTMLNode>())) {
         auto board = BBSTopicPtr::create();
         board->setName(link.contents());

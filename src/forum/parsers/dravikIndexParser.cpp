@@ -49,7 +49,8 @@ std::optional<QList<QSharedPointer<QObject>>> dravikIndexParser::getAllAreas()
 
 QList<BBSAreaPtr> dravikIndexParser::shippedAreas()
 {
-    const std::optional<QVariant> list = PropertyList::readFile(Utility::appResourceFile(QStringLiteral("index.plist")));
+    const std::optional<QVariant> list =
+        PropertyList::readFile(Utility::appResourceFile(QStringLiteral("index.plist")));
     if (!list)
         return {};
     return areasFromList(*list);

@@ -29,7 +29,8 @@ std::optional<QList<BBSItemPtr>> dravikNewHotParser::getAllItems()
     return items;
 }
 
-std::optional<QList<BBSItemPtr>> dravikNewHotParser::getHotItems(const HTMLNode &tab, const QString &title) const
+std::optional<QList<BBSItemPtr>> dravikNewHotParser::getHotItems(const HTMLNode &tab,
+                                                                 const QString &title) const
 {
     if (tab.isNull())
         return std::nullopt;
@@ -41,8 +42,10 @@ std::optional<QList<BBSItemPtr>> dravikNewHotParser::getHotItems(const HTMLNode 
         const HTMLNode link = entry.findChildWithAttribute(kClass, QStringLiteral("bbstitle"), false);
         const QString threadTitle = link.contents();
         const QString address = link.getAttributeNamed(QStringLiteral("href"));
-        const QString date = entry.findChildTag(QStringLiteral("h2")).findChildTag(QStringLiteral("a")).contents();
-        const QString author = entry.findChildWithAttribute(kClass, QStringLiteral("author"), false).contents();
+        const QString date =
+            entry.findChildTag(QStringLiteral("h2")).findChildTag(QStringLiteral("a")).contents();
+        const QString author =
+            entry.findChildWithAttribute(kClass, QStringLiteral("author"), false).contents();
         if (threadTitle.isNull() || address.isNull() || date.isNull() || author.isNull())
             continue;
         auto item = BBSItemPtr::create();

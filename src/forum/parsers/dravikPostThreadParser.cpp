@@ -35,14 +35,17 @@ QString dravikPostThreadParser::parserPostImageResult()
     if (map.contains(QStringLiteral("result")))
         mResultValue = map.value(QStringLiteral("result"));
 
-    const std::optional<QVariantMap> data = NSDictionaryEX::dictionaryValueForKey(map, QStringLiteral("data"));
+    const std::optional<QVariantMap> data =
+        NSDictionaryEX::dictionaryValueForKey(map, QStringLiteral("data"));
     if (!data)
         return QString();
-    const std::optional<QVariantList> photos = NSDictionaryEX::arrayValueForKey(*data, QStringLiteral("photo"));
+    const std::optional<QVariantList> photos =
+        NSDictionaryEX::arrayValueForKey(*data, QStringLiteral("photo"));
     if (!photos || photos->isEmpty() || photos->first().typeId() != QMetaType::QVariantMap)
         return QString();
     const QVariantMap photo = photos->first().toMap();
-    for (const QString &key : {QStringLiteral("mediumurl"), QStringLiteral("bigurl"), QStringLiteral("url")}) {
+    for (const QString &key :
+         {QStringLiteral("mediumurl"), QStringLiteral("bigurl"), QStringLiteral("url")}) {
         const QString address = addressValue(photo, key);
         if (!address.isNull())
             return address;

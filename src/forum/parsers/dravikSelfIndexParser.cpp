@@ -13,7 +13,8 @@ std::optional<QList<QSharedPointer<QObject>>> dravikSelfIndexParser::getAllAreas
     const HTMLNode body = mHTMLParser().body();
     if (body.isNull())
         return areas;
-    for (const QString &xpath : {QStringLiteral("//div[@id='hot_block']"), QStringLiteral("//div[@class='new_block']")}) {
+    for (const QString &xpath :
+         {QStringLiteral("//div[@id='hot_block']"), QStringLiteral("//div[@class='new_block']")}) {
         const auto blocks = body.nodesForXPath(xpath);
         for (const BBSAreaPtr &area : getSubAreas(blocks.value_or(QList<HTMLNode>())))
             areas.append(area);

@@ -8,12 +8,14 @@ dravikSysMsgTopicParser::~dravikSysMsgTopicParser() = default;
 
 std::optional<QList<BBSItemPtr>> dravikSysMsgTopicParser::getAllItems()
 {
-    return dravikUserCenter::messageItems(jsonResultObject(), dravikUserCenter::MessageKind::System, &mTotalMsg);
+    return dravikUserCenter::messageItems(jsonResultObject(), dravikUserCenter::MessageKind::System,
+                                          &mTotalMsg);
 }
 
 BBSLinkPtr dravikSysMsgTopicParser::getLinkInfo()
 {
-    const QString next = dravikUserCenter::nextMessagePage(mHtmlUrl(), mTotalMsg, dravikUserCenter::MessageKind::System);
+    const QString next =
+        dravikUserCenter::nextMessagePage(mHtmlUrl(), mTotalMsg, dravikUserCenter::MessageKind::System);
     if (next.isNull())
         return {};
     auto info = BBSLinkPtr::create();

@@ -61,7 +61,8 @@ std::optional<QList<BBSItemPtr>> dravikTopicFocus::getAllItems()
     }
     if (answer.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    const std::optional<QVariantList> list = NSDictionaryEX::arrayValueForKey(answer.toMap(), QStringLiteral("list"));
+    const std::optional<QVariantList> list =
+        NSDictionaryEX::arrayValueForKey(answer.toMap(), QStringLiteral("list"));
     if (!list || list->isEmpty())
         return std::nullopt;
 

@@ -132,7 +132,7 @@ QString nextMessagePage(const QString &requestAddress, quint32 total, MessageKin
     if (overflow || page * size >= total)
         return QString();
     const QString method = kind == MessageKind::System ? QStringLiteral("messagesys.selectmessage")
-                                                        : QStringLiteral("messagenew.selectunreadmessage");
+                                                       : QStringLiteral("messagenew.selectunreadmessage");
     return QStringLiteral("http://%1/api/msg?method=%2&params.pageSize=%3&params.pageNo=%4")
         .arg(ServiceHosts::wwwHost(), method, QString::number(size), QString::number(page + 1));
 }

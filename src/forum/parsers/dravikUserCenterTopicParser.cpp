@@ -22,7 +22,8 @@ bool hasValue(const QVariantMap &map, const QString &key)
 qint32 int32Value(const QVariantMap &map, const QString &key)
 {
     const qint64 value = NSDictionaryEX::longLongValueForKey(map, key);
-    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    return qint32(
+        std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 } // namespace
@@ -54,7 +55,8 @@ std::optional<QList<BBSItemPtr>> dravikUserCenterTopicParser::getAllItems()
     const QVariant answer = jsonResultObject();
     if (answer.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    const std::optional<QVariantMap> data = NSDictionaryEX::dictionaryValueForKey(answer.toMap(), QStringLiteral("data"));
+    const std::optional<QVariantMap> data =
+        NSDictionaryEX::dictionaryValueForKey(answer.toMap(), QStringLiteral("data"));
     if (!data)
         return std::nullopt;
 
@@ -92,7 +94,8 @@ std::optional<QList<BBSItemPtr>> dravikUserCenterTopicParser::getAllItems()
     const qint32 pageSize = int32Value(*data, QStringLiteral("pageSize"));
     if (pageSize > 0)
         mTotal = mTotal / pageSize + 1;
-    const QVariantList rows = NSDictionaryEX::arrayValueForKey(*data, QStringLiteral("item")).value_or(QVariantList());
+    const QVariantList rows =
+        NSDictionaryEX::arrayValueForKey(*data, QStringLiteral("item")).value_or(QVariantList());
     for (const QVariant &entry : rows) {
         if (entry.typeId() != QMetaType::QVariantMap)
             continue;

@@ -19,9 +19,11 @@ std::optional<QList<BBSItemPtr>> dravikUserCollectTopicParser::getAllItems()
         if (link.isNull())
             continue;
         auto item = BBSItemPtr::create();
-        item->setTitle(NSStringFilter::filterControlString(NSStringFilter::StringFlattenHTML(link.allContents())));
+        item->setTitle(
+            NSStringFilter::filterControlString(NSStringFilter::StringFlattenHTML(link.allContents())));
         item->setUrlString(addURLPath(link.getAttributeNamed(QStringLiteral("href"))));
-        item->setAuthor(row.nodeForXPath(QStringLiteral("//td[2]//a")).getAttributeNamed(QStringLiteral("title")));
+        item->setAuthor(
+            row.nodeForXPath(QStringLiteral("//td[2]//a")).getAttributeNamed(QStringLiteral("title")));
         const HTMLNode date = row.nodeForXPath(QStringLiteral("//td[4]"));
         if (!date.isNull())
             item->setUpdateDateString(date.allContents());

@@ -8,12 +8,14 @@ dravkMsgBBSTopicParser::~dravkMsgBBSTopicParser() = default;
 
 std::optional<QList<BBSItemPtr>> dravkMsgBBSTopicParser::getAllItems()
 {
-    return dravikUserCenter::messageItems(jsonResultObject(), dravikUserCenter::MessageKind::User, &mTotalMsg);
+    return dravikUserCenter::messageItems(jsonResultObject(), dravikUserCenter::MessageKind::User,
+                                          &mTotalMsg);
 }
 
 BBSLinkPtr dravkMsgBBSTopicParser::getLinkInfo()
 {
-    const QString next = dravikUserCenter::nextMessagePage(mHtmlUrl(), mTotalMsg, dravikUserCenter::MessageKind::User);
+    const QString next =
+        dravikUserCenter::nextMessagePage(mHtmlUrl(), mTotalMsg, dravikUserCenter::MessageKind::User);
     if (next.isNull())
         return {};
     auto info = BBSLinkPtr::create();
