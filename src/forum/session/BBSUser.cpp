@@ -753,9 +753,11 @@ void BBSUser::inter_backgroundLoginHandle()
     QString message;
     QList<LoginFinishedBlock> blocks;
     UserBlock sucess;
+    bool cancelled = false;
     {
         QMutexLocker state(&mStateLock);
-        if (isCanceledLogin() && ok) {
+        cancelled = isCanceledLogin();
+        if (cancelled && ok) {
             ok = false;
             error = makeError(999, QStringLiteral("取消登陆！"));
         }
@@ -787,7 +789,8 @@ void BBSUser::inter_backgroundLoginHandle()
         postToMainThread([this, block, message, error] { block(this, message, error); });
     if (ok && sucess)
         postToMainThread([this, sucess] { sucess(this); });
-    if (!isShuttingDown())
+    // A run cancelled by a log-out or shutdown leaves the session alone.
+    if (!cancelled && !isShuttingDown())
         backgroundLoginHandleFinished();
     {
         QMutexLocker state(&mStateLock);
