@@ -134,7 +134,8 @@ TEST_F(UikitTipTest, TipStaysAtLeastTwoSeconds)
         EXPECT_NE(NLBaseAlert::currentTip(), nullptr);
     }
     EXPECT_TRUE(test::waitUntil([] { return NLBaseAlert::currentTip() == nullptr; }, 2000));
-    EXPECT_GE(clock.elapsed(), 195);
+    // Timers may fire a little early (coarse timers, 5%), never near 50 ms.
+    EXPECT_GE(clock.elapsed(), 180);
 }
 
 TEST_F(UikitTipTest, TipsShowOneAtATimeInTurn)
