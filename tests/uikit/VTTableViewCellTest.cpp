@@ -222,6 +222,11 @@ TEST_F(UikitCellsTest, LoadMoreRowBusyLookFollowsNightMode)
     EXPECT_EQ(cell.textLabel()->palette().color(QPalette::WindowText), Settings::defaultSetting()->frontColor());
     EXPECT_FALSE(cell.activeView()->isAnimating());
 
+    // The list screens load it by its interface name.
+    std::unique_ptr<MoreCell> loaded(Utility::loadNib<MoreCell>());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->reuseIdentifier(), MoreCell::kReuseIdentifier);
+
     Settings::defaultSetting()->setNight(false);
     cell.startLoad();
     EXPECT_EQ(cell.activeView()->style(), platform::ActivityIndicatorView::Style::Gray);
