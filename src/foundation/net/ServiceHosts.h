@@ -23,6 +23,12 @@ public:
         Upload,     // picture upload
         Maker,      // the maker's server (rule file, review flag, promotion)
         Weather,    // the public weather service
+        // Secondary forum hosts that only the site classes read; none of
+        // them is a session host.
+        Avatar, // users' avatar pictures
+        City,   // the city boards' thread pages
+        Focus,  // the focus list
+        Search, // search result pages
     };
 
     // The host name in lower case: the setting when it holds one, else the
