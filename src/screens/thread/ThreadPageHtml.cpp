@@ -1,0 +1,385 @@
+#include "screens/thread/ThreadPageHtml.h"
+
+#include "forum/model/BBSPost.h"
+#include "screens/thread/ReaderLinkHandler.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QSet>
+
+const QString ThreadPageHtml::kTitleWrap = QStringLiteral("titlewrap");
+const QString ThreadPageHtml::kPostWrap = QStringLiteral("postwrap");
+const QString ThreadPageHtml::kFooterWrap = QStringLiteral("footerwrap");
+const QString ThreadPageHtml::kNativeAd = QStringLiteral("nativead");
+
+namespace {
+
+// The picture rule must stay first: configureImage() addresses the first
+// rule of the first style sheet.
+const char *const kRules =
+    "img{width:auto;height:auto;max-width:100%;}"
+    "body{word-wrap:break-word;background:#fff;color:#000;-webkit-touch-callout:none;"
+    "-webkit-tap-highlight-color:transparent;padding:0;font-family:arial,sans-serif;margin:0;}"
+    "body.night{background-color:#181818;}"
+    "body.night a.append{color:#777;}"
+    "body.night .longbtn{background-color:#323232;color:#aaa;border-color:#111;}"
+    "body.night .header{border-bottom:1px solid #525252;}"
+    "body.night .lk{background-color:#202020;}"
+    "body.night a.reply{color:#444;}"
+    "body.night span.posttime{color:#444;}"
+    "body.day1 .lk{background-color:#F8FDF8;}"
+    "body.day1 .longbtn{background-color:#F8FDF8;}"
+    "body.day2 .lk{background-color:#f7f7e0;}"
+    "body.day2 .longbtn{background-color:#f7f7e0;}"
+    "body.day3 .lk{background-color:#f4e8f2;}"
+    "body.day3 .longbtn{background-color:#f4e8f2;}"
+    "embed{display:none;}"
+    "iframe{display:none;}"
+    "div.postcontent{overflow:hidden;margin-top:5px;margin-left:5px;margin-right:5px;font:100%/1.618 sans-serif;}"
+    "div.header{padding-top:10px;margin:10px 5px 2px 5px;font-weight:bold;border-bottom:1px solid #CCCCCC;}"
+    "div#titlewrap{padding-bottom:20px;}"
+    "div.er{text-align:center;color:#F00;}"
+    "a.reply{color:#CCC;text-decoration:none;}"
+    "div.reply{font-size:13px;margin-bottom:10px;margin-right:10px;text-align:right;color:#CCC;}"
+    "div.lk{white-space:nowrap;text-overflow:ellipsis;overflow:hidden;margin-left:4px;margin-right:4px;"
+    "padding-left:4px;padding-right:4px;line-height:20px;background-color:#ededed;}"
+    "div.info{text-align:center;}"
+    "span.tp{color:#7BA7E1;font-size:12px;}"
+    "span.tb{color:#777777;font-size:12px;}"
+    "span.louzhu{color:#B05F3C;font-size:13px;}"
+    "span.author{color:#6699FF;font-size:13px;}"
+    ".posttime{color:#999999;font-size:13px;float:right;}"
+    ".linkBtn{background-color:#405d81;color:#fff;text-decoration:none;font-size:12px;line-height:14px;"
+    "border-radius:1px;border:0;padding:1px 4px 1px 4px;}"
+    ".longbtn{color:#555;margin:10px 20px 10px 20px;display:block;background-color:#eee;line-height:30px;}"
+    ".onlyAuthor{float:left;background-color:#ed8223;color:#fff;text-decoration:none;font-size:12px;"
+    "line-height:14px;border-radius:1px;border:0;margin:14px 5px 0px 5px;padding:1px 4px 1px 4px;}"
+    "#footerwrap{text-align:center;color:#B05F3C;font-size:13px;}"
+    "object{display:none;}"
+    "a.append{border:1px solid #777;text-align:center;color:#005;}"
+    ".title{font-size:25px;color:#F00;}"
+    ".sec{font-size:18px;}"
+    ".thr{font-size:16px;color:#096;}"
+    ".imp{font-size:18px;color:#F00;}"
+    "a{text-decoration:none;}"
+    "a.adc{color:#555;}"
+    "body.night .nad{background-color:#202020;}"
+    ".nad{margin:10px;padding:5px 15px 15px 5px;background-color:#fbfbfb;position:relative;}"
+    ".nadt{display:-webkit-box;overflow:hidden;text-overflow:ellipsis;-webkit-line-clamp:1;max-height:20px;"
+    "font-size:15px;font-weight:bold;}"
+    ".nads{padding-top:5px;display:-webkit-box;overflow:hidden;text-overflow:ellipsis;-webkit-line-clamp:2;"
+    "max-height:30px;font-size:12px;}"
+    ".ads{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#fff;background-color:#008bff;"
+    "font-size:9px;}";
+
+// The page's functions. Answers that are lists come back as JSON text.
+const char *const kScript =
+    "function configureImage(enable){document.styleSheets[0].cssRules[0].style.display=enable;}"
+    "function configureAuthorButton(fsize,lsize,top){var b=document.getElementById('authorbnt');"
+    "if(!b)return;b.style.fontSize=fsize;b.style.lineHeight=lsize;b.style.marginTop=top;}"
+    "function setSection(section,value){var e=document.getElementById(section);if(e)e.innerHTML=value;}"
+    "function getImageArray(){var list=[];var imgs=document.getElementsByTagName('img');"
+    "for(var i=0;i<imgs.length;i++){var m=imgs[i];if(m.width>=150&&m.height>=100)list.push(m.src);}"
+    "return JSON.stringify(list);}"
+    "function showImage(obj){window.open('http://showimg/?src='+encodeURIComponent(obj.src),'_blank');}"
+    "function getURL(x,y){var e=document.elementFromPoint(x,y);"
+    "while(e&&!e.href)e=e.parentElement;return e&&e.href?String(e.href):'';}"
+    "function getImg(x,y){var imgs=document.getElementsByTagName('img');"
+    "for(var i=0;i<imgs.length;i++){var m=imgs[i];var r=m.getBoundingClientRect();"
+    "var l=r.left+window.pageXOffset;var t=r.top+window.pageYOffset;"
+    "if(x>l&&x<l+m.clientWidth&&y>t&&y<t+m.clientHeight)return m.src;}return null;}"
+    "function displayImage(a){var id=a.getAttribute('href').replace('http://showimg/','');"
+    "var m=document.getElementById(id);if(m){m.style.display='inline';var o=m.getAttribute('original');"
+    "if(o)m.src=o;}a.style.display='none';}";
+
+QString postTime(const QString &date)
+{
+    return QStringLiteral("<span class=\"posttime\">") + ThreadPageHtml::escape(date) + QStringLiteral("</span>");
+}
+
+QString actionLine(const QString &postId, bool canReply, bool canReport)
+{
+    const QString report = ThreadPageHtml::escape(ReaderLinkHandler::report(postId));
+    const QString reply = ThreadPageHtml::escape(ReaderLinkHandler::reply(postId));
+    if (canReply && canReport)
+        return QStringLiteral("<div class=\"reply\"><a class=\"reply\" href=\"") + report
+            + QStringLiteral("\">举报</a>&nbsp;&nbsp;<a class=\"reply\"  href=\"") + reply
+            + QStringLiteral("\">回复</a></div>");
+    if (canReply)
+        return QStringLiteral("<div class=\"reply\"><a class=\"reply\"  href=\"") + reply
+            + QStringLiteral("\">回复</a></div>");
+    if (canReport)
+        return QStringLiteral("<div class=\"reply\"><a class=\"reply\" href=\"") + report
+            + QStringLiteral("\">举报</a></div>");
+    return QStringLiteral("<br/>");
+}
+
+QString nativeAdBlock(const QString &nativeAdsHtml)
+{
+    return QStringLiteral("<div id=\"nativead\">") + nativeAdsHtml + QStringLiteral("</div>");
+}
+
+} // namespace
+
+QString ThreadPageHtml::escape(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString ThreadPageHtml::templateCss(const QString &commonCss, const QString &customCss, const QString &customScript)
+{
+    return QStringLiteral("<style type=\"text/css\">") + QString::fromLatin1(kRules) + commonCss + customCss
+        + QStringLiteral("</style><script language=\"javascript\" type=\"text/javascript\">")
+        + QString::fromLatin1(kScript) + customScript + QStringLiteral("</script>");
+}
+
+QString ThreadPageHtml::templateHtml(const QString &css, bool night, const QString &headerHtml)
+{
+    return QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>"
+                          "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1.0,"
+                          "user-scalable = no, initial-scale = 1.0\" />")
+        + css + QStringLiteral("</head><body class=\"") + (night ? QStringLiteral("night") : QStringLiteral("day"))
+        + QStringLiteral("\"><div id=\"titlewrap\">") + headerHtml
+        + QStringLiteral("</div><div id=\"postwrap\"></div><div id=\"footerwrap\"></div></body></html>");
+}
+
+QString ThreadPageHtml::headerHtml(const Header &header)
+{
+    QString html;
+    if (header.enableAuthorButton && header.showOption) {
+        html += QStringLiteral("<a id=\"authorbnt\" href = \"") + ReaderLinkHandler::toguser()
+            + QStringLiteral("\" class=\"onlyAuthor\">")
+            + (header.onlyAuthor ? QStringLiteral("全文模式") : QStringLiteral("只看楼主")) + QStringLiteral("</a>");
+    }
+    html += QStringLiteral("<div class=\"header\">")
+        + (header.title.isNull() ? QStringLiteral("标题下载中...") : escape(header.title))
+        + QStringLiteral("</div><div class=\"info\">");
+    const bool replyKnown = header.reply != kUnknownCount;
+    const quint64 reply = replyKnown ? header.reply : 0;
+    if (replyKnown && header.access > 0 && reply > 0)
+        html += QStringLiteral("<span class=\"tb\">访问%1 | 回复%2</span>").arg(header.access).arg(reply);
+    else if (header.access > 0)
+        html += QStringLiteral("<span class=\"tb\">访问%1</span>").arg(header.access);
+    else if (reply > 0)
+        html += QStringLiteral("<span class=\"tb\">回复%1</span>").arg(reply);
+    const quint64 total = std::max(header.currentPage, header.totalPage);
+    html += QStringLiteral("<span class=\"tp\">&nbsp;&nbsp;第%1页 | 共%2页 </span></div>")
+                .arg(header.currentPage)
+                .arg(total);
+    return html;
+}
+
+ThreadPageHtml::PostSection ThreadPageHtml::postSectionHtml(const BBSPostPtr &owner,
+                                                            const std::optional<QList<BBSPostPtr>> &posts,
+                                                            const PostOptions &options)
+{
+    PostSection section;
+    if (!owner && !posts) {
+        section.html = QStringLiteral(
+            "<div class=\"er\">抱歉，您所访问的页面不存在，该页面可能已被删除、更名或暂时不可用。</div>");
+        if (!options.nativeAdsHtml.isNull())
+            section.html += nativeAdBlock(options.nativeAdsHtml);
+        return section;
+    }
+
+    QString html;
+    if (owner) {
+        const QString userId = owner->rpUserID();
+        if (ReaderLinkHandler::isUserId(userId)) {
+            html += QStringLiteral("<div class=\"lk\"><a class=\"author\" href=\"") + ReaderLinkHandler::author(userId)
+                + QStringLiteral("\"> <span class=\"louzhu\">") + escape(owner->rpUserName())
+                + QStringLiteral("</span></a>") + postTime(owner->rpDateString()) + QStringLiteral("</div>");
+        } else {
+            html += QStringLiteral("<div class=\"lk\"><span class=\"louzhu\">") + escape(owner->rpUserName())
+                + QStringLiteral("</span>") + postTime(owner->rpDateString()) + QStringLiteral("</div>");
+        }
+        html += QStringLiteral("<div class=\"postcontent\">") + owner->mContentString() + QStringLiteral("</div>");
+        if (!options.nativeAdsHtml.isNull())
+            html += nativeAdBlock(options.nativeAdsHtml);
+        html += actionLine(owner->postID(), options.canReply, options.canReport);
+    }
+
+    int written = 0;
+    int filtered = 0;
+    const QList<BBSPostPtr> floors = posts.value_or(QList<BBSPostPtr>());
+    for (const BBSPostPtr &post : floors) {
+        if (!post)
+            continue;
+        const QString name = post->rpUserName();
+        const bool isStarter = BBSModel::sameText(name, options.posterName);
+        if (options.onlyAuthor && !isStarter)
+            continue;
+        if (options.isBlacklisted && options.isBlacklisted(name)) {
+            ++filtered;
+            continue;
+        }
+        const QString spanClass = isStarter ? QStringLiteral("louzhu") : QStringLiteral("author");
+        const QString userId = post->rpUserID();
+        if (ReaderLinkHandler::isUserId(userId)) {
+            html += QStringLiteral("<div class=\"lk\"><a class=\"author\" href=\"") + ReaderLinkHandler::author(userId)
+                + QStringLiteral("\"><span class=\"") + spanClass + QStringLiteral("\">") + escape(name)
+                + QStringLiteral("</span></a>") + postTime(post->rpDateString()) + QStringLiteral("</div>");
+        } else {
+            html += QStringLiteral("<div class=\"lk\"><span class=\"") + spanClass + QStringLiteral("\">")
+                + escape(name) + QStringLiteral("</span>") + postTime(post->rpDateString())
+                + QStringLiteral("</div>");
+        }
+        html += QStringLiteral("<div class=\"postcontent\">") + post->mContentString() + QStringLiteral("</div>");
+        html += actionLine(post->postID(), options.canReply, options.canReport);
+        ++written;
+    }
+    if (options.onlyAuthor && !owner && written == 0)
+        html += QStringLiteral("<div style=\"text-align:center;\">该页无楼主文章</div><br/>");
+
+    section.html = html;
+    section.filterCounts = filtered;
+    return section;
+}
+
+QString ThreadPageHtml::footerHtml(int currentPage, int totalPage, bool tablet)
+{
+    QString html;
+    if (tablet) {
+        html = QStringLiteral("<a class=\"linkbtn\" href=\"http://refresh\">刷新</a>&nbsp;&nbsp;&nbsp;&nbsp;"
+                              "第%1页 | 共%2页&nbsp;&nbsp;&nbsp;&nbsp;<a class=\"linkbtn\" href=\"http://next\">下页</a>")
+                   .arg(currentPage)
+                   .arg(totalPage);
+    } else {
+        html = QStringLiteral("<a class=\"linkbtn\" href=\"http://back\">返回</a>&nbsp;&nbsp;&nbsp;&nbsp;"
+                              "<a class=\"linkbtn\" href=\"http://refresh\">刷新</a>&nbsp;&nbsp;&nbsp;"
+                              "第%1页 | 共%2页&nbsp;&nbsp;&nbsp;<a class=\"linkbtn\" href=\"http://next\">下页</a>"
+                              "&nbsp;&nbsp;&nbsp;&nbsp;<a class=\"linkbtn\" href=\"http://last\">末页</a>")
+                   .arg(currentPage)
+                   .arg(totalPage);
+    }
+    html += QStringLiteral("<div class = \"longbtn\" onClick=\"window.open('http://weborg','_blank');\" >查看原文</div>"
+                           "<div class = \"longbtn\" onClick=\"window.open('http://kelp','_blank');\" >更多精彩</div>");
+    html += tablet ? QStringLiteral("<div style=\"height:110px;\" />") : QStringLiteral("<div style=\"height:80px;\" />");
+    return html;
+}
+
+QString ThreadPageHtml::nativeAdHtml(const QString &title, const QString &description)
+{
+    return QStringLiteral("<a class=\"adc\" href=\"") + ReaderLinkHandler::clickads()
+        + QStringLiteral("\"><div class = \"nad\"><div class=\"ads\">推广</div><div class=\"nadt\">") + escape(title)
+        + QStringLiteral("</div><div class=\"nads\">") + escape(description) + QStringLiteral("</div></div></a>");
+}
+
+QString ThreadPageHtml::jsStringLiteral(const QString &text)
+{
+    QJsonArray holder;
+    holder.append(text);
+    QString json = QString::fromUtf8(QJsonDocument(holder).toJson(QJsonDocument::Compact));
+    // "[...]" around the one string.
+    json = json.mid(1, json.size() - 2);
+    // Older script engines end a literal at these two.
+    json.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+    json.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    return json;
+}
+
+QString ThreadPageHtml::setSectionScript(const QString &elementId, const QString &html)
+{
+    return QStringLiteral("setSection(") + jsStringLiteral(elementId) + QLatin1Char(',') + jsStringLiteral(html)
+        + QStringLiteral(");");
+}
+
+QString ThreadPageHtml::themeScript(const QString &textColor, const QString &backgroundColor, const QString &bodyClass)
+{
+    return QStringLiteral("document.body.style.color = ") + jsStringLiteral(textColor)
+        + QStringLiteral(";document.body.style.background = ") + jsStringLiteral(backgroundColor)
+        + QStringLiteral(";document.body.className=") + jsStringLiteral(bodyClass) + QStringLiteral(";");
+}
+
+QString ThreadPageHtml::textColorScript(const QString &textColor)
+{
+    return QStringLiteral("document.body.style.color = ") + jsStringLiteral(textColor) + QStringLiteral(";");
+}
+
+QString ThreadPageHtml::fontSizeScript(int px)
+{
+    return QStringLiteral("document.body.style.fontSize = \"%1px\";").arg(px);
+}
+
+QString ThreadPageHtml::authorButtonScript(int fontType)
+{
+    switch (fontType) {
+    case 0:
+        return QStringLiteral("configureAuthorButton('10px','11px','12px');");
+    case 1:
+        return QStringLiteral("configureAuthorButton('12px','14px','12px');");
+    case 2:
+        return QStringLiteral("configureAuthorButton('14px','15px','13px');");
+    default:
+        return QString();
+    }
+}
+
+QString ThreadPageHtml::getURLScript(int x, int y)
+{
+    return QStringLiteral("getURL(%1,%2);").arg(x).arg(y);
+}
+
+QString ThreadPageHtml::getImgScript(double x, double y)
+{
+    return QStringLiteral("getImg(%1,%2)").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6);
+}
+
+QStringList ThreadPageHtml::parseImageArray(const QVariant &answer,
+                                            const std::function<bool(const QString &)> &isEmotionPhoto)
+{
+    QVariantList values;
+    if (answer.metaType().id() == QMetaType::QVariantList) {
+        values = answer.toList();
+    } else {
+        const QJsonDocument document = QJsonDocument::fromJson(answer.toString().toUtf8());
+        if (!document.isArray())
+            return {};
+        values = document.array().toVariantList();
+    }
+    QStringList photos;
+    QSet<QString> seen;
+    for (const QVariant &value : std::as_const(values)) {
+        if (value.metaType().id() != QMetaType::QString)
+            continue;
+        const QString address = value.toString();
+        if (!address.startsWith(QLatin1String("http")))
+            continue;
+        if (isEmotionPhoto && isEmotionPhoto(address))
+            continue;
+        if (seen.contains(address))
+            continue;
+        seen.insert(address);
+        photos.append(address);
+    }
+    return photos;
+}
+
+int ThreadPageHtml::fontSize(int fontType)
+{
+    switch (fontType) {
+    case 0:
+        return 15;
+    case 1:
+        return 17;
+    case 2:
+        return 20;
+    default:
+        return 17;
+    }
+}
+
+int ThreadPageHtml::lineHeight(int fontType)
+{
+    switch (fontType) {
+    case 0:
+        return 20;
+    case 1:
+        return 24;
+    case 2:
+        return 30;
+    default:
+        return 25;
+    }
+}
