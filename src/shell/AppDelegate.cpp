@@ -1,0 +1,85 @@
+#include "shell/AppDelegate.h"
+
+#include "forum/session/BBSLoginCenter.h"
+#include "platform/ShareClient.h"
+#include "shell/ShellServices.h"
+
+AppDelegate::AppDelegate(const EditionConfig &config, QObject *parent) : BBSDelegate(parent), mConfig(config)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate *AppDelegate::shareAppDelegate()
+{
+    return qobject_cast<AppDelegate *>(BBSDelegate::applicationDelegate());
+}
+
+QString AppDelegate::appID() const
+{
+    return mConfig.value(EditionConfig::kAppID);
+}
+
+QString AppDelegate::trackerWithTrackingId() const
+{
+    return mConfig.value(EditionConfig::kTrackingID);
+}
+
+QString AppDelegate::adCenterID() const
+{
+    return mConfig.value(EditionConfig::kAdCenterID);
+}
+
+QString AppDelegate::nativeInmobiAdCellID() const
+{
+    return mConfig.value(EditionConfig::kNativeAdCellID);
+}
+
+QString AppDelegate::nativeInmobiAdWebID() const
+{
+    return mConfig.value(EditionConfig::kNativeAdWebID);
+}
+
+QString AppDelegate::shareSDKAppID() const
+{
+    return mConfig.value(EditionConfig::kShareAppKey);
+}
+
+QVariantMap AppDelegate::sharePlatformKeys(int platform) const
+{
+    // A platform is connected only with all of its values.
+    auto all = [](const QVariantMap &keys) {
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            if (it.value().toString().isEmpty())
+                return QVariantMap();
+        }
+        return keys;
+    };
+    switch (platform) {
+    case platform::ShareClient::SinaWeibo:
+        return all({{QStringLiteral("appKey"), mConfig.value(EditionConfig::kSinaWeiboAppKey)},
+                    {QStringLiteral("appSecret"), mConfig.value(EditionConfig::kSinaWeiboAppSecret)},
+                    {QStringLiteral("redirectUri"), makerHomePage()}});
+    case platform::ShareClient::TencentWeibo:
+        return all({{QStringLiteral("appKey"), mConfig.value(EditionConfig::kTencentWeiboAppKey)},
+                    {QStringLiteral("appSecret"), mConfig.value(EditionConfig::kTencentWeiboAppSecret)},
+                    {QStringLiteral("redirectUri"), mConfig.value(EditionConfig::kTencentWeiboRedirectUri)}});
+    case platform::ShareClient::QZone:
+        return all({{QStringLiteral("appKey"), mConfig.value(EditionConfig::kQZoneAppKey)},
+                    {QStringLiteral("appSecret"), mConfig.value(EditionConfig::kQZoneAppSecret)}});
+    case platform::ShareClient::WeChat:
+        return all({{QStringLiteral("appId"), mConfig.value(EditionConfig::kWeChatAppID)}});
+    default:
+        return QVariantMap();
+    }
+}
+
+void AppDelegate::applicationShow()
+{
+    services().ruleFileRefresh();
+}
+
+std::optional<QList<QNetworkCookie>> AppDelegate::requestUseCustomCookies() const
+{
+    return BBSLoginCenter::loginCenter()->mLoginResCookie();
+}
