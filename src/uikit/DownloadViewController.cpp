@@ -3,11 +3,11 @@
 #include "forum/model/Settings.h"
 #include "foundation/net/DownloadObject.h"
 #include "foundation/net/HttpRequest.h"
+#include "foundation/net/ServiceHosts.h"
 #include "foundation/net/VTMutableURLRequest.h"
 #include "platform/UserDefaults.h"
 
 const QString DownloadViewController::kFormPostRefererKey = QStringLiteral("FormPostReferer");
-const QString DownloadViewController::kDefaultFormPostReferer = QStringLiteral("http://www.forum.example/");
 
 namespace {
 
@@ -283,11 +283,16 @@ HttpRequest *DownloadViewController::requestFrom(const QUrl &url)
     headers.setValue("Content-Type", "application/x-www-form-urlencoded");
     QString referer = platform::UserDefaults::standardUserDefaults().value(kFormPostRefererKey).toString();
     if (referer.isEmpty())
-        referer = kDefaultFormPostReferer;
+        referer = defaultFormPostReferer();
     headers.setValue("Referer", referer.toUtf8());
     headers.setValue("Accept-Encoding", "sdch");
     request->setAllowCompressedResponse(false);
     return request;
+}
+
+QString DownloadViewController::defaultFormPostReferer()
+{
+    return ServiceHosts::root(ServiceHosts::Service::WWW).toString();
 }
 
 double DownloadViewController::requestTimeout()

@@ -33,7 +33,8 @@ class DownloadViewController : public VTProgressViewController
 public:
     // The user-defaults key of the form posts' Referer, and its default.
     static const QString kFormPostRefererKey;
-    static const QString kDefaultFormPostReferer;
+    // The service's main web root unless the setting names another referer.
+    static QString defaultFormPostReferer();
 
     explicit DownloadViewController(QObject *parent = nullptr);
     ~DownloadViewController() override;

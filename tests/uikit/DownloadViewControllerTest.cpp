@@ -133,7 +133,7 @@ TEST_F(UikitDownloadTest, FormPostCarriesExactlyTheFourHeadersOfAFormPost)
     EXPECT_EQ(seen.method, "POST");
     EXPECT_EQ(seen.header("X-Requested-With"), "XMLHttpRequest");
     EXPECT_EQ(seen.header("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(seen.header("Referer"), DownloadViewController::kDefaultFormPostReferer.toUtf8());
+    EXPECT_EQ(seen.header("Referer"), QByteArray("http://www.dravik.example/"));
     EXPECT_EQ(seen.header("Accept-Encoding"), "sdch");
     EXPECT_EQ(seen.header("User-Agent"), "ScreenAgent/1.0");
     EXPECT_EQ(screen.mURLRequest()->requestHeaders().size(), 6); // the four, the screen's own and the agent
