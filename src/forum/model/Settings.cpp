@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "forum/model/BBSArea.h"
+#include "forum/session/BBSLoginCenter.h"
+#include "forum/session/BBSUser.h"
 #include "forum/model/BBSCoder.h"
 #include "forum/model/BBSTopic.h"
 #include "foundation/UIColorEx.h"
@@ -779,4 +781,31 @@ QColor Settings::cellNameDayColor() const
 QColor Settings::cellTitleTextAtNightVisitedColor() const
 {
     return grey(mBrightness * 0.75 / 255.0, 0.55);
+}
+
+BBSUser *Settings::currentUser() const
+{
+    return BBSLoginCenter::loginCenter()->currentUser();
+}
+
+BBSAuthorPtr Settings::currentUserAuthor() const
+{
+    BBSUser *user = currentUser();
+    return user ? user->showAuthor() : BBSAuthorPtr();
+}
+
+bool Settings::isLogined() const
+{
+    return BBSLoginCenter::loginCenter()->isLogined();
+}
+
+std::optional<QList<QNetworkCookie>> Settings::requestUseCustomCookies() const
+{
+    return BBSLoginCenter::loginCenter()->mLoginResCookie();
+}
+
+QString Settings::EULA() const
+{
+    BBSUser *user = currentUser();
+    return user ? user->EULA() : QString();
 }

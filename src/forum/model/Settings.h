@@ -15,6 +15,9 @@
 
 #include "forum/model/BBSModel.h"
 
+class BBSUser;
+class QNetworkCookie;
+
 namespace platform {
 struct Notification;
 }
@@ -64,6 +67,14 @@ public:
     void saveSetting();
     void didChangeUpdate() { saveSetting(); }
     void save() { saveSetting(); }
+
+    // --- The current account, as the login centre holds it ---
+    BBSUser *currentUser() const;
+    BBSAuthorPtr currentUserAuthor() const;
+    bool isLogined() const;
+    // The session cookies requests attach; nullopt when not logged in.
+    std::optional<QList<QNetworkCookie>> requestUseCustomCookies() const;
+    QString EULA() const;
 
     // --- Stored options ---
     QString username() const { return mUsername; }
