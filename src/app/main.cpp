@@ -1,12 +1,14 @@
 // The application's one entry point.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <memory>
 
+#include "app/MainInterface.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Analytics.h"
 #include "platform/NetworkProxy.h"
 #include "platform/ui/QtAlertPresenter.h"
+#include "shell/AppDelegate.h"
+#include "shell/ApplicationLifecycle.h"
 
 int main(int argc, char **argv)
 {
@@ -17,15 +19,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dravik"));
     QApplication::setOrganizationName(QStringLiteral("dravik"));
+    QApplication::setApplicationDisplayName(QStringLiteral("岚舟书简"));
     platform::AlertPresenter::setShared(std::make_shared<platform::QtAlertPresenter>());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("dravik"));
-    // A phone's proportions: one point is one logical pixel.
-    window.resize(375, 667);
-    auto *placeholder = new QLabel(QStringLiteral("dravik"), &window);
-    placeholder->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(placeholder);
-    window.show();
-    return app.exec();
+    int result = 0;
+    {
+        MainInterface interface;
+        ApplicationLifecycle lifecycle(interface.delegate());
+        lifecycle.launch();
+        result = app.exec();
+    }
+    // Writes the analytics hits still queued.
+    platform::Analytics::setShared(nullptr);
+    return result;
 }

@@ -1,0 +1,36 @@
+#include "app/EmptyTabViewController.h"
+
+#include "forum/model/Settings.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/View.h"
+
+EmptyTabViewController::EmptyTabViewController(const QString &title, QObject *parent) : platform::ViewController(parent)
+{
+    setTitle(title);
+}
+
+void EmptyTabViewController::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
+            updateBackground();
+    });
+    updateBackground();
+}
+
+void EmptyTabViewController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    // The navigation bar above the tab bar shows the tab bar controller's
+    // item: it takes the title of the tab on screen.
+    if (platform::TabBarController *tabs = tabBarController())
+        tabs->navigationItem()->setTitle(title());
+}
+
+void EmptyTabViewController::updateBackground()
+{
+    platform::View::setBackgroundColor(view(), Settings::defaultSetting()->backgroundColor());
+}
