@@ -1,6 +1,6 @@
 #include "shell/AppDelegate.h"
 
-#include "forum/session/BBSLoginCenter.h"
+#include "forum/model/Settings.h"
 #include "platform/ShareClient.h"
 #include "shell/ShellServices.h"
 
@@ -81,5 +81,5 @@ void AppDelegate::applicationShow()
 
 std::optional<QList<QNetworkCookie>> AppDelegate::requestUseCustomCookies() const
 {
-    return BBSLoginCenter::loginCenter()->mLoginResCookie();
+    return Settings::defaultSetting()->requestUseCustomCookies();
 }

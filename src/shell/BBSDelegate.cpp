@@ -156,11 +156,12 @@ void BBSDelegate::setTabBarController(VTBBSTabBarController *controller)
     mTabBarController = controller;
 }
 
-void BBSDelegate::setStatusBarWindow(QWidget *window)
+void BBSDelegate::setStatusBarWindow(VTStatusBar *window)
 {
     if (window == mStatusBarWindow)
         return;
-    delete mStatusBarWindow.data();
+    if (mStatusBarWindow)
+        mStatusBarWindow->deleteLater();
     mStatusBarWindow = window;
 }
 
@@ -297,7 +298,7 @@ void BBSDelegate::applicationWillEnterForeground()
 void BBSDelegate::applicationDidEnterBackground()
 {
     if (mStatusBarWindow) {
-        mStatusBarWindow->hide();
+        mStatusBarWindow->hideTips();
         setStatusBarWindow(nullptr);
     }
     mServices->resetConf();

@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "shell/VTBBSTabBarController.h"
 #include "shell/VTNavigationController.h"
+#include "uikit/VTStatusBar.h"
 
 #include <QImage>
 #include <QLabel>
@@ -80,8 +81,9 @@ public:
     VTBBSTabBarController *tabBarController() const { return mTabBarController; }
     void setTabBarController(VTBBSTabBarController *controller);
     // A tip window over the status bar; nothing in this edition sets one.
-    QWidget *statusBarWindow() const { return mStatusBarWindow; }
-    void setStatusBarWindow(QWidget *window);
+    VTStatusBar *statusBarWindow() const { return mStatusBarWindow; }
+    // The delegate owns the tip window.
+    void setStatusBarWindow(VTStatusBar *window);
     // The item open in the split-view reader (list cells mark its row).
     BBSItemPtr bbsObject() const { return mBbsObject; }
     void setBbsObject(const BBSItemPtr &item) { mBbsObject = item; }
@@ -202,7 +204,7 @@ private:
     QPointer<platform::Window> mWindow;
     QPointer<VTNavigationController> mNavigationController;
     QPointer<VTBBSTabBarController> mTabBarController;
-    QPointer<QWidget> mStatusBarWindow;
+    QPointer<VTStatusBar> mStatusBarWindow;
     BBSItemPtr mBbsObject;
     std::shared_ptr<platform::AnalyticsTracker> mTracker;
     mutable QString m_productName;

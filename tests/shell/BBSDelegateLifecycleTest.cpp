@@ -136,6 +136,20 @@ TEST_F(ShellLifecycleTest, BackgroundResetsReviewEndsPromptsAndSavesInOrder)
                                         QStringLiteral("favorites.save"), QStringLiteral("history.save")}));
 }
 
+TEST_F(ShellLifecycleTest, BackgroundHidesAndDropsTheTipWindow)
+{
+    AppDelegate &delegate = makeDelegate();
+    delegate.didFinishLaunchingWithOptions({});
+    auto *tips = new VTStatusBar(delegate.window());
+    tips->showTips(QStringLiteral("提示"));
+    delegate.setStatusBarWindow(tips);
+    QPointer<VTStatusBar> watch(tips);
+    delegate.applicationDidEnterBackground();
+    EXPECT_FALSE(delegate.statusBarWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
+
 TEST_F(ShellLifecycleTest, TerminationSavesAndReleasesEverything)
 {
     AppDelegate &delegate = makeDelegate();
