@@ -33,8 +33,9 @@ std::unique_ptr<BBSHtmlParser> parserOn(const QString &pageUrl)
 
 TEST(ParserBaseCreate, GbkPageBecomesADocument)
 {
-    const auto parser = BBSHtmlParser::initWithGBKData(gbk(QStringLiteral("<html><body><p>中文页面</p></body></html>")),
-                                                       QStringLiteral("http://bbs.dravik.example/a.shtml"));
+    const auto parser =
+        BBSHtmlParser::initWithGBKData(gbk(QStringLiteral("<html><body><p>中文页面</p></body></html>")),
+                                       QStringLiteral("http://bbs.dravik.example/a.shtml"));
     ASSERT_TRUE(parser);
     EXPECT_TRUE(parser->htmlReadly());
     EXPECT_EQ(parser->mHtmlUrl(), QStringLiteral("http://bbs.dravik.example/a.shtml"));
@@ -45,8 +46,8 @@ TEST(ParserBaseCreate, GbkPageBecomesADocument)
 
 TEST(ParserBaseCreate, Utf8PageThatDeclaresUtf8IsReadAsUtf8)
 {
-    const QByteArray bytes = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><p>中文</p></body></html>")
-                                 .toUtf8();
+    const QByteArray bytes =
+        QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><p>中文</p></body></html>").toUtf8();
     const auto parser = BBSHtmlParser::initWithGBKData(bytes);
     ASSERT_TRUE(parser);
     EXPECT_EQ(parser->mHTMLParser().body().allContents(), QStringLiteral("中文"));
@@ -70,8 +71,8 @@ TEST(ParserBaseCreate, PagesWithoutADocument)
 
 TEST(ParserBaseCreate, RawBytesUseTheDeclaredCharset)
 {
-    const QByteArray bytes = QByteArray("<html><head><meta charset=\"gbk\"></head><body>") + gbk(QStringLiteral("中文")) +
-                             QByteArray("</body></html>");
+    const QByteArray bytes = QByteArray("<html><head><meta charset=\"gbk\"></head><body>") +
+                             gbk(QStringLiteral("中文")) + QByteArray("</body></html>");
     const auto parser = BBSHtmlParser::initWithHTMLData(bytes);
     ASSERT_TRUE(parser);
     EXPECT_EQ(parser->mHTMLParser().body().allContents(), QStringLiteral("中文"));
@@ -164,9 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParserBaseLinks, BaseStringsAndRelativeJoin)
 {
-    EXPECT_EQ(parserOn(QStringLiteral("http://host:8080/a/b"))->BaseRelateString(), QStringLiteral("http://host:8080/a/b"));
-    EXPECT_EQ(parserOn(QStringLiteral("http://host:80/a"))->BaseRelateString(), QStringLiteral("http://host/a"));
-    EXPECT_EQ(parserOn(QStringLiteral("http://host/a/b?x=1"))->BaseURLString(), QStringLiteral("http://host"));
+    EXPECT_EQ(parserOn(QStringLiteral("http://host:8080/a/b"))->BaseRelateString(),
+              QStringLiteral("http://host:8080/a/b"));
+    EXPECT_EQ(parserOn(QStringLiteral("http://host:80/a"))->BaseRelateString(),
+              QStringLiteral("http://host/a"));
+    EXPECT_EQ(parserOn(QStringLiteral("http://host/a/b?x=1"))->BaseURLString(),
+              QStringLiteral("http://host"));
     EXPECT_EQ(parserOn(QStringLiteral("http://host/list.jsp"))->addRelateURLPath(QStringLiteral("?pn=2")),
               QStringLiteral("http://host/list.jsp?pn=2"));
     EXPECT_EQ(parserOn(QStringLiteral("http://host/list.jsp"))->addRelateURLPath(QStringLiteral("http://x/")),
@@ -180,15 +184,17 @@ TEST(ParserBaseLinks, BaseStringsAndRelativeJoin)
 
 TEST(ParserBaseLinks, AddAllURLStrAgainstABase)
 {
-    EXPECT_EQ(BBSHtmlParser::AddAllURLStr(QStringLiteral("http://cdn.example/v/a.m3u8"), QStringLiteral("b.m3u8")),
-              QStringLiteral("http://cdn.example/v/b.m3u8"));
+    EXPECT_EQ(
+        BBSHtmlParser::AddAllURLStr(QStringLiteral("http://cdn.example/v/a.m3u8"), QStringLiteral("b.m3u8")),
+        QStringLiteral("http://cdn.example/v/b.m3u8"));
     EXPECT_EQ(BBSHtmlParser::AddAllURLStr(QStringLiteral("http://cdn.example/v/"), QStringLiteral("b.m3u8")),
               QStringLiteral("http://cdn.example/v/b.m3u8"));
     EXPECT_EQ(BBSHtmlParser::AddAllURLStr(QStringLiteral("http://cdn.example/v/a?k=1"), QStringLiteral("b")),
               QStringLiteral("http://cdn.example/v/b?k=1"));
     EXPECT_EQ(BBSHtmlParser::AddAllURLStr(QStringLiteral("http://cdn.example/v/a"), QStringLiteral("/x/y")),
               QStringLiteral("http://cdn.example/x/y"));
-    EXPECT_TRUE(BBSHtmlParser::AddAllURLStr(QStringLiteral("http://cdn.example"), QStringLiteral("b")).isNull());
+    EXPECT_TRUE(
+        BBSHtmlParser::AddAllURLStr(QStringLiteral("http://cdn.example"), QStringLiteral("b")).isNull());
     EXPECT_TRUE(BBSHtmlParser::AddAllURLStr(QString(), QStringLiteral("b")).isNull());
 }
 
@@ -229,10 +235,12 @@ TEST(ParserBaseValues, EscapingAndQueries)
 
 TEST(ParserBaseJSON, DecodesAndParses)
 {
-    const auto parser = BBSHtmlParser::initWithGBKData<BBSJSONParser>(gbk(QStringLiteral("{\"name\":\"中文\",\"n\":[1,2]}")));
+    const auto parser =
+        BBSHtmlParser::initWithGBKData<BBSJSONParser>(gbk(QStringLiteral("{\"name\":\"中文\",\"n\":[1,2]}")));
     ASSERT_TRUE(parser);
     EXPECT_TRUE(parser->htmlReadly());
-    EXPECT_EQ(parser->jsonResultObject().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("中文"));
+    EXPECT_EQ(parser->jsonResultObject().toMap().value(QStringLiteral("name")).toString(),
+              QStringLiteral("中文"));
 
     const auto list = BBSJSONParser::initWithJSONString(QStringLiteral("[1,2,3]"));
     ASSERT_TRUE(list);

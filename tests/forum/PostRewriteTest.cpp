@@ -29,8 +29,7 @@ struct Fragment
     HTMLNode body;
 };
 
-template <class P = BBSHtmlParser>
-Fragment fragment(const QString &html)
+template <class P = BBSHtmlParser> Fragment fragment(const QString &html)
 {
     Fragment f;
     f.parser = BBSHtmlParser::initWithHTMLString<P>(u"<html><body>"_s + html + u"</body></html>"_s);
@@ -69,9 +68,11 @@ TEST(PostRewritePictures, PicturesOnKeepOneAddress)
         QString html;
         QString expected;
     } cases[] = {
-        {"original wins over placeholder", u"<img src=\"loading.png\" original=\"http://i/1.png\" alt=\"a\">"_s,
+        {"original wins over placeholder",
+         u"<img src=\"loading.png\" original=\"http://i/1.png\" alt=\"a\">"_s,
          u"<img src=\"http://i/1.png\">"_s},
-        {"plain src is kept", u"<img src=\"http://i/2.png\" width=\"3\">"_s, u"<img src=\"http://i/2.png\">"_s},
+        {"plain src is kept", u"<img src=\"http://i/2.png\" width=\"3\">"_s,
+         u"<img src=\"http://i/2.png\">"_s},
         {"empty original falls back to src", u"<img src=\"http://i/3.png\" original=\"\">"_s,
          u"<img src=\"http://i/3.png\">"_s},
         {"no address at all", u"<img alt=\"x\">"_s, u"<img>"_s},
@@ -117,7 +118,8 @@ TEST(PostRewritePictures, PicturesOffGetTapToLoadLinks)
 TEST(PostRewritePictures, BaseAttributeListAndSmileys)
 {
     // The base reads "src" or "SRC", whatever the case of the name.
-    Fragment f = fragment<SmileyParser>(u"<img SRC=\"http://i/cap.png\"><img src=\"http://i/smiley/1.gif\">"_s);
+    Fragment f =
+        fragment<SmileyParser>(u"<img SRC=\"http://i/cap.png\"><img src=\"http://i/smiley/1.gif\">"_s);
     f.parser->setLoadImage(false);
     f.parser->handleImgNode(f.body);
     const QList<HTMLNode> images = all(f.body, u"//img"_s);
@@ -192,9 +194,10 @@ TEST_F(PostRewriteVideo, ScriptPlayersAndPlainFiles)
         QString html;
         QStringList expected;
     } cases[] = {
-        {u"<a href=\"http://v/b.mp4\">b</a>"_s, {}},                                    // href alone
-        {u"<embed src=\"files/c.mp4\">"_s, {}},                                         // relative
-        {u"<embed src=\"p.swf?u=http://v/d.mp4&amp;x=e.mp4\">"_s, {u"http://v/d.mp4&x=e.mp4"_s}}, // to the last mp4
+        {u"<a href=\"http://v/b.mp4\">b</a>"_s, {}}, // href alone
+        {u"<embed src=\"files/c.mp4\">"_s, {}},      // relative
+        {u"<embed src=\"p.swf?u=http://v/d.mp4&amp;x=e.mp4\">"_s,
+         {u"http://v/d.mp4&x=e.mp4"_s}}, // to the last mp4
         {u"<embed src=\"https://v/f.mp4\">"_s, {u"https://v/f.mp4"_s}},
         {u"<video src=\"http://v/g.mp4\"></video>"_s, {u"http://v/g.mp4"_s}}, // video elements are left alone
     };
@@ -210,8 +213,10 @@ TEST_F(PostRewriteVideo, FirstSiteIdsNeedNoLookup)
         QString html;
         QStringList expected;
     } cases[] = {
-        {u"<embed class=\"video\" src=\"http://player.vidone.video.example/sid/ABC/v.swf\">"_s, {playList.arg(u"ABC")}},
-        {u"<embed class=\"video\" src=\"http://v.vidone.video.example/v_show/id_XY7.html\">"_s, {playList.arg(u"XY7")}},
+        {u"<embed class=\"video\" src=\"http://player.vidone.video.example/sid/ABC/v.swf\">"_s,
+         {playList.arg(u"ABC")}},
+        {u"<embed class=\"video\" src=\"http://v.vidone.video.example/v_show/id_XY7.html\">"_s,
+         {playList.arg(u"XY7")}},
         {u"<embed class=\"video\" src=\"http://vidone.video.example/p.swf?VideoIDS=Q9z&amp;a=1\">"_s,
          {playList.arg(u"Q9z")}},
         {u"<embed class=\"video\" src=\"http://vidone.video.example/p.swf\">"_s, {}},
@@ -245,8 +250,8 @@ TEST_F(PostRewriteVideo, LookupsOfTheOtherSites)
     mFake.route("GET", u"vv.vidseven.video.example"_s, u"/geturl"_s)->handle([](const FakeRequest &r) {
         if (r.queryValue("vid") != u"s7"_s || r.queryValue("otype") != u"json"_s || !r.hasQueryItem("ran"))
             return FakeResponse(404, "no");
-        return FakeResponse::text(u"QZOutputJson={\"vd\":{\"vi\":{\"url\":\"http://cdn.vidseven.example/s7.mp4\"}}};"_s,
-                                  "utf-8");
+        return FakeResponse::text(
+            u"QZOutputJson={\"vd\":{\"vi\":{\"url\":\"http://cdn.vidseven.example/s7.mp4\"}}};"_s, "utf-8");
     });
 
     const struct
@@ -275,24 +280,26 @@ TEST_F(PostRewriteVideo, LookupsOfTheOtherSites)
 TEST_F(PostRewriteVideo, FifthSitePlayAddresses)
 {
     QStringList sids;
-    mFake.route("GET", u"dp.vidfive.video.example"_s, u"/get_play_url_cdn.php"_s)->handle([&sids](const FakeRequest &r) {
-        const QString sid = r.queryValue("sid");
-        if (sid == u"PFV123"_s)
-            return FakeResponse::text(u"http://cdn.vidfive.example/a.pfv"_s, "utf-8");
-        if (sid == u"API123"_s)
-            return FakeResponse::text(u"http://api.vidfive.video.example/play?id=1"_s, "utf-8");
-        if (sid == u"EVL123"_s)
-            return FakeResponse::text(u"http://api.vidfive.video.example.evil.test/play?id=1"_s, "utf-8");
-        if (sid == u"OTH123"_s)
-            return FakeResponse::text(u"http://cdn.vidfive.example/other.flv"_s, "utf-8");
-        return FakeResponse::text(u"none"_s, "utf-8");
-    });
+    mFake.route("GET", u"dp.vidfive.video.example"_s, u"/get_play_url_cdn.php"_s)
+        ->handle([&sids](const FakeRequest &r) {
+            const QString sid = r.queryValue("sid");
+            if (sid == u"PFV123"_s)
+                return FakeResponse::text(u"http://cdn.vidfive.example/a.pfv"_s, "utf-8");
+            if (sid == u"API123"_s)
+                return FakeResponse::text(u"http://api.vidfive.video.example/play?id=1"_s, "utf-8");
+            if (sid == u"EVL123"_s)
+                return FakeResponse::text(u"http://api.vidfive.video.example.evil.test/play?id=1"_s, "utf-8");
+            if (sid == u"OTH123"_s)
+                return FakeResponse::text(u"http://cdn.vidfive.example/other.flv"_s, "utf-8");
+            return FakeResponse::text(u"none"_s, "utf-8");
+        });
     mFake.route("GET", u"api.vidfive.video.example"_s, u"/play"_s)
         ->respond(FakeResponse::json(R"({"dm":"http://m.vidfive.example/v/base.m3u8",
                                          "tkl":[{"vs":[{"x":1},{"m3u8Location":"q/720.m3u8"}]}]})"));
 
     const auto player = [](const char *sid) {
-        return u"<embed class=\"video\" src=\"http://vidfive.video.example/sid/%1/v.swf\">"_s.arg(QLatin1String(sid));
+        return u"<embed class=\"video\" src=\"http://vidfive.video.example/sid/%1/v.swf\">"_s.arg(
+            QLatin1String(sid));
     };
     EXPECT_EQ(videoSources(player("PFV12345")), QStringList{u"http://cdn.vidfive.example/a.mp4"_s});
     EXPECT_EQ(videoSources(player("API12399")), QStringList{u"http://m.vidfive.example/v/q/720.m3u8"_s});
@@ -313,19 +320,22 @@ TEST_F(PostRewriteVideo, StalledLookupEndsAtTheTimeOut)
     mFake.route("GET", u"api.vidtwo.video.example"_s, u"/pl/videolist"_s)->respond(FakeResponse::stall());
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(videoSources(u"<embed class=\"video\" src=\"http://share.vidtwo.video.example/p.swf?xuid=A1\">"_s),
-              QStringList());
+    EXPECT_EQ(
+        videoSources(u"<embed class=\"video\" src=\"http://share.vidtwo.video.example/p.swf?xuid=A1\">"_s),
+        QStringList());
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(mFake.requests(u"api.vidtwo.video.example"_s).size(), 1);
 }
 
 TEST_F(PostRewriteVideo, BrokenAnswersInsertNothing)
 {
-    mFake.route("GET", u"api.vidtwo.video.example"_s, u"/pl/videolist"_s)->respond(FakeResponse::text(u"<html>"_s, "utf-8"));
+    mFake.route("GET", u"api.vidtwo.video.example"_s, u"/pl/videolist"_s)
+        ->respond(FakeResponse::text(u"<html>"_s, "utf-8"));
     mFake.route("GET", u"data.vidsix.video.example"_s, u""_s, FakeRoute::Prefix)
         ->respond(FakeResponse::json(R"({"status":406,"data":"gone"})"));
-    EXPECT_EQ(videoSources(u"<embed class=\"video\" src=\"http://share.vidtwo.video.example/p.swf?xuid=A1\">"_s),
-              QStringList());
+    EXPECT_EQ(
+        videoSources(u"<embed class=\"video\" src=\"http://share.vidtwo.video.example/p.swf?xuid=A1\">"_s),
+        QStringList());
     EXPECT_EQ(videoSources(u"<embed src=\"http://vidsix.video.example/layer/K7../v.swf\">"_s), QStringList());
 }
 
@@ -364,9 +374,12 @@ TEST(PostRewriteLookup, HostsComeFromTheSettings)
 
 TEST(PostRewriteEmbeds, OldObjectPlayersBecomeFrames)
 {
-    const QString html = u"<p>a</p><OBJECT width=\"1\"><embed src=\"http://x/v/abc123\"></embed></object ><p>b</p>"_s;
+    const QString html =
+        u"<p>a</p><OBJECT width=\"1\"><embed src=\"http://x/v/abc123\"></embed></object ><p>b</p>"_s;
     const QString embed = BBSVideoLookup::defaultSites().firstEmbedHost;
-    EXPECT_EQ(BBSHtmlParser::extendYouTubeSupportInHtml(html),
-              u"<p>a</p><iframe src=\"http://%1/embed/abc123\" frameborder=\"0\" allowfullscreen></iframe><p>b</p>"_s.arg(embed));
+    EXPECT_EQ(
+        BBSHtmlParser::extendYouTubeSupportInHtml(html),
+        u"<p>a</p><iframe src=\"http://%1/embed/abc123\" frameborder=\"0\" allowfullscreen></iframe><p>b</p>"_s
+            .arg(embed));
     EXPECT_EQ(BBSHtmlParser::extendYouTubeSupportInHtml(u"<p>none</p>"_s), u"<p>none</p>"_s);
 }

@@ -1,8 +1,8 @@
+#include "forum/parsers/dravikContentParser.h"
 #include "forum/model/BBSLink.h"
 #include "forum/model/BBSPost.h"
 #include "forum/parsers/dravikActionTrace.h"
 #include "forum/parsers/dravikBBSLink.h"
-#include "forum/parsers/dravikContentParser.h"
 #include "forum/rules/BBSParserCenter.h"
 
 #include "FakeCharset.h"
@@ -36,36 +36,44 @@ using namespace Qt::StringLiterals;
 // The "content" rules that follow the service's thread pages.
 QVariantMap threadRules()
 {
-    const QString info = u"{{scope:self}}-|-{{xpath://div[contains(@class,'atl-info')]//a[@uid]}}"_s;
+    // Searches that want the first match say so ([1]): the search then stops
+    // there instead of testing the rest of the page. A reply's floor carries
+    // its poster and time as attributes; the starter's are in the page head.
+    const QString starter = u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                            u"/descendant::a[@uid][1]}}"_s;
+    const QString head = u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                         u"/descendant::div[@class='atl-info'][1]}}-|-{{getscope:alltext:text}}"_s;
     const QVariantMap item{
-        {u"content"_s, u"{{scope:self}}-|-{{xpath://div[contains(@class,'bbs-content')]}}-|-{{getscope:html:html}}"_s},
-        {u"firstauthor"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_username}}"_s},
-        {u"firstauthorid"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:_host}}"_s},
-        {u"firstdate"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_restime}}"_s},
-        {u"author"_s, QString(info + u"-|-{{getscope:text:name}}"_s)},
-        {u"authorid"_s, QString(info + u"-|-{{getscope:attr:uid}}"_s)},
-        {u"date"_s, u"{{scope:self}}-|-{{xpath://div[contains(@class,'atl-info')]}}-|-{{getscope:alltext:text}}"
-                    u"-|-{{regex:时间：(\\S+\\s\\S+)}}"_s},
+        {u"content"_s, u"{{scope:self}}-|-{{xpath:/descendant::div[contains(@class,'bbs-content')][1]}}"
+                       u"-|-{{getscope:html:html}}"_s},
+        {u"firstauthor"_s, QString(starter + u"-|-{{getscope:text:name}}"_s)},
+        {u"firstauthorid"_s, QString(starter + u"-|-{{getscope:attr:uid}}"_s)},
+        {u"firstdate"_s, u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                         u"/div[contains(@class,'atl-menu')][1]}}-|-{{getscope:attr:js_posttime}}"_s},
+        {u"author"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_username}}"_s},
+        {u"authorid"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:_host}}"_s},
+        {u"date"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_restime}}"_s},
     };
-    const QString head = u"{{scope:body}}-|-{{xpath://div[@id='post_head']//div[@class='atl-info']}}"
-                         u"-|-{{getscope:alltext:text}}"_s;
+    const QString pages = u"{{scope:body}}-|-{{xpath:/descendant::div[@class='atl-pages'][1]/form"_s;
     const QVariantMap content{
         {u"posters"_s,
          QVariantList{QVariantMap{
-             {u"path"_s, u"{{scope:body}}-|-{{xpath://div[@class='atl-item']}}-|-{{getscope:list:items}}"_s},
+             {u"path"_s,
+              u"{{scope:body}}-|-{{xpath:/descendant::div[@class='atl-item']}}-|-{{getscope:list:items}}"_s},
              {u"item"_s, item}}}},
         {u"info"_s,
-         QVariantMap{{u"title"_s, u"{{scope:body}}-|-{{xpath://div[@id='post_head']//span[@class='s_title']}}"
-                                  u"-|-{{getscope:alltext:text}}"_s},
-                     {u"access"_s, QString(head + u"-|-{{regex:(点击|访问数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)},
-                     {u"reply"_s, QString(head + u"-|-{{regex:(回复|回复数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)}}},
+         QVariantMap{
+             {u"title"_s, u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                          u"/descendant::span[@class='s_title'][1]}}-|-{{getscope:alltext:text}}"_s},
+             {u"access"_s, QString(head + u"-|-{{regex:(点击|访问数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)},
+             {u"reply"_s, QString(head + u"-|-{{regex:(回复|回复数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)}}},
         {u"nextLink"_s,
-         QVariantMap{{u"totalPage"_s,
-                      QVariantList{QVariantMap{{u"path"_s, u"{{scope:body}}-|-{{xpath://div[@class='atl-pages']/form}}"
-                                                          u"-|-{{getscope:attr:onsubmit}}-|-{{regex:,\\s*(\\d+)\\);}}"_s}}}},
+         QVariantMap{{u"totalPage"_s, QVariantList{QVariantMap{
+                                          {u"path"_s, QString(pages + u"}}-|-{{getscope:attr:onsubmit}}"
+                                                                      u"-|-{{regex:,\\s*(\\d+)\\);}}"_s)}}}},
                      {u"currentPage"_s,
-                      QVariantList{QVariantMap{{u"path"_s, u"{{scope:body}}-|-{{xpath://div[@class='atl-pages']/form/strong}}"
-                                                          u"-|-{{getscope:text:text}}"_s}}}}}},
+                      QVariantList{QVariantMap{
+                          {u"path"_s, QString(pages + u"/strong}}-|-{{getscope:text:text}}"_s)}}}}}},
     };
     return QVariantMap{{u"version"_s, 1}, {u"content"_s, content}, {u"topic"_s, QVariantMap()}};
 }
@@ -151,7 +159,8 @@ TEST_P(ThreadParserPages, ReadsThePage)
     const PageCase c = GetParam();
     if (c.rules)
         mCenter.setShell(threadRules());
-    const auto parser = parse(fixturePage(c.fixture), QString::fromLatin1(c.fixture).contains(u"2"_s) ? kPage2 : kPage1);
+    const auto parser =
+        parse(fixturePage(c.fixture), QString::fromLatin1(c.fixture).contains(u"2"_s) ? kPage2 : kPage1);
     ASSERT_TRUE(parser);
 
     const BBSLinkPtr link = parser->getLinkInfo();
@@ -168,31 +177,32 @@ TEST_P(ThreadParserPages, ReadsThePage)
     EXPECT_EQ(replies, c.replies);
 }
 
-const std::vector<std::string> kPage1Posts{"雨巷 | 511 | 2024-05-01 10:07:00", "小满 | 512 | 2024-05-01 11:14:00",
+const std::vector<std::string> kPage1Posts{"雨巷 | 511 | 2024-05-01 10:07:00",
+                                           "小满 | 512 | 2024-05-01 11:14:00",
                                            "青石板 | 513 | 2024-05-01 12:21:00"};
-const std::vector<std::string> kPage2Posts{"老周 | 514 | 2024-05-02 10:00:00", "晚风 | 515 | 2024-05-02 11:00:00"};
+const std::vector<std::string> kPage2Posts{"老周 | 514 | 2024-05-02 10:00:00",
+                                           "晚风 | 515 | 2024-05-02 11:00:00"};
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ThreadParserPages,
-    testing::Values(
-        PageCase{"page1BuiltIn", "thread_page1.html", false, "听雨人 | 501 | 2024-05-01 08:30:00", kPage1Posts, 1523,
-                 42, 1, 3},
-        PageCase{"page1Rules", "thread_page1.html", true, "听雨人 | 501 | 2024-05-01 08:30:00", kPage1Posts, 1523, 42,
-                 1, 3},
-        // Page 2 has no starter: with the rules its first floor matches both
-        // the first-author and the author rule and is listed as a post.
-        PageCase{"page2BuiltIn", "thread_page2.html", false, "none", kPage2Posts, 1524, 43, 2, 3},
-        PageCase{"page2Rules", "thread_page2.html", true, "none", kPage2Posts, 1524, 43, 2, 3}),
+    testing::Values(PageCase{"page1BuiltIn", "thread_page1.html", false, "听雨人 | 501 | 2024-05-01 08:30:00",
+                             kPage1Posts, 1523, 42, 1, 3},
+                    PageCase{"page1Rules", "thread_page1.html", true, "听雨人 | 501 | 2024-05-01 08:30:00",
+                             kPage1Posts, 1523, 42, 1, 3},
+                    // Page 2 has no starter: with the rules its first floor matches both
+                    // the first-author and the author rule and is listed as a post.
+                    PageCase{"page2BuiltIn", "thread_page2.html", false, "none", kPage2Posts, 1524, 43, 2, 3},
+                    PageCase{"page2Rules", "thread_page2.html", true, "none", kPage2Posts, 1524, 43, 2, 3}),
     [](const testing::TestParamInfo<PageCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ThreadParserFixture, RulesAfterTheStarterListFloorsWithoutAnAuthor)
 {
     mCenter.setShell(threadRules());
-    const QString page = u"<body><div id='post_head'></div>"
-                         u"<div class='atl-item' js_username='楼主甲' _host='1' js_restime='2024-01-01 01:00:00'>"
-                         u"<div class='bbs-content'>a</div></div>"
+    const QString page = u"<body><div id='post_head'><a uid='1'>楼主甲</a>"
+                         u"<div class='atl-menu' js_posttime='2024-01-01 01:00:00'></div></div>"
+                         u"<div class='atl-item' _host='1'><div class='bbs-content'>a</div></div>"
                          u"<div class='atl-item'><div class='bbs-content'>b</div></div>"
-                         u"<div class='atl-item'><div class='atl-info'><a uid='3'>丙</a> 时间：2024-01-02 03:04:05</div>"
+                         u"<div class='atl-item' _host='3' js_username='丙' js_restime='2024-01-02 03:04:05'>"
                          u"<div class='bbs-content'>c</div></div></body>"_s;
     const auto parser = parse(gbk(page), kPage1);
     const auto posts = parser->getAllPost();
@@ -258,14 +268,17 @@ TEST_F(ThreadParserFixture, PostBodiesAreCleaned)
     for (const char *gone : {"<iframe", "<style", "<script", "<object", "javascript:", "onclick", "onerror",
                              "href=\"http://m.dravik.example/web/\"", "steal", "alert"})
         EXPECT_FALSE(first.contains(QLatin1String(gone))) << gone << " in " << qPrintable(first);
-    EXPECT_TRUE(first.contains(u"<a href=\"http://m.dravik.example/web/?x\">别的链接</a>"_s)) << qPrintable(first);
+    EXPECT_TRUE(first.contains(u"<a href=\"http://m.dravik.example/web/?x\">别的链接</a>"_s))
+        << qPrintable(first);
     EXPECT_TRUE(first.contains(u"<a>点我</a>"_s)) << qPrintable(first);
-    EXPECT_TRUE(first.contains(u"<img src=\"http://img.dravik.example/photo/1001-1.png\">"_s)) << qPrintable(first);
+    EXPECT_TRUE(first.contains(u"<img src=\"http://img.dravik.example/photo/1001-1.png\">"_s))
+        << qPrintable(first);
 
     // The script player gets its video element; the script itself goes.
-    EXPECT_EQ(posts->at(1)->mContentString(),
-              u"<div class=\"bbs-content\">第2楼视频<video><source src=\"http://video.dravik.example/rain.mp4\" "
-              u"type=\"video/mp4\"></source></video></div>"_s);
+    EXPECT_EQ(
+        posts->at(1)->mContentString(),
+        u"<div class=\"bbs-content\">第2楼视频<video><source src=\"http://video.dravik.example/rain.mp4\" "
+        u"type=\"video/mp4\"></source></video></div>"_s);
     // Contents are not percent-decoded.
     EXPECT_TRUE(posts->at(2)->mContentString().contains(u"%E4%B8%AD 不解码"_s));
 
@@ -286,7 +299,8 @@ TEST_F(ThreadParserFixture, TapToLoadLinksKeepTheirHandlerAndCleaningRunsOnce)
     EXPECT_EQ(owner.count(u"onclick=\"displayImage(this);\""_s), 2) << qPrintable(owner);
     EXPECT_EQ(owner.count(u"original="_s), 2);
     // Cleaning the same node again changes nothing.
-    const HTMLNode body = parser->mHTMLParser().body().nodeForXPath(u"//div[contains(@class,'bbs-content')]"_s);
+    const HTMLNode body =
+        parser->mHTMLParser().body().nodeForXPath(u"//div[contains(@class,'bbs-content')]"_s);
     const QString before = body.XMLString();
     parser->postContentXMLFilter(body);
     EXPECT_EQ(body.XMLString(), before);
@@ -308,7 +322,8 @@ TEST(ThreadParserActiveContent, ScriptsHandlersAndScriptAddressesGo)
         {u"<embed src=\"x.swf\"><object data=\"y\"><param name=\"a\"></object><script>z</script>"_s, u""_s},
         {u"<a href=\"http://showimg/1\" onclick=\"displayImage(this);\">x</a>"_s,
          u"<a href=\"http://showimg/1\" onclick=\"displayImage(this);\">x</a>"_s},
-        {u"<a href=\"http://showimg/1\" onclick=\"steal()\">x</a>"_s, u"<a href=\"http://showimg/1\">x</a>"_s},
+        {u"<a href=\"http://showimg/1\" onclick=\"steal()\">x</a>"_s,
+         u"<a href=\"http://showimg/1\">x</a>"_s},
         {u"<a href=\"http://x/javascript:\">ok</a>"_s, u"<a href=\"http://x/javascript:\">ok</a>"_s},
     };
     for (const auto &c : cases) {
@@ -330,9 +345,11 @@ TEST(ThreadParserPageLink, AnyPageFromTheCurrentAddress)
         quint64 page;
         const char *expected;
     } cases[] = {
-        {"http://bbs.dravik.example/post-free-1001-3.shtml", 3, 7, "http://bbs.dravik.example/post-free-1001-7.shtml"},
+        {"http://bbs.dravik.example/post-free-1001-3.shtml", 3, 7,
+         "http://bbs.dravik.example/post-free-1001-7.shtml"},
         {"http://bbs.dravik.example/post-free-1001-2.shtml", 3, 7, nullptr},
-        {"http://bbs.dravik.example/post-free-1001-1.shtml", 1, 1, "http://bbs.dravik.example/post-free-1001-1.shtml"},
+        {"http://bbs.dravik.example/post-free-1001-1.shtml", 1, 1,
+         "http://bbs.dravik.example/post-free-1001-1.shtml"},
         {"http://bbs.dravik.example/post-free-1001-1.shtml", 1, 12345678901ULL,
          "http://bbs.dravik.example/post-free-1001-12345678901.shtml"},
         {nullptr, 1, 2, nullptr},
@@ -426,8 +443,8 @@ TEST(ThreadParserActionTrace, SignedValuesForReplyAndCompose)
     EXPECT_EQ(first, u"f0.1714523400123.0"_s);
     EXPECT_EQ(trace.count(u','), 6);
     EXPECT_EQ(dravikActionTrace::replyValue(trace, u"回复"_s, u"UA"_s),
-              QStringList({trace, NSStringFilter::MD5String(trace + first), NSStringFilter::MD5String(u"回复"_s + first),
-                           u"UA"_s, u"v2"_s})
+              QStringList({trace, NSStringFilter::MD5String(trace + first),
+                           NSStringFilter::MD5String(u"回复"_s + first), u"UA"_s, u"v2"_s})
                   .join(u'|'));
     EXPECT_EQ(dravikActionTrace::composeValue(trace, u"正文   \n"_s, u"正文"_s, u"UA"_s),
               QStringList({trace, NSStringFilter::MD5String(u"正文   \n"_s + first),
@@ -492,7 +509,8 @@ protected:
     {
         QNetworkReply *reply = HttpClient::threadManager()->get(QNetworkRequest(QUrl(url)));
         const bool done = test::waitUntil([reply] { return reply->isFinished(); }, 5000);
-        const QByteArray body = done && reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        const QByteArray body =
+            done && reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
         reply->deleteLater();
         return body;
     }
@@ -522,7 +540,8 @@ TEST_F(ThreadParserEndToEnd, SampleThreadBecomesPostsAndLinks)
         ASSERT_EQ(posts->size(), 16) << "rules " << rules;
         EXPECT_EQ(postRow(posts->first()), "青石板 | 513 | 2024-05-02 10:59:00");
         EXPECT_FALSE(parser->getOwner());
-        EXPECT_TRUE(posts->first()->mContentString().contains(u"<img src=\"http://img.dravik.example/photo/1001-17.png\">"_s))
+        EXPECT_TRUE(posts->first()->mContentString().contains(
+            u"<img src=\"http://img.dravik.example/photo/1001-17.png\">"_s))
             << qPrintable(posts->first()->mContentString());
 
         quint64 views = 0, replies = 0;

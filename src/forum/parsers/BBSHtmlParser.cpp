@@ -13,7 +13,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -122,11 +124,59 @@ BBSHtmlParser::~BBSHtmlParser()
 
 // ---- creation ----
 
+namespace {
+
+// Whether the bytes can't be UTF-8 under any reading: a continuation byte
+// where a character should start, or a lead byte not followed by its
+// continuation. GBK pages show this at their first Chinese character.
+bool isSurelyNotUtf8(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const auto *end = p + data.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        if (c < 0xC2 || c > 0xF4)
+            return true;
+        const int length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        for (int i = 1; i < length; ++i) {
+            if (p + i >= end)
+                return false; // cut short: leave it to the full reading
+            if ((p[i] & 0xC0) != 0x80)
+                return true;
+        }
+        p += length;
+    }
+    return false;
+}
+
+// The page decoders in their order, for bytes that are not UTF-8.
+QString decodeNonUtf8Page(const QByteArray &data)
+{
+    QString text = VTCharsetConvert::UTF8FromSimplifGBKData(data);
+    if (text.isNull())
+        text = VTCharsetConvert::UTF8FromGB2312Data(data);
+    if (text.isNull())
+        text = VTCharsetConvert::UTF8FromGBKData(data);
+    if (text.isNull())
+        text = VTCharsetConvert::UTF8FromEUC_CNGB2312Data(data);
+    if (text.isNull())
+        text = VTCharsetConvert::UTF8FromBig5Data(data);
+    return text;
+}
+
+} // namespace
+
 bool BBSHtmlParser::loadGBKData(const QByteArray &data)
 {
     if (data.isNull())
         return false;
-    const QString text = VTCharsetConvert::stringFromHTMLPageData(data);
+    // Bytes that can't be UTF-8 skip the UTF-8 reading of the page order.
+    const QString text =
+        isSurelyNotUtf8(data) ? decodeNonUtf8Page(data) : VTCharsetConvert::stringFromHTMLPageData(data);
     if (text.isNull())
         return false;
     return loadHTMLString(text);
@@ -424,19 +474,32 @@ QString attributeNoCase(xmlNodePtr element, const QString &name)
     return QString();
 }
 
+// The elements of that name below `parent`, in document order.
+void collectElements(xmlNodePtr parent, const char *name, std::vector<xmlNodePtr> &out)
+{
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (child->name && qstricmp(reinterpret_cast<const char *>(child->name), name) == 0)
+            out.push_back(child);
+        collectElements(child, name, out);
+    }
+}
+
 } // namespace
 
 void BBSHtmlParser::handleImgNode(const HTMLNode &node)
 {
     if (node.isNull())
         return;
-    const std::optional<QList<HTMLNode>> images = node.nodesForXPath(QStringLiteral("//img"));
-    if (!images || images->isEmpty())
+    std::vector<xmlNodePtr> images;
+    collectElements(node.htmlNode(), "img", images);
+    if (images.empty())
         return;
     const QStringList preferred = imgAttributes();
     const bool picturesOn = loadImage();
-    for (HTMLNode image : *images) {
-        xmlNodePtr element = image.htmlNode();
+    for (xmlNodePtr element : images) {
+        HTMLNode image(element);
         QString address;
         for (const QString &name : preferred) {
             const QString value = attributeNoCase(element, name);
@@ -497,8 +560,9 @@ QString BBSHtmlParser::extendYouTubeSupportInHtml(const QString &html)
     qsizetype from = 0;
     for (const IcuRegex::Match &match : matches) {
         out += html.mid(from, match.capturedStart(0) - from);
-        out += QStringLiteral("<iframe src=\"http://%1/embed/%2\" frameborder=\"0\" allowfullscreen></iframe>")
-                   .arg(embedRoot, match.captured(1));
+        out +=
+            QStringLiteral("<iframe src=\"http://%1/embed/%2\" frameborder=\"0\" allowfullscreen></iframe>")
+                .arg(embedRoot, match.captured(1));
         from = match.capturedEnd(0);
     }
     out += html.mid(from);
@@ -633,7 +697,8 @@ QString fetchText(const BBSVideoLookup &lookup, const QUrl &url)
 
 bool isMap(const QVariant &value)
 {
-    return value.metaType().id() == QMetaType::QVariantMap || value.metaType().id() == QMetaType::QVariantHash;
+    return value.metaType().id() == QMetaType::QVariantMap ||
+           value.metaType().id() == QMetaType::QVariantHash;
 }
 
 QVariantMap toMap(const QVariant &value)
@@ -663,11 +728,65 @@ QString plainText(const QVariant &value)
     }
 }
 
+// What a body holds that the video passes look for, found in one walk so
+// that the passes (each a search of the whole body) run only where they can
+// find something. Each flag is a superset of what its passes select.
+struct VideoCandidates
+{
+    bool scriptPlayer = false; // a script mentioning jwplayer
+    bool mp4 = false;          // a src or href holding ".mp4"
+    bool sitePlayer = false;   // class "video", an embed, or a name="src" parameter
+
+    void scan(xmlNodePtr parent)
+    {
+        for (xmlNodePtr child = parent->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE)
+                continue;
+            const char *name = reinterpret_cast<const char *>(child->name);
+            if (name && qstricmp(name, "script") == 0) {
+                for (xmlNodePtr text = child->children; text && !scriptPlayer; text = text->next) {
+                    if (text->content &&
+                        std::strstr(reinterpret_cast<const char *>(text->content), "jwplayer"))
+                        scriptPlayer = true;
+                }
+            }
+            if (name && qstricmp(name, "embed") == 0)
+                sitePlayer = true;
+            for (xmlAttrPtr attr = child->properties; attr; attr = attr->next) {
+                const char *attrName = reinterpret_cast<const char *>(attr->name);
+                if (!attrName)
+                    continue;
+                const bool isClass = std::strcmp(attrName, "class") == 0;
+                const bool isName = std::strcmp(attrName, "name") == 0;
+                const bool isLink = std::strcmp(attrName, "src") == 0 || std::strcmp(attrName, "href") == 0;
+                if (!isClass && !isName && !isLink)
+                    continue;
+                xmlChar *value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
+                if (!value)
+                    continue;
+                const char *text = reinterpret_cast<const char *>(value);
+                if (isClass && std::strcmp(text, "video") == 0)
+                    sitePlayer = true;
+                else if (isName && std::strcmp(text, "src") == 0)
+                    sitePlayer = true;
+                else if (isLink && std::strstr(text, ".mp4"))
+                    mp4 = true;
+                xmlFree(value);
+            }
+            scan(child);
+        }
+    }
+};
+
 } // namespace
 
 void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
 {
     if (node.isNull())
+        return;
+    VideoCandidates candidates;
+    candidates.scan(node.htmlNode());
+    if (!candidates.scriptPlayer && !candidates.mp4 && !candidates.sitePlayer)
         return;
     const std::shared_ptr<BBSVideoLookup> lookupShared = videoLookup();
     const BBSVideoLookup &lookup = *lookupShared;
@@ -676,7 +795,10 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
 
     // 1. Script players naming an MP4 file.
     static const IcuRegex scriptFile(QStringLiteral("file:\"(.*.mp4)\","));
-    for (HTMLNode script : select(node, QStringLiteral("//script[contains(text(),'jwplayer')]"))) {
+    const QList<HTMLNode> scripts =
+        candidates.scriptPlayer ? select(node, QStringLiteral("//script[contains(text(),'jwplayer')]"))
+                                : QList<HTMLNode>();
+    for (HTMLNode script : scripts) {
         const QString file = scriptFile.capture(script.contents(), 1);
         if (file.isEmpty())
             continue;
@@ -691,8 +813,10 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
     // 2. Plain MP4 files (read from src only).
     static const IcuRegex httpMp4(QStringLiteral("http:(.*.mp4)"));
     static const IcuRegex httpsMp4(QStringLiteral("https:(.*.mp4)"));
-    for (const HTMLNode &element :
-         select(node, QStringLiteral("//*[contains(@src,'.mp4') or contains(@href,'.mp4')]"))) {
+    const QList<HTMLNode> files =
+        candidates.mp4 ? select(node, QStringLiteral("//*[contains(@src,'.mp4') or contains(@href,'.mp4')]"))
+                       : QList<HTMLNode>();
+    for (const HTMLNode &element : files) {
         const QString tag = element.tagName().toLower();
         if (tag == QLatin1String("video") || tag == QLatin1String("source"))
             continue;
@@ -704,11 +828,15 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
             addNode(element, address);
     }
 
+    if (!candidates.sitePlayer)
+        return;
+
     // 3. First site: players and player parameters; the play list needs no look-up.
     {
         const QString domain = xpathWord(sites.firstDomain);
-        const QString params =
-            domain.isNull() ? QString() : QStringLiteral("//*[@name='src' and contains(@value,%1)]").arg(domain);
+        const QString params = domain.isNull()
+                                   ? QString()
+                                   : QStringLiteral("//*[@name='src' and contains(@value,%1)]").arg(domain);
         for (const HTMLNode &element : classVideoPlayers(node, sites.firstName, params)) {
             QString address = element.getAttributeNamed(srcName);
             if (address.isNull())
@@ -723,10 +851,11 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
         const QString playlist = xuidForm.capture(element.getAttributeNamed(srcName), 1);
         if (playlist.isEmpty())
             continue;
-        const QVariant answer = fetchJSON(lookup, lookupUrl(sites.secondApiHost, QStringLiteral("/pl/videolist"),
-                                                            {{QStringLiteral("playlistid"), playlist},
-                                                             {QStringLiteral("order"), QStringLiteral("0")},
-                                                             {QStringLiteral("encoding"), QStringLiteral("utf-8")}}));
+        const QVariant answer =
+            fetchJSON(lookup, lookupUrl(sites.secondApiHost, QStringLiteral("/pl/videolist"),
+                                        {{QStringLiteral("playlistid"), playlist},
+                                         {QStringLiteral("order"), QStringLiteral("0")},
+                                         {QStringLiteral("encoding"), QStringLiteral("utf-8")}}));
         if (!isMap(answer))
             continue;
         const QString vid = plainText(toMap(answer).value(QStringLiteral("vid")));
@@ -742,11 +871,12 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
         const QString code = itemCode.capture(element.getAttributeNamed(srcName), 1);
         if (code.isEmpty())
             continue;
-        const QVariant answer = fetchJSON(lookup, lookupUrl(sites.thirdApiHost, QStringLiteral("/v3/gw"),
-                                                            {{QStringLiteral("method"), QStringLiteral("item.info.get")},
-                                                             {QStringLiteral("appKey"), sites.thirdAppKey},
-                                                             {QStringLiteral("format"), QStringLiteral("json")},
-                                                             {QStringLiteral("itemCodes"), code}}));
+        const QVariant answer =
+            fetchJSON(lookup, lookupUrl(sites.thirdApiHost, QStringLiteral("/v3/gw"),
+                                        {{QStringLiteral("method"), QStringLiteral("item.info.get")},
+                                         {QStringLiteral("appKey"), sites.thirdAppKey},
+                                         {QStringLiteral("format"), QStringLiteral("json")},
+                                         {QStringLiteral("itemCodes"), code}}));
         if (!isMap(answer))
             continue;
         const QVariant multi = toMap(answer).value(QStringLiteral("multiResult"));
@@ -774,12 +904,14 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
         const QString embeds =
             playerHost.isNull() ? QString() : QStringLiteral("//embed[contains(@src,%1)]").arg(playerHost);
         for (const HTMLNode &element : classVideoPlayers(node, sites.fourthDomain, embeds)) {
-            const QString key = firstCapture(element.getAttributeNamed(srcName),
-                                             {"v_([a-z|0-9|A-Z]*).swf", "cpm_([a-z|0-9|A-Z]*).swf",
-                                              "_([a-z|0-9|A-Z]*).swf"});
+            const QString key =
+                firstCapture(element.getAttributeNamed(srcName),
+                             {"v_([a-z|0-9|A-Z]*).swf", "cpm_([a-z|0-9|A-Z]*).swf", "_([a-z|0-9|A-Z]*).swf"});
             if (key.isEmpty())
                 continue;
-            addNode(element, QStringLiteral("http://%1/m3u8/%2/?src=site&callback=").arg(sites.fourthPlayListHost, key));
+            addNode(
+                element,
+                QStringLiteral("http://%1/m3u8/%2/?src=site&callback=").arg(sites.fourthPlayListHost, key));
         }
     }
 
@@ -810,7 +942,8 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
                 continue;
             const QVariantMap replyMap = toMap(reply);
             const QString dm = NSDictionaryEX::stringValueForKey(replyMap, QStringLiteral("dm"));
-            const std::optional<QVariantList> tkl = NSDictionaryEX::arrayValueForKey(replyMap, QStringLiteral("tkl"));
+            const std::optional<QVariantList> tkl =
+                NSDictionaryEX::arrayValueForKey(replyMap, QStringLiteral("tkl"));
             if (dm.isEmpty() || !tkl || tkl->isEmpty() || !isMap(tkl->first()))
                 continue;
             const std::optional<QVariantList> vs =
@@ -839,14 +972,16 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
     // 8. Sixth site: the player data by look-up.
     {
         const QString domain = xpathWord(sites.sixthDomain);
-        const QString embeds = domain.isNull() ? QString() : QStringLiteral("//embed[contains(@src,%1)]").arg(domain);
+        const QString embeds =
+            domain.isNull() ? QString() : QStringLiteral("//embed[contains(@src,%1)]").arg(domain);
         for (const HTMLNode &element : classVideoPlayers(node, sites.sixthDomain, embeds)) {
             const QString key = firstCapture(element.getAttributeNamed(srcName),
                                              {"refer/([a-z|0-9|A-Z|_]*)../", "layer/([a-z|0-9|A-Z|_]*)../"});
             if (key.isEmpty())
                 continue;
-            const QVariant answer = fetchJSON(
-                lookup, lookupUrl(sites.sixthDataHost, QStringLiteral("/fetchVideo4Player/%1..html").arg(key)));
+            const QVariant answer =
+                fetchJSON(lookup, lookupUrl(sites.sixthDataHost,
+                                            QStringLiteral("/fetchVideo4Player/%1..html").arg(key)));
             if (!isMap(answer))
                 continue;
             const QVariantMap answerMap = toMap(answer);

@@ -50,15 +50,9 @@ const Field kFields[] = {
 
 } // namespace
 
-BBSVideoLookup::BBSVideoLookup()
-    : mSites(configuredSites())
-{
-}
+BBSVideoLookup::BBSVideoLookup() : mSites(configuredSites()) {}
 
-BBSVideoLookup::BBSVideoLookup(const Sites &sites)
-    : mSites(sites)
-{
-}
+BBSVideoLookup::BBSVideoLookup(const Sites &sites) : mSites(sites) {}
 
 BBSVideoLookup::~BBSVideoLookup() = default;
 
@@ -126,7 +120,7 @@ bool BBSVideoLookup::isLookupAddress(const QUrl &url) const
     if (!url.userInfo().isEmpty())
         return false;
     const QString host = url.host().toLower();
-    const QString hosts[] = {mSites.secondApiHost, mSites.thirdApiHost, mSites.fifthPlayHost,
+    const QString hosts[] = {mSites.secondApiHost, mSites.thirdApiHost,  mSites.fifthPlayHost,
                              mSites.fifthApiHost,  mSites.sixthDataHost, mSites.seventhApiHost};
     for (const QString &allowed : hosts) {
         if (!allowed.isEmpty() && host == allowed.toLower())

@@ -33,8 +33,8 @@ QString dravikActionTrace::firstField(const QString &trace)
     return comma < 0 ? trace : trace.left(comma);
 }
 
-QString dravikActionTrace::composeValue(const QString &trace, const QString &content, const QString &typedText,
-                                        const QString &userAgent)
+QString dravikActionTrace::composeValue(const QString &trace, const QString &content,
+                                        const QString &typedText, const QString &userAgent)
 {
     const QString first = firstField(trace);
     return QStringList{trace, NSStringFilter::MD5String(content + first),
@@ -42,10 +42,11 @@ QString dravikActionTrace::composeValue(const QString &trace, const QString &con
         .join(QLatin1Char('|'));
 }
 
-QString dravikActionTrace::replyValue(const QString &trace, const QString &typedText, const QString &userAgent)
+QString dravikActionTrace::replyValue(const QString &trace, const QString &typedText,
+                                      const QString &userAgent)
 {
     const QString first = firstField(trace);
-    return QStringList{trace, NSStringFilter::MD5String(trace + first), NSStringFilter::MD5String(typedText + first),
-                       userAgent, QStringLiteral("v2")}
+    return QStringList{trace, NSStringFilter::MD5String(trace + first),
+                       NSStringFilter::MD5String(typedText + first), userAgent, QStringLiteral("v2")}
         .join(QLatin1Char('|'));
 }

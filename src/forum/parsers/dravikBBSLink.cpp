@@ -4,10 +4,7 @@
 
 dravikBBSLink::dravikBBSLink() = default;
 
-dravikBBSLink::dravikBBSLink(const QVariantMap &coder)
-    : BBSLink(coder)
-{
-}
+dravikBBSLink::dravikBBSLink(const QVariantMap &coder) : BBSLink(coder) {}
 
 dravikBBSLink::~dravikBBSLink() = default;
 

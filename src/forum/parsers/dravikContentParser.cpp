@@ -1,6 +1,7 @@
 #include "forum/parsers/dravikContentParser.h"
 
 #include "forum/model/BBSPost.h"
+#include "forum/parsers/BBSHTMLWriter.h"
 #include "forum/parsers/dravikActionTrace.h"
 #include "forum/parsers/dravikBBSLink.h"
 #include "forum/parsers/dravikThreadAddress.h"
@@ -13,6 +14,9 @@
 #include <QRandomGenerator>
 
 #include <libxml/tree.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -66,7 +70,8 @@ QString attributeText(xmlNodePtr element, const char *name)
 // The tap-to-load link the picture rewriting puts before a picture.
 bool isTapToLoadLink(xmlNodePtr element)
 {
-    return isNameCI(element->name, "a") && attributeText(element, "onclick") == QLatin1String("displayImage(this);") &&
+    return isNameCI(element->name, "a") &&
+           attributeText(element, "onclick") == QLatin1String("displayImage(this);") &&
            attributeText(element, "href").startsWith(QLatin1String("http://showimg/"));
 }
 
@@ -75,14 +80,16 @@ void collectActive(xmlNodePtr parent, QList<xmlNodePtr> &elements, QList<xmlAttr
     for (xmlNodePtr child = parent->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        if (isNameCI(child->name, "script") || isNameCI(child->name, "object") || isNameCI(child->name, "embed")) {
+        if (isNameCI(child->name, "script") || isNameCI(child->name, "object") ||
+            isNameCI(child->name, "embed")) {
             elements.append(child);
             continue;
         }
         const bool ownLink = isTapToLoadLink(child);
         for (xmlAttrPtr attr = child->properties; attr; attr = attr->next) {
             const char *name = reinterpret_cast<const char *>(attr->name);
-            const bool handler = name && (name[0] == 'o' || name[0] == 'O') && (name[1] == 'n' || name[1] == 'N');
+            const bool handler =
+                name && (name[0] == 'o' || name[0] == 'O') && (name[1] == 'n' || name[1] == 'N');
             if (handler && !(ownLink && qstricmp(name, "onclick") == 0)) {
                 attributes.append(attr);
                 continue;
@@ -100,6 +107,125 @@ void collectActive(xmlNodePtr parent, QList<xmlNodePtr> &elements, QList<xmlAttr
         collectActive(child, elements, attributes);
     }
 }
+
+// ---- fixed searches of the page layout ----
+// The built-in expressions look for the first element of a kind below a
+// node. They are walks of the tree in document order that stop at the first
+// hit, giving what the XPath form gives ("//div[contains(@class,'x')]"
+// rooted at the node) without a search of the whole subtree each time.
+
+// The attribute's text, or nullptr when the element has no such attribute.
+// `scratch` keeps a value that is not a single text node.
+const char *attributeValue(xmlNodePtr element, const char *name, std::string &scratch)
+{
+    for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
+        if (!attr->name || std::strcmp(reinterpret_cast<const char *>(attr->name), name) != 0)
+            continue;
+        xmlNodePtr text = attr->children;
+        if (!text)
+            return "";
+        if (text->type == XML_TEXT_NODE && !text->next)
+            return text->content ? reinterpret_cast<const char *>(text->content) : "";
+        xmlChar *value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
+        scratch = value ? reinterpret_cast<const char *>(value) : "";
+        xmlFree(value);
+        return scratch.c_str();
+    }
+    return nullptr;
+}
+
+bool isElement(xmlNodePtr node, const char *name)
+{
+    return node->type == XML_ELEMENT_NODE && node->name &&
+           std::strcmp(reinterpret_cast<const char *>(node->name), name) == 0;
+}
+
+// An element named `name` whose attribute equals `value` (or, with `partial`,
+// contains it, as XPath's contains() does).
+struct ElementTest
+{
+    const char *name;
+    const char *attribute = nullptr;
+    const char *value = nullptr;
+    bool partial = false;
+
+    bool operator()(xmlNodePtr node) const
+    {
+        if (!isElement(node, name))
+            return false;
+        if (!attribute)
+            return true;
+        std::string scratch;
+        const char *actual = attributeValue(node, attribute, scratch);
+        if (!actual)
+            return false;
+        if (!value)
+            return true;
+        return partial ? std::strstr(actual, value) != nullptr : std::strcmp(actual, value) == 0;
+    }
+};
+
+// The first descendant of `parent` that passes `test`, in document order;
+// with `inside`, only one that also lies below an element passing `inside`.
+xmlNodePtr firstBelow(xmlNodePtr parent, const ElementTest &test, const ElementTest *inside = nullptr,
+                      bool within = false)
+{
+    if (!parent)
+        return nullptr;
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if ((!inside || within) && test(child))
+            return child;
+        if (xmlNodePtr found = firstBelow(child, test, inside, within || (inside && (*inside)(child))))
+            return found;
+    }
+    return nullptr;
+}
+
+// "//name[@attribute=value]/child": the first `child` element whose parent
+// passes `parentTest`.
+xmlNodePtr firstChildOf(xmlNodePtr parent, const ElementTest &parentTest, const ElementTest &childTest)
+{
+    if (!parent)
+        return nullptr;
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (childTest(child) && parentTest(parent))
+            return child;
+        if (xmlNodePtr found = firstChildOf(child, parentTest, childTest))
+            return found;
+    }
+    return nullptr;
+}
+
+void allBelow(xmlNodePtr parent, const ElementTest &test, QList<HTMLNode> &out)
+{
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (test(child))
+            out.append(HTMLNode(child));
+        allBelow(child, test, out);
+    }
+}
+
+HTMLNode handle(xmlNodePtr node)
+{
+    return node ? HTMLNode(node) : HTMLNode();
+}
+
+const ElementTest kItem{"div", "class", "atl-item"};
+const ElementTest kContent{"div", "class", "bbs-content", true};
+const ElementTest kInfo{"div", "class", "atl-info", true};
+const ElementTest kHead{"div", "class", "atl-head"};
+const ElementTest kUser{"a", "uid"};
+const ElementTest kPostHead{"div", "id", "post_head"};
+const ElementTest kTitle{"span", "class", "s_title"};
+const ElementTest kHeadInfo{"div", "class", "atl-info"};
+const ElementTest kPages{"div", "class", "atl-pages"};
+const ElementTest kForm{"form"};
 
 } // namespace
 
@@ -140,7 +266,8 @@ bool dravikContentParser::isInnerItem(const QString &address)
 
 QString dravikContentParser::getReplyURL()
 {
-    return ServiceHosts::root(ServiceHosts::Service::Forum).toString() + QStringLiteral("api?method=bbs.ice.reply");
+    return ServiceHosts::root(ServiceHosts::Service::Forum).toString() +
+           QStringLiteral("api?method=bbs.ice.reply");
 }
 
 BBSPostPtr dravikContentParser::getOwner()
@@ -204,30 +331,43 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
     if (center) {
         const std::optional<QVariantList> wrappers = center->itemsForPath(QStringLiteral("/content/posters"));
         for (const QVariant &wrapper : wrappers ? *wrappers : QVariantList()) {
-            const BBSRuleValue list = center->parserPath(QStringLiteral("/path"), wrapper, HTMLNode(), body, url);
+            const BBSRuleValue list =
+                center->parserPath(QStringLiteral("/path"), wrapper, HTMLNode(), body, url);
             if (!list.isNodes())
                 continue;
+            // The wrapper's rules, looked up once for all its items.
+            using Rule = std::shared_ptr<const BBSNode>;
+            auto rule = [&](const char *path) {
+                return center->nodeForPath(QString::fromLatin1(path), wrapper);
+            };
+            const Rule contentRule = rule("/item/content");
+            const Rule firstAuthorRule = rule("/item/firstauthor");
+            const Rule firstAuthorIdRule = rule("/item/firstauthorid");
+            const Rule firstDateRule = rule("/item/firstdate");
+            const Rule authorRule = rule("/item/author");
+            const Rule authorIdRule = rule("/item/authorid");
+            const Rule dateRule = rule("/item/date");
             for (const HTMLNode &item : list.nodes()) {
                 if (item.isNull())
                     continue;
-                auto text = [&](const char *path, const BBSParserCenter::NodeFilter &filter = {}) {
-                    return center->parserPath(QString::fromLatin1(path), wrapper, item, body, url, filter).text();
+                auto text = [&](const Rule &node, const BBSParserCenter::NodeFilter &filter = {}) {
+                    return BBSParserCenter::parserScope(node.get(), item, body, url, filter).text();
                 };
-                const QString content = text("/item/content", clean);
+                const QString content = text(contentRule, clean);
                 bool isStarter = false;
                 QString firstAuthor, firstAuthorId, firstDate;
                 if (!starterFound) {
-                    firstAuthor = text("/item/firstauthor");
-                    firstAuthorId = text("/item/firstauthorid");
-                    firstDate = text("/item/firstdate");
+                    firstAuthor = text(firstAuthorRule);
+                    firstAuthorId = text(firstAuthorIdRule);
+                    firstDate = text(firstDateRule);
                     if (!firstAuthor.isNull()) {
                         starterFound = true;
                         isStarter = true;
                     }
                 }
-                const QString author = text("/item/author");
-                const QString authorId = text("/item/authorid");
-                const QString date = text("/item/date");
+                const QString author = text(authorRule);
+                const QString authorId = text(authorIdRule);
+                const QString date = text(dateRule);
                 if (!author.isNull())
                     posts.append(makePost(author, authorId, date, content));
                 else if (isStarter)
@@ -242,13 +382,20 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
     if (posts.isEmpty() && !mOwner) {
         static const IcuRegex authorForm(QStringLiteral("(作者|楼主|楼主啊)：(\\S+)\\s+"));
         static const IcuRegex dateForm(QStringLiteral("\\s+时间：(\\S+\\s\\S+)"));
-        const std::optional<QList<HTMLNode>> items = body.nodesForXPath(QStringLiteral("//div[@class='atl-item']"));
-        for (const HTMLNode &item : items ? *items : QList<HTMLNode>()) {
-            const HTMLNode contentNode = item.nodeForXPath(QStringLiteral("//div[contains(@class,'bbs-content')]"));
-            HTMLNode info = item.nodeForXPath(QStringLiteral("//div[contains(@class,'atl-info')]"));
+        // The items: //div[@class='atl-item'].
+        QList<HTMLNode> items;
+        allBelow(body.htmlNode(), kItem, items);
+        std::optional<HTMLNode> headInfo;
+        for (const HTMLNode &item : items) {
+            // //div[contains(@class,'bbs-content')] and //div[contains(@class,'atl-info')] below the item.
+            const HTMLNode contentNode = handle(firstBelow(item.htmlNode(), kContent));
+            HTMLNode info = handle(firstBelow(item.htmlNode(), kInfo));
             bool isStarter = false;
             if (info.isNull()) {
-                info = body.nodeForXPath(QStringLiteral("//div[@class='atl-head']//div[contains(@class,'atl-info')]"));
+                // //div[@class='atl-head']//div[contains(@class,'atl-info')] in the body.
+                if (!headInfo)
+                    headInfo = handle(firstBelow(body.htmlNode(), kInfo, &kHead));
+                info = *headInfo;
                 isStarter = true;
             }
             if (info.isNull())
@@ -256,15 +403,16 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
             QString content;
             if (!contentNode.isNull()) {
                 postContentXMLFilter(contentNode);
-                content = contentNode.XMLString();
+                content = BBSHTMLWriter::HTMLString(contentNode);
             }
             const QString infoText = info.allContents();
             const IcuRegex::Match authorMatch = authorForm.match(infoText);
             const IcuRegex::Match dateMatch = dateForm.match(infoText);
-            const HTMLNode user = info.nodeForXPath(QStringLiteral("//a[@uid]"));
-            BBSPostPtr post = makePost(authorMatch.hasMatch() ? authorMatch.captured(2) : QString(),
-                                       user.isNull() ? QString() : user.getAttributeNamed(QStringLiteral("uid")),
-                                       dateMatch.hasMatch() ? dateMatch.captured(1) : QString(), content);
+            const HTMLNode user = handle(firstBelow(info.htmlNode(), kUser));
+            BBSPostPtr post =
+                makePost(authorMatch.hasMatch() ? authorMatch.captured(2) : QString(),
+                         user.isNull() ? QString() : user.getAttributeNamed(QStringLiteral("uid")),
+                         dateMatch.hasMatch() ? dateMatch.captured(1) : QString(), content);
             if (isStarter)
                 mOwner = post;
             else
@@ -287,13 +435,18 @@ QString dravikContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quin
     const QString url = mHtmlUrl();
     QString title, access, reply;
     if (BBSParserCenter *center = parserCenter()) {
-        title = center->parserPath(QStringLiteral("/content/info/title"), QVariant(), HTMLNode(), body, url).text();
-        access = center->parserPath(QStringLiteral("/content/info/access"), QVariant(), HTMLNode(), body, url).text();
-        reply = center->parserPath(QStringLiteral("/content/info/reply"), QVariant(), HTMLNode(), body, url).text();
+        title = center->parserPath(QStringLiteral("/content/info/title"), QVariant(), HTMLNode(), body, url)
+                    .text();
+        access = center->parserPath(QStringLiteral("/content/info/access"), QVariant(), HTMLNode(), body, url)
+                     .text();
+        reply = center->parserPath(QStringLiteral("/content/info/reply"), QVariant(), HTMLNode(), body, url)
+                    .text();
     }
     if (access.isNull() || reply.isNull()) {
-        static const IcuRegex countsForm(QStringLiteral("(点击|访问数)：\\s*(\\d+)\\s+(回复|回复数)：\\s*(\\d+)"));
-        const HTMLNode info = body.nodeForXPath(QStringLiteral("//div[@id='post_head']//div[@class='atl-info']"));
+        static const IcuRegex countsForm(
+            QStringLiteral("(点击|访问数)：\\s*(\\d+)\\s+(回复|回复数)：\\s*(\\d+)"));
+        // //div[@id='post_head']//div[@class='atl-info']
+        const HTMLNode info = handle(firstBelow(body.htmlNode(), kHeadInfo, &kPostHead));
         if (!info.isNull()) {
             const IcuRegex::Match counts = countsForm.match(info.allContents().remove(QLatin1Char('\n')));
             if (counts.hasMatch()) {
@@ -303,7 +456,8 @@ QString dravikContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quin
         }
     }
     if (title.isNull()) {
-        const HTMLNode heading = body.nodeForXPath(QStringLiteral("//div[@id='post_head']//span[@class='s_title']"));
+        // //div[@id='post_head']//span[@class='s_title']
+        const HTMLNode heading = handle(firstBelow(body.htmlNode(), kTitle, &kPostHead));
         if (!heading.isNull())
             title = heading.allContents();
     }
@@ -331,7 +485,8 @@ BBSLinkPtr dravikContentParser::getLinkInfo()
             return std::nullopt;
         const std::optional<QVariantList> entries = center->itemsForPath(path);
         for (const QVariant &entry : entries ? *entries : QVariantList()) {
-            const QString value = center->parserPath(QStringLiteral("/path"), entry, HTMLNode(), body, url).text();
+            const QString value =
+                center->parserPath(QStringLiteral("/path"), entry, HTMLNode(), body, url).text();
             if (!value.isNull())
                 return BBSNode::intValue(value);
         }
@@ -346,7 +501,8 @@ BBSLinkPtr dravikContentParser::getLinkInfo()
     if (total && current)
         return link;
 
-    const HTMLNode form = body.nodeForXPath(QStringLiteral("//div[@class='atl-pages']/form"));
+    // //div[@class='atl-pages']/form
+    const HTMLNode form = handle(firstChildOf(body.htmlNode(), kPages, kForm));
     if (form.isNull())
         return link;
     if (!current) {
@@ -369,9 +525,10 @@ std::optional<QMap<QString, QString>> dravikContentParser::getReplyParams()
 {
     QMap<QString, QString> fields;
     const HTMLNode body = mHTMLParser().body();
-    const HTMLNode menu = body.isNull() ? HTMLNode()
-                                        : body.nodeForXPath(QStringLiteral(
-                                              "//div[@id='post_head']/div[contains(@class,'atl-menu')]"));
+    const HTMLNode menu =
+        body.isNull()
+            ? HTMLNode()
+            : body.nodeForXPath(QStringLiteral("//div[@id='post_head']/div[contains(@class,'atl-menu')]"));
     if (!menu.isNull()) {
         static const struct
         {

@@ -1,0 +1,310 @@
+// Reading one thread page the way the thread screen does: a 100-floor GBK
+// page goes through dravikContentParser (decode, document, rules or the
+// built-in expressions, picture rewriting and body cleaning, title, counts
+// and page links), against bare libxml2 parsing the same bytes
+// (htmlReadMemory decoding GBK itself).
+//
+// BM_ThreadParse_Rules and BM_ThreadParse_BuiltIn time both in the same
+// iterations and report ratio = parser time / bare parse time (goal: at
+// most 2).
+
+#include "forum/model/BBSLink.h"
+#include "forum/model/BBSPost.h"
+#include "forum/parsers/dravikContentParser.h"
+#include "forum/rules/BBSParserCenter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <libxml/HTMLparser.h>
+
+#include <unicode/ucnv.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int kFloors = 100;
+
+QString chineseText(unsigned &seed, int characters)
+{
+    static const QString common = QStringLiteral(
+        "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产"
+        "种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业"
+        "本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么"
+        "利");
+    QString text;
+    text.reserve(characters + characters / 20);
+    for (int i = 0; i < characters; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += common.at(int((seed >> 16) % unsigned(common.size())));
+        if (i % 37 == 36)
+            text += QStringLiteral("，");
+        if (i % 151 == 150)
+            text += QStringLiteral("。<br>");
+    }
+    return text;
+}
+
+QByteArray toGbk(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("GBK", &status);
+    QByteArray out(text.size() * 2 + 16, Qt::Uninitialized);
+    const int32_t length =
+        ucnv_fromUChars(converter, out.data(), int32_t(out.size()),
+                        reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "cannot make the GBK page: %s\n", u_errorName(status));
+        std::abort();
+    }
+    out.truncate(length);
+    return out;
+}
+
+// A thread page in the service's layout: the head with title, menu, counts
+// and paging form, the starter's floor and 99 replies with pictures, quotes,
+// links, and now and then a frame, a style block, a script or a handler.
+const QByteArray &threadPage()
+{
+    static const QByteArray page = [] {
+        unsigned seed = 20240501;
+        QString html =
+            u"<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
+            u"content=\"text/html; charset=gbk\">\n<title>春天的第一场雨_天涯杂谈</title>\n"
+            u"<script type=\"text/javascript\">var bbsGlobal = {page: 2};</script></head><body>\n"
+            u"<div id=\"post_head\" class=\"atl-head\"><h1 class=\"atl-title\"><span class=\"s_title\">"
+            u"<span>春天的第一场雨</span></span></h1>\n<div class=\"atl-menu clearfix js-bbs-act\" "
+            u"js_blockid=\"free\" js_postid=\"1001\" js_activityurl=\"http://bbs.dravik.example/"
+            u"post-free-1001-1.shtml\" js_title=\"春天的第一场雨\" _host=\"501\" "
+            u"js_activityusername=\"听雨人\" "
+            u"js_posttime=\"2024-05-01 08:30:00\" js_appid=\"bbs\">\n<div class=\"atl-info\">"
+            u"<span>楼主：<a href=\"http://www.dravik.example/u/501\" uid=\"501\">听雨人</a></span> "
+            u"<span>时间：2024-05-01 08:30:00</span> <span>点击：152300</span> <span>回复：4200</span>"
+            u"</div></div>\n<div class=\"atl-pages\"><form action=\"\" method=\"get\" "
+            u"onsubmit=\"return goPage(this,'free',1001,43);\"><a href=\"/post-free-1001-1.shtml\">上一页"
+            u"</a> <a href=\"/post-free-1001-1.shtml\">1</a> <strong>2</strong> "
+            u"<a href=\"/post-free-1001-3.shtml\">3</a> <a href=\"/post-free-1001-3.shtml\">下页</a>"
+            u"</form></div></div>\n<div class=\"atl-main\">\n"_s;
+        for (int floor = 1; floor <= kFloors; ++floor) {
+            const QString n = QString::number(floor);
+            const QString uid = QString::number(1000 + floor);
+            const QString name = u"网友"_s + n;
+            const QString time =
+                u"2024-05-02 %1:%2:00"_s.arg(10 + floor % 12).arg(floor % 60, 2, 10, QLatin1Char('0'));
+            html += u"<div class=\"atl-item\" _host=\""_s + uid + u"\""_s;
+            if (floor > 1)
+                html += u" js_username=\""_s + name + u"\" js_restime=\""_s + time + u"\""_s;
+            html += u" replyid=\""_s + n + u"\">"_s;
+            if (floor > 1) {
+                html +=
+                    u"<div class=\"atl-head\"><div class=\"atl-head-reply\"></div><div class=\"atl-info\">"
+                    u"<span>作者：<a href=\"http://www.dravik.example/u/"_s +
+                    uid + u"\" target=\"_blank\" uid=\""_s + uid + u"\">"_s + name +
+                    u"</a></span> <span>时间："_s + time + u"</span></div></div>"_s;
+            }
+            html +=
+                u"<div class=\"atl-content\"><div class=\"atl-con-bd clearfix\"><div class=\"bbs-content\">"_s;
+            if (floor > 1 && floor % 3 == 0)
+                html += u"<div class=\"quote\">引用 网友"_s + QString::number(floor - 1) + u"："_s +
+                        chineseText(seed, 60) + u"</div>"_s;
+            html += chineseText(seed, 420) +
+                    u"<img src=\"http://img.dravik.example/loading.png\" "
+                    u"original=\"http://img.dravik.example/photo/"_s +
+                    n + u".png\"><br>"_s + chineseText(seed, 300) +
+                    u" <a href=\"http://bbs.dravik.example/"
+                    u"post-free-"_s +
+                    n + u"-1.shtml\">相关链接</a>"_s;
+            if (floor % 10 == 0)
+                html += u"<iframe src=\"http://ads.example/f\"></iframe><style>p{}</style>"
+                        u"<a href=\"http://m.dravik.example/web/\">手机版</a>"_s;
+            if (floor % 7 == 0)
+                html += u"<script>track("_s + n +
+                        u")</script><a href=\"javascript:void(0)\" "
+                        u"onclick=\"share()\">分享</a>"_s;
+            if (floor % 25 == 0)
+                html += u"<img src=\"http://img.dravik.example/photo/"_s + n + u"b.png\" onerror=\"x()\">"_s;
+            html += u"</div></div></div></div>\n"_s;
+        }
+        html += u"</div>\n<div id=\"footer\">岫原论坛 版权所有</div></body></html>\n"_s;
+        return toGbk(html);
+    }();
+    return page;
+}
+
+// The rules of the "content" part of the rule file for this layout.
+QVariantMap threadRules()
+{
+    // Searches that want the first match say so ([1]): the search then stops
+    // there instead of testing the rest of the page. A reply's floor carries
+    // its poster and time as attributes; the starter's are in the page head.
+    const QString starter = u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                            u"/descendant::a[@uid][1]}}"_s;
+    const QString head = u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                         u"/descendant::div[@class='atl-info'][1]}}-|-{{getscope:alltext:text}}"_s;
+    const QVariantMap item{
+        {u"content"_s, u"{{scope:self}}-|-{{xpath:/descendant::div[contains(@class,'bbs-content')][1]}}"
+                       u"-|-{{getscope:html:html}}"_s},
+        {u"firstauthor"_s, QString(starter + u"-|-{{getscope:text:name}}"_s)},
+        {u"firstauthorid"_s, QString(starter + u"-|-{{getscope:attr:uid}}"_s)},
+        {u"firstdate"_s, u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                         u"/div[contains(@class,'atl-menu')][1]}}-|-{{getscope:attr:js_posttime}}"_s},
+        {u"author"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_username}}"_s},
+        {u"authorid"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:_host}}"_s},
+        {u"date"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_restime}}"_s},
+    };
+    const QString pages = u"{{scope:body}}-|-{{xpath:/descendant::div[@class='atl-pages'][1]/form"_s;
+    const QVariantMap content{
+        {u"posters"_s,
+         QVariantList{QVariantMap{
+             {u"path"_s,
+              u"{{scope:body}}-|-{{xpath:/descendant::div[@class='atl-item']}}-|-{{getscope:list:items}}"_s},
+             {u"item"_s, item}}}},
+        {u"info"_s,
+         QVariantMap{
+             {u"title"_s, u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
+                          u"/descendant::span[@class='s_title'][1]}}-|-{{getscope:alltext:text}}"_s},
+             {u"access"_s, QString(head + u"-|-{{regex:(点击|访问数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)},
+             {u"reply"_s, QString(head + u"-|-{{regex:(回复|回复数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)}}},
+        {u"nextLink"_s,
+         QVariantMap{{u"totalPage"_s, QVariantList{QVariantMap{
+                                          {u"path"_s, QString(pages + u"}}-|-{{getscope:attr:onsubmit}}"
+                                                                      u"-|-{{regex:,\\s*(\\d+)\\);}}"_s)}}}},
+                     {u"currentPage"_s,
+                      QVariantList{QVariantMap{
+                          {u"path"_s, QString(pages + u"/strong}}-|-{{getscope:text:text}}"_s)}}}}}},
+    };
+    return QVariantMap{{u"version"_s, 1}, {u"content"_s, content}};
+}
+
+BBSParserCenter &center(bool rules)
+{
+    static BBSParserCenter withRules(false);
+    static BBSParserCenter without(false);
+    static const bool ready = [] {
+        withRules.setShell(threadRules());
+        without.setShell(QVariantMap{{u"version"_s, 1}});
+        return true;
+    }();
+    (void)ready;
+    return rules ? withRules : without;
+}
+
+// What the thread screen asks of a page.
+int parserRun(const QByteArray &bytes, bool rules)
+{
+    const QString url = u"http://bbs.dravik.example/post-free-1001-2.shtml"_s;
+    auto parser = BBSHtmlParser::initWithGBKData<dravikContentParser>(bytes, url);
+    parser->setParserCenter(&center(rules));
+    parser->setLoadImage(true);
+    const BBSLinkPtr link = parser->getLinkInfo();
+    const auto posts = parser->getAllPost();
+    quint64 views = 0, replies = 0;
+    const QString title = parser->getPostsTitleAndPostsReplyInfo(&views, &replies);
+    const BBSPostPtr owner = parser->getOwner();
+    return int(posts ? posts->size() : 0) + (owner ? 1 : 0) + link->totalPage() + int(title.size()) +
+           int(views % 7) + int(replies % 7);
+}
+
+int bareRun(const QByteArray &bytes)
+{
+    htmlDocPtr doc =
+        htmlReadMemory(bytes.constData(), int(bytes.size()), "", "GBK",
+                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    const int ok = doc ? 1 : 0;
+    xmlFreeDoc(doc);
+    return ok;
+}
+
+void checkAnswers()
+{
+    static const bool checked = [] {
+        for (bool rules : {true, false}) {
+            auto parser = BBSHtmlParser::initWithGBKData<dravikContentParser>(threadPage(),
+                                                                              u"http://h/post-a-1-2.shtml"_s);
+            parser->setParserCenter(&center(rules));
+            parser->setLoadImage(true);
+            const auto posts = parser->getAllPost();
+            const BBSLinkPtr link = parser->getLinkInfo();
+            const QString body = posts && !posts->isEmpty() ? posts->at(6)->mContentString() : QString();
+            // Both ways the first floor is the starter's, the other 99 are
+            // replies.
+            const qsizetype expected = kFloors - 1;
+            const BBSPostPtr owner = parser->getOwner();
+            if (!posts || posts->size() != expected || !owner || owner->rpUserID() != u"501"_s ||
+                link->currentPage() != 2 || link->totalPage() != 43 || body.contains(u"<script"_s) ||
+                body.contains(u"onclick"_s) ||
+                !body.contains(u"src=\"http://img.dravik.example/photo/8.png\""_s)) {
+                std::fprintf(stderr, "unexpected parse (rules %d): %lld posts\n%s\n", int(rules),
+                             posts ? (long long)posts->size() : -1LL, qPrintable(body));
+                std::abort();
+            }
+        }
+        return true;
+    }();
+    (void)checked;
+}
+
+void ratio(benchmark::State &state, bool rules)
+{
+    checkAnswers();
+    using Clock = std::chrono::steady_clock;
+    double bareTotal = 0;
+    double parserTotal = 0;
+    bool bareFirst = true;
+    for (auto _ : state) {
+        double bare = 0;
+        double parsed = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runBare = (turn == 0) == bareFirst;
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(runBare ? bareRun(threadPage()) : parserRun(threadPage(), rules));
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            (runBare ? bare : parsed) = seconds;
+        }
+        bareFirst = !bareFirst;
+        bareTotal += bare;
+        parserTotal += parsed;
+        state.SetIterationTime(parsed);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["bare_ms"] = bareTotal / iterations * 1000.0;
+    state.counters["parser_ms"] = parserTotal / iterations * 1000.0;
+    state.counters["ratio"] = bareTotal > 0 ? parserTotal / bareTotal : 0;
+    state.counters["goal"] = 2.0;
+    state.counters["page_kb"] = double(threadPage().size()) / 1024.0;
+}
+
+void BM_ThreadParse_Rules(benchmark::State &state)
+{
+    ratio(state, true);
+}
+
+void BM_ThreadParse_BuiltIn(benchmark::State &state)
+{
+    ratio(state, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_ThreadParse_Rules)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ThreadParse_BuiltIn)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+int main(int argc, char **argv)
+{
+    // The parser reads host settings; keep them away from the user's own.
+    QTemporaryDir home;
+    qputenv("DRAVIK_HOME", home.path().toUtf8());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
