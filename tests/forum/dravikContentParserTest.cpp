@@ -9,6 +9,7 @@
 #include "FakeSampleSite.h"
 #include "FakeService.h"
 #include "foundation/NSStringFilter.h"
+#include "foundation/PropertyList.h"
 #include "foundation/net/HttpClient.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
@@ -521,8 +522,13 @@ protected:
 
 TEST_F(ThreadParserEndToEnd, SampleThreadBecomesPostsAndLinks)
 {
-    for (bool rules : {false, true}) {
-        mCenter.setShell(rules ? threadRules() : QVariantMap{{u"version"_s, 1}});
+    const auto shipped = PropertyList::readFile(QStringLiteral(DRAVIK_SOURCE_DIR "/resources/shell.plist"));
+    ASSERT_TRUE(shipped);
+    ASSERT_TRUE(shipped->toMap().value(u"content"_s).toMap().contains(u"posters"_s));
+    const QVariantMap trees[] = {QVariantMap{{u"version"_s, 1}}, threadRules(), shipped->toMap()};
+    for (const QVariantMap &tree : trees) {
+        const bool rules = tree.contains(u"content"_s);
+        mCenter.setShell(tree);
         const QString url = u"http://bbs.dravik.example/post-free-1001-2.shtml"_s;
         const QByteArray bytes = fetch(url);
         ASSERT_FALSE(bytes.isEmpty());
