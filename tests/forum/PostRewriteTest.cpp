@@ -1,5 +1,6 @@
 #include "forum/parsers/BBSHtmlParser.h"
 #include "forum/parsers/BBSVideoLookup.h"
+#include "forum/parsers/VedioAPI.h"
 #include "forum/parsers/dravikContentParser.h"
 
 #include "FakeService.h"
@@ -382,4 +383,19 @@ TEST(PostRewriteEmbeds, OldObjectPlayersBecomeFrames)
         u"<p>a</p><iframe src=\"http://%1/embed/abc123\" frameborder=\"0\" allowfullscreen></iframe><p>b</p>"_s
             .arg(embed));
     EXPECT_EQ(BBSHtmlParser::extendYouTubeSupportInHtml(u"<p>none</p>"_s), u"<p>none</p>"_s);
+}
+
+TEST_F(PostRewriteVideo, FirstSiteHelpersOnTheirOwn)
+{
+    EXPECT_EQ(VedioAPI::UK_VideoIDSFromURL(u"http://p/sid/ABC/v.swf"_s), u"ABC"_s);
+    EXPECT_EQ(VedioAPI::UK_VideoIDSFromURL(u"http://p/v_show/id_XY7.html"_s), u"XY7"_s);
+    // Only the first pattern: no fallback to "VideoIDS=".
+    EXPECT_TRUE(VedioAPI::UK_VideoIDSFromURL(u"http://p/x.swf?VideoIDS=Q9&a=1"_s).isNull());
+    EXPECT_TRUE(VedioAPI::UK_GetRealM3U8URLFromURL(u"http://p/none"_s).isNull());
+    EXPECT_TRUE(VedioAPI::UK_GETSID().size() >= 16);
+
+    auto list = mFake.route("GET", u"api.vidone.video.example"_s, u"/player/getPlayList/VideoIDS/ABC"_s);
+    list->respond(FakeResponse::json(R"({"_data":{"title":"t","videoid":"1"}})"));
+    VedioAPI::UK_GetPlayListFromVideoIDS(u"ABC"_s, mLookup);
+    EXPECT_EQ(list->hits(), 1);
 }

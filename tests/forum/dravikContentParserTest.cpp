@@ -369,6 +369,27 @@ TEST(ThreadParserPageLink, AnyPageFromTheCurrentAddress)
     }
 }
 
+TEST_F(ThreadParserFixture, FirstPreviousNextAndLastPagesOfTheMiddlePage)
+{
+    // The reader moves through a thread with any-page links: first,
+    // previous, next and last are pages 1, current - 1, current + 1 and the
+    // total.
+    const auto parser = parse(fixturePage("thread_page2.html"), kPage2);
+    const BBSLinkPtr link = parser->getLinkInfo();
+    ASSERT_TRUE(link->canGetAnyPage());
+    const int current = link->currentPage();
+    const QStringList pages{link->getPageLink(1), link->getPageLink(quint64(current - 1)),
+                            link->getPageLink(quint64(current + 1)),
+                            link->getPageLink(quint64(link->totalPage()))};
+    EXPECT_EQ(pages, (QStringList{u"http://bbs.dravik.example/post-free-1001-1.shtml"_s,
+                                  u"http://bbs.dravik.example/post-free-1001-1.shtml"_s,
+                                  u"http://bbs.dravik.example/post-free-1001-3.shtml"_s,
+                                  u"http://bbs.dravik.example/post-free-1001-3.shtml"_s}));
+    // The parser itself sets no page addresses of its own.
+    EXPECT_TRUE(link->nextPageLink().isNull());
+    EXPECT_TRUE(link->lastPageLink().isNull());
+}
+
 TEST(ThreadParserPageLink, ArchiveKeepsOnlyTheBaseFields)
 {
     dravikBBSLink link;

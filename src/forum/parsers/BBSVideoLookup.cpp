@@ -29,6 +29,7 @@ const Field kFields[] = {
     {"firstDomain", &BBSVideoLookup::Sites::firstDomain},
     {"firstPlayerHost", &BBSVideoLookup::Sites::firstPlayerHost},
     {"firstEmbedHost", &BBSVideoLookup::Sites::firstEmbedHost},
+    {"firstApiHost", &BBSVideoLookup::Sites::firstApiHost},
     {"secondSharePlayerHost", &BBSVideoLookup::Sites::secondSharePlayerHost},
     {"secondApiHost", &BBSVideoLookup::Sites::secondApiHost},
     {"secondPlayListHost", &BBSVideoLookup::Sites::secondPlayListHost},
@@ -77,6 +78,7 @@ BBSVideoLookup::Sites BBSVideoLookup::defaultSites()
     sites.firstDomain = QStringLiteral("vidone.video.example");
     sites.firstPlayerHost = QStringLiteral("play.vidone.video.example");
     sites.firstEmbedHost = QStringLiteral("embed.vidone.video.example");
+    sites.firstApiHost = QStringLiteral("api.vidone.video.example");
     sites.secondSharePlayerHost = QStringLiteral("share.vidtwo.video.example");
     sites.secondApiHost = QStringLiteral("api.vidtwo.video.example");
     sites.secondPlayListHost = QStringLiteral("pl.vidtwo.video.example");
@@ -120,8 +122,9 @@ bool BBSVideoLookup::isLookupAddress(const QUrl &url) const
     if (!url.userInfo().isEmpty())
         return false;
     const QString host = url.host().toLower();
-    const QString hosts[] = {mSites.secondApiHost, mSites.thirdApiHost,  mSites.fifthPlayHost,
-                             mSites.fifthApiHost,  mSites.sixthDataHost, mSites.seventhApiHost};
+    const QString hosts[] = {mSites.firstApiHost,  mSites.secondApiHost, mSites.thirdApiHost,
+                             mSites.fifthPlayHost, mSites.fifthApiHost,  mSites.sixthDataHost,
+                             mSites.seventhApiHost};
     for (const QString &allowed : hosts) {
         if (!allowed.isEmpty() && host == allowed.toLower())
             return true;

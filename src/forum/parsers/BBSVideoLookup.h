@@ -28,12 +28,14 @@ public:
     struct Sites
     {
         // First site: the word in its players' addresses, its domain (in
-        // player parameters), the player host serving play lists and the
-        // embed host of its frames.
+        // player parameters), the player host serving play lists, the embed
+        // host of its frames.
         QString firstName;
         QString firstDomain;
         QString firstPlayerHost;
         QString firstEmbedHost;
+        // Its play-list interface.
+        QString firstApiHost;
         // Second site: its sharing player host, its play-list interface and
         // the host of its play lists.
         QString secondSharePlayerHost;
