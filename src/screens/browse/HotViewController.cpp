@@ -1,0 +1,48 @@
+#include "screens/browse/HotViewController.h"
+
+#include "forum/model/Settings.h"
+#include "forum/parsers/dravikNewStyleHotParser.h"
+#include "forum/rules/BBSNode.h"
+#include "forum/rules/BBSParserCenter.h"
+#include "foundation/net/ServiceHosts.h"
+
+const QString HotViewController::kDefaultTitle = QStringLiteral("岫原热帖");
+const QString HotViewController::kCacheKey = QStringLiteral("hotArticle.jsp");
+const QString HotViewController::kUrlRule = QStringLiteral("/topic/hot/url");
+const QString HotViewController::kNameRule = QStringLiteral("/topic/hot/name");
+
+HotViewController::HotViewController(QObject *parent) : TopicViewController(parent)
+{
+}
+
+QString HotViewController::hotURL()
+{
+    const QString ruled = BBSParserCenter::shareInstance()->forumAddressForPath(kUrlRule);
+    if (!ruled.isEmpty())
+        return ruled;
+    return QStringLiteral("http://") + ServiceHosts::forumHost() + QStringLiteral("/hotArticle.jsp");
+}
+
+QString HotViewController::hotTitle()
+{
+    const std::shared_ptr<const BBSNode> rule = BBSParserCenter::shareInstance()->nodeForPath(kNameRule);
+    if (rule && !rule->value().isEmpty())
+        return rule->value();
+    return kDefaultTitle;
+}
+
+std::unique_ptr<BBSTopicParser> HotViewController::newParser()
+{
+    return std::make_unique<dravikNewStyleHotParser>();
+}
+
+bool HotViewController::hasWeather()
+{
+    return Settings::defaultSetting()->hasWeather();
+}
+
+void HotViewController::viewDidLoad()
+{
+    setTopicURL(hotURL());
+    TopicViewController::viewDidLoad();
+}

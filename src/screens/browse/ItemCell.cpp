@@ -1,0 +1,145 @@
+#include "screens/browse/ItemCell.h"
+
+#include "forum/model/BBSItem.h"
+#include "forum/model/History.h"
+#include "forum/model/Settings.h"
+#include "foundation/Utility.h"
+#include "platform/ui/View.h"
+
+#include <QLabel>
+
+const QString ItemCell::kReuseIdentifier = QStringLiteral("ItemCell");
+
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kInfoHeight = 16;
+
+} // namespace
+
+ItemCell::ItemCell(const QString &reuseIdentifier, QWidget *parent)
+    : VTTableViewCell(Style::Default, reuseIdentifier, parent)
+{
+    QWidget *content = contentView();
+    mTitleLabel = new QLabel(content);
+    mTitleLabel->setObjectName(QStringLiteral("titleLabel"));
+    mTitleLabel->setWordWrap(true);
+    mTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mTitleLabel->setFont(platform::View::systemFont(15, true));
+    mWritterLabel = new QLabel(content);
+    mWritterLabel->setObjectName(QStringLiteral("writterLabel"));
+    mDateLabel = new QLabel(content);
+    mDateLabel->setObjectName(QStringLiteral("dateLabel"));
+    mReplyLabel = new QLabel(content);
+    mReplyLabel->setObjectName(QStringLiteral("replyLabel"));
+    mReplyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel *label : {mWritterLabel, mDateLabel, mReplyLabel})
+        label->setFont(platform::View::systemFont(12));
+    mIndicatorView = new QLabel(content);
+    mIndicatorView->setObjectName(QStringLiteral("indicatorView"));
+    mIndicatorView->hide();
+    resize(375, 70);
+    layoutSubviews();
+}
+
+ItemCell::~ItemCell() = default;
+
+void ItemCell::layoutSubviews()
+{
+    VTTableViewCell::layoutSubviews();
+    if (!mTitleLabel)
+        return;
+    const int w = contentView()->width();
+    const int h = contentView()->height();
+    const int infoTop = h - kInfoHeight - 6;
+    mTitleLabel->setGeometry(kMargin, 7, w - 2 * kMargin, infoTop - 9);
+    const int third = (w - 2 * kMargin) / 3;
+    mWritterLabel->setGeometry(kMargin, infoTop, third, kInfoHeight);
+    mDateLabel->setGeometry(kMargin + third, infoTop, third, kInfoHeight);
+    mReplyLabel->setGeometry(kMargin + 2 * third, infoTop, w - 2 * kMargin - 2 * third, kInfoHeight);
+    mIndicatorView->setGeometry(w - 22, (h - 12) / 2, 12, 12);
+}
+
+void ItemCell::setItem(const BBSItemPtr &item)
+{
+    if (item == mItem)
+        return;
+    itemWillChanged();
+    mItem = item;
+    itemDidChanged();
+    updateUI();
+}
+
+void ItemCell::setReaded()
+{
+    mTitleLabel->setFont(Settings::defaultSetting()->readedTextFont());
+}
+
+bool ItemCell::isVisited(const BBSItemPtr &item)
+{
+    if (!item || item->urlString().isNull())
+        return false;
+    const QString url = item->urlString();
+    for (const BBSItemPtr &entry : History::defaultHistory()->list()) {
+        if (entry && entry->urlString() == url)
+            return true;
+    }
+    return false;
+}
+
+bool ItemCell::isNight() const
+{
+    return Settings::defaultSetting()->night();
+}
+
+QString ItemCell::dateText(const BBSItem &item)
+{
+    for (const QString &text : {item.otherDes(), item.postDateString(), item.updateDateString()}) {
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+QString ItemCell::replyText(const BBSItem &item)
+{
+    if (item.mReplyNumber() != BBSItem::kUnknownReplyNumber)
+        return QStringLiteral("%1回复").arg(item.mReplyNumber());
+    const QString shown = dateText(item);
+    if (!item.postDateString().isEmpty() && item.postDateString() != shown)
+        return item.postDateString();
+    if (!item.updateDateString().isEmpty() && item.updateDateString() != shown)
+        return item.updateDateString();
+    return QString();
+}
+
+void ItemCell::updateUI()
+{
+    updateBackground();
+    if (!mItem) {
+        for (QLabel *label : {mTitleLabel, mWritterLabel, mDateLabel, mReplyLabel})
+            label->clear();
+        return;
+    }
+    mTitleLabel->setText(Utility::filterString(mItem->title()));
+    mWritterLabel->setText(mItem->author());
+    mDateLabel->setText(dateText(*mItem));
+    mReplyLabel->setText(replyText(*mItem));
+}
+
+void ItemCell::setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void ItemCell::updateBackground()
+{
+    VTTableViewCell::updateBackground();
+    const Settings *settings = Settings::defaultSetting();
+    mTitleLabel->setFont(platform::View::systemFont(15, !isVisited()));
+    setTextColor(mTitleLabel, settings->frontColor());
+    for (QLabel *label : {mWritterLabel, mDateLabel, mReplyLabel})
+        setTextColor(label, settings->frontGrayColor());
+}
