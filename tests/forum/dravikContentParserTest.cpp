@@ -246,6 +246,20 @@ TEST_F(ThreadParserFixture, NothingFoundGivesAnEmptyList)
     EXPECT_EQ(views, 5u);
 }
 
+TEST_F(ThreadParserFixture, CountsFromRulesReadTheirLeadingNumber)
+{
+    mCenter.setShell(QVariantMap{
+        {u"version"_s, 1},
+        {u"content"_s, QVariantMap{{u"info"_s, QVariantMap{{u"title"_s, u"{{value:标题}}-|-"_s},
+                                                           {u"access"_s, u"{{value: 1,523}}-|-"_s},
+                                                           {u"reply"_s, u"{{value:42 条}}-|-"_s}}}}}});
+    const auto parser = parse(gbk(u"<body><p>x</p></body>"_s), kPage1);
+    quint64 views = 0, replies = 0;
+    EXPECT_EQ(parser->getPostsTitleAndPostsReplyInfo(&views, &replies), u"标题"_s);
+    EXPECT_EQ(views, 1u);
+    EXPECT_EQ(replies, 42u);
+}
+
 TEST_F(ThreadParserFixture, EmptyStrongMakesCurrentPageZero)
 {
     const auto parser = parse(

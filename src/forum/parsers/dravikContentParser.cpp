@@ -16,6 +16,7 @@
 #include <libxml/tree.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -209,6 +210,28 @@ void allBelow(xmlNodePtr parent, const ElementTest &test, QList<HTMLNode> &out)
             out.append(HTMLNode(child));
         allBelow(child, test, out);
     }
+}
+
+// A text's integer as the counters mean it: leading blanks, a sign, then
+// digits (0 without any; clamped to 64 bits), so "1,523" reads 1.
+qint64 longLongValue(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        negative = text.at(i++) == QLatin1Char('-');
+    quint64 value = 0;
+    constexpr quint64 kLimit = quint64(std::numeric_limits<qint64>::max());
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        value = value * 10 + quint64(text.at(i).unicode() - '0');
+        if (value > kLimit) {
+            value = kLimit;
+            break;
+        }
+    }
+    return negative ? -qint64(value) : qint64(value);
 }
 
 HTMLNode handle(xmlNodePtr node)
@@ -462,9 +485,9 @@ QString dravikContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quin
             title = heading.allContents();
     }
     if (!access.isNull() && views)
-        *views = quint64(access.trimmed().toLongLong());
+        *views = quint64(longLongValue(access));
     if (!reply.isNull() && replies)
-        *replies = quint64(reply.trimmed().toLongLong());
+        *replies = quint64(longLongValue(reply));
     return title;
 }
 
