@@ -3,6 +3,7 @@
 #include "app/EmptyTabViewController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "screens/browse/BrowseScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
 #include "shell/VTNavigationController.h"
@@ -20,7 +21,17 @@ QHash<MainInterface::Tab, MainInterface::ScreenFactory> &replacedFactories()
 // The application's own root screen of a tab.
 MainInterface::ScreenFactory ownFactory(MainInterface::Tab tab)
 {
-    Q_UNUSED(tab);
+    switch (tab) {
+    case MainInterface::Tab::Hot:
+        return &BrowseScreens::hotScreen;
+    case MainInterface::Tab::Focus:
+        return &BrowseScreens::focusScreen;
+    case MainInterface::Tab::Boards:
+        return &BrowseScreens::boardDirectory;
+    case MainInterface::Tab::Bookmarks:
+    case MainInterface::Tab::Settings:
+        break;
+    }
     return [](const QString &title) -> platform::ViewController * { return new EmptyTabViewController(title); };
 }
 

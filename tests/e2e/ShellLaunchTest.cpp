@@ -78,9 +78,13 @@ TEST_F(ShellLaunchTest, TheWindowShowsTheTabSetWithItsIcons)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("热帖"), QStringLiteral("聚焦"), QStringLiteral("版块"),
                                    QStringLiteral("书签"), QStringLiteral("设置")}));
     EXPECT_TRUE(delegate.tabBarController()->tabBar()->isVisible());
-    EXPECT_EQ(delegate.navigationController()->navigationBar()->topItem()->title(), QStringLiteral("热帖"));
-    delegate.tabBarController()->setSelectedIndex(2);
-    EXPECT_EQ(delegate.navigationController()->navigationBar()->titleLabel()->text(), QStringLiteral("版块"));
+    // The browsing screens are the first three tabs' roots.
+    EXPECT_STREQ(tabs.at(0)->metaObject()->className(), "HotViewController");
+    EXPECT_STREQ(tabs.at(1)->metaObject()->className(), "FocusViewController");
+    EXPECT_STREQ(tabs.at(2)->metaObject()->className(), "ListViewController_iPhone");
+    // A tab without its screen yet shows an empty page under its title.
+    delegate.tabBarController()->setSelectedIndex(3);
+    EXPECT_EQ(delegate.navigationController()->navigationBar()->titleLabel()->text(), QStringLiteral("书签"));
     delegate.tabBarController()->setSelectedIndex(0);
 
     platform::NotificationCenter::defaultCenter()->post(
