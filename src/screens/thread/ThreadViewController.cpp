@@ -1,0 +1,1332 @@
+#include "screens/thread/ThreadViewController.h"
+
+#include "forum/model/BBSItem.h"
+#include "forum/model/BBSLink.h"
+#include "forum/model/BBSPost.h"
+#include "forum/model/Favories.h"
+#include "forum/model/History.h"
+#include "forum/model/Settings.h"
+#include "forum/parsers/BBSContentParser.h"
+#include "forum/session/BBSLoginCenter.h"
+#include "foundation/UIColorEx.h"
+#include "foundation/UIViewControllerTracker.h"
+#include "foundation/Utility.h"
+#include "foundation/net/HttpRequest.h"
+#include "platform/AppFolders.h"
+#include "platform/Delayed.h"
+#include "platform/UrlOpener.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
+#include "screens/thread/ReaderLinkHandler.h"
+#include "screens/thread/ReaderWebView.h"
+#include "screens/thread/ThreadViewController_iPhone.h"
+#include "screens/thread/VTWebView.h"
+#include "uikit/NLBaseAlert.h"
+#include "uikit/UIKitImages.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+const QString kToggleBarKey = QStringLiteral("thread.toggleBar");
+const QString kHideNavKey = QStringLiteral("thread.hideNav");
+const QString kPhotoKey = QStringLiteral("thread.photo");
+const QString kRefreshKey = QStringLiteral("thread.pullRefresh");
+const QString kRegenerateKey = QStringLiteral("thread.regenerate");
+const QString kStarParseKey = QStringLiteral("thread.starParse");
+
+constexpr int kSettingsDelayMs = 100;
+constexpr int kToggleDelayMs = 100;
+constexpr int kLinkActionDelayMs = 300;
+constexpr int kStarParseDelayMs = 150;
+constexpr int kNavHideMs = 10000;
+constexpr int kFirstNavHideMs = 15000;
+constexpr int kTip1DelayMs = 5000;
+constexpr double kBarSlideSeconds = 0.25;
+
+// The bottom bar's pictures: a shipped picture of that name wins, else a
+// drawn glyph.
+QPixmap barImage(const QString &name, bool night)
+{
+    const QString file = night ? QString(name).replace(QLatin1String(".png"), QLatin1String("_nt.png")) : name;
+    const QPixmap shipped = UIKitImages::imageNamed(file);
+    if (!shipped.isNull())
+        return shipped;
+    QPixmap pixmap(QSize(64, 64));
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = night ? QColor(0xaa, 0xaa, 0xaa) : QColor(0x55, 0x55, 0x55);
+    painter.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    auto chevron = [&painter](qreal x, bool left) {
+        QPainterPath path;
+        path.moveTo(x + (left ? 5 : -5), 9);
+        path.lineTo(x, 16);
+        path.lineTo(x + (left ? 5 : -5), 23);
+        painter.drawPath(path);
+    };
+    if (name.contains(QLatin1String("btn_exit"))) {
+        painter.drawLine(QPointF(10, 10), QPointF(22, 22));
+        painter.drawLine(QPointF(22, 10), QPointF(10, 22));
+    } else if (name.contains(QLatin1String("btn_first"))) {
+        painter.drawLine(QPointF(10, 9), QPointF(10, 23));
+        chevron(14, true);
+        chevron(20, true);
+    } else if (name.contains(QLatin1String("btn_prev"))) {
+        chevron(14, true);
+    } else if (name.contains(QLatin1String("btn_next"))) {
+        chevron(18, false);
+    } else if (name.contains(QLatin1String("btn_last"))) {
+        chevron(12, false);
+        chevron(18, false);
+        painter.drawLine(QPointF(22, 9), QPointF(22, 23));
+    } else if (name.contains(QLatin1String("btn_page"))) {
+        painter.drawRect(QRectF(9, 8, 14, 16));
+        painter.drawLine(QPointF(12, 13), QPointF(20, 13));
+        painter.drawLine(QPointF(12, 17), QPointF(20, 17));
+    } else {
+        painter.setBrush(ink);
+        for (int i = 0; i < 3; ++i)
+            painter.drawEllipse(QPointF(9 + i * 7, 16), 1.2, 1.2);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+// ---- Creation ----
+
+ThreadViewController *ThreadViewController::create(const BBSItemPtr &item, QObject *parent)
+{
+    auto *screen = new ThreadViewController_iPhone(parent);
+    screen->setMBBSItem(item);
+    return screen;
+}
+
+ThreadViewController::ThreadViewController(QObject *parent) : VTProgressKeyViewController(parent) {}
+
+ThreadViewController::~ThreadViewController()
+{
+    platform::Delayed::cancelAll(this);
+    if (mWebView && mWebViewWidget) {
+        mWebView->setVtWebDelegate(nullptr);
+        mWebView->setPageDelegate(nullptr);
+        mWebView->stopLoading();
+    }
+    autoRemoveObservers();
+    releaseRequest();
+}
+
+void ThreadViewController::setMBBSItem(const BBSItemPtr &item)
+{
+    if (item == mItem)
+        return;
+    mItem = item;
+    if (mItem)
+        mItem->setMainPoster(BBSPostPtr());
+}
+
+ThreadViewController *ThreadViewController::newThreadScreen() const
+{
+    return new ThreadViewController();
+}
+
+ReaderWebView *ThreadViewController::createWebView(QWidget *parent)
+{
+    return new VTWebView(parent);
+}
+
+bool ThreadViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (mWebView && isViewLoaded() && watched == view() && event->type() == QEvent::Resize)
+        layoutViews();
+    return VTProgressKeyViewController::eventFilter(watched, event);
+}
+
+bool ThreadViewController::isTabletLayout() const
+{
+    return Utility::isiPad();
+}
+
+// ---- Views ----
+
+void ThreadViewController::loadView()
+{
+    auto *root = new QWidget();
+    root->resize(375, 667);
+    setView(root);
+    Settings *settings = Settings::defaultSetting();
+    platform::View::setBackgroundColor(root, settings->backgroundColor());
+
+    mWebView = createWebView(root);
+    mWebViewWidget = mWebView->view();
+    mWebView->view()->setParent(root);
+    mWebView->view()->show();
+
+    // The desktop has no screen brightness: the page is dimmed instead.
+    mBrightnessView = new QWidget(root);
+    mBrightnessView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mBrightnessView->hide();
+
+    buildToolbar(root);
+    buildLoadingPanel(root);
+    layoutViews();
+    root->installEventFilter(this);
+}
+
+void ThreadViewController::buildLoadingPanel(QWidget *parent)
+{
+    Settings *settings = Settings::defaultSetting();
+    mCoverView = new QWidget(parent);
+    mCoverView->setObjectName(QStringLiteral("threadLoadingPanel"));
+    mCoverView->resize(200, 80);
+    mLogoView = new QLabel(mCoverView);
+    const QPixmap logo = UIKitImages::imageNamed(QStringLiteral("vt_logo.png"));
+    if (!logo.isNull()) {
+        mLogoView->setPixmap(logo);
+        mLogoView->resize(logo.deviceIndependentSize().toSize());
+        mLogoView->move(120 - mLogoView->width() / 2, 40 - mLogoView->height() / 2);
+    } else {
+        mLogoView->hide();
+    }
+    mActiveView = new platform::ActivityIndicatorView(platform::ActivityIndicatorView::Style::Gray, mCoverView);
+    mActiveView->move(20 - mActiveView->width() / 2, 40 - mActiveView->height() / 2);
+    mIndicatorLabel = new QLabel(mCoverView);
+    mIndicatorLabel->setGeometry(10, 4, 140, 20);
+    mIndicatorLabel->setFont(platform::View::systemFont(15));
+    mRefreshButton = new QToolButton(mCoverView);
+    mRefreshButton->setGeometry(165, 2, 24, 24);
+    mRefreshButton->setAutoRaise(true);
+    mRefreshButton->setText(QStringLiteral("↻"));
+    const QPixmap refresh = UIKitImages::imageNamed(QStringLiteral("thread_vt_refresh.png"));
+    if (!refresh.isNull())
+        mRefreshButton->setIcon(QIcon(refresh));
+    connect(mRefreshButton, &QToolButton::clicked, this, [this] { refreshCurrentPage(); });
+    mCoverView->hide();
+    Q_UNUSED(settings)
+}
+
+QToolButton *ThreadViewController::makeBarButton(QWidget *parent, const QString &image,
+                                                 void (ThreadViewController::*action)())
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setProperty("imageName", image);
+    button->setIconSize(QSize(32, 32));
+    connect(button, &QToolButton::clicked, this, [this, action] { (this->*action)(); });
+    return button;
+}
+
+void ThreadViewController::buildToolbar(QWidget *parent)
+{
+    mToolbar = new QWidget(parent);
+    mToolbar->setObjectName(QStringLiteral("threadBottomBar"));
+    mExitPageBtn = makeBarButton(mToolbar, QStringLiteral("page_btn_exit.png"), &ThreadViewController::close);
+    mFirstBtn = makeBarButton(mToolbar, QStringLiteral("page_btn_first.png"), &ThreadViewController::firstPage);
+    mPrevBtn = makeBarButton(mToolbar, QStringLiteral("page_btn_prev.png"), &ThreadViewController::prevPage);
+    mChoosePageBtn = makeBarButton(mToolbar, QStringLiteral("page_btn_page.png"), &ThreadViewController::choosePage);
+    mNextPageBtn = makeBarButton(mToolbar, QStringLiteral("page_btn_next.png"), &ThreadViewController::nextPage);
+    mLastPageBtn = makeBarButton(mToolbar, QStringLiteral("page_btn_last.png"), &ThreadViewController::endPage);
+    mShareBtn = makeBarButton(mToolbar, QStringLiteral("page_btn_menu.png"), &ThreadViewController::sharePage);
+    updateToolbar();
+}
+
+void ThreadViewController::updateToolbar()
+{
+    if (!mToolbar)
+        return;
+    Settings *settings = Settings::defaultSetting();
+    platform::View::setBackgroundColor(mToolbar, settings->backgroundColor());
+    const QList<QToolButton *> buttons = {mExitPageBtn, mFirstBtn,    mPrevBtn, mChoosePageBtn,
+                                          mNextPageBtn, mLastPageBtn, mShareBtn};
+    for (QToolButton *button : buttons)
+        button->setIcon(QIcon(barImage(button->property("imageName").toString(), settings->night())));
+    mToolbar->update();
+}
+
+void ThreadViewController::layoutViews()
+{
+    QWidget *root = view();
+    const int w = root->width();
+    const int h = root->height();
+    mWebView->view()->setGeometry(0, 0, w, h);
+    mBrightnessView->setGeometry(0, 0, w, h);
+    const int barY = mShowToolbar ? h - kBottomBarHeight : h;
+    mToolbar->setGeometry(0, barY, w, kBottomBarHeight);
+    const int slot = w / 7;
+    const QList<QToolButton *> buttons = {mExitPageBtn, mFirstBtn,    mPrevBtn, mChoosePageBtn,
+                                          mNextPageBtn, mLastPageBtn, mShareBtn};
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(i * slot, 0, slot, kBottomBarHeight);
+    const QRect web = mWebView->view()->geometry();
+    mCoverView->move(web.center().x() - mCoverView->width() / 2,
+                     web.center().y() - 40 - mCoverView->height() / 2);
+    mBrightnessView->raise();
+    mToolbar->raise();
+    mCoverView->raise();
+}
+
+// ---- Life cycle ----
+
+void ThreadViewController::viewDidLoad()
+{
+    VTProgressKeyViewController::viewDidLoad();
+    setTitle(QStringLiteral("岚舟书简"));
+    mIsViewThere = true;
+    mWebView->setVtWebDelegate(this);
+    mWebView->setPageDelegate(this);
+    if (!isTabletLayout()) {
+        mWebView->setSliderMarginTop(kSliderTopMargin);
+        mWebView->updateScrollBar();
+    }
+    mHtmlType = HtmlNothing;
+    platform::Delayed::nextTurn(this, [this] { loadTemplatePage(); });
+    updateFromNightChanged();
+    updateFromScreenBrightness();
+    UIViewControllerTracker::trackCategory(QStringLiteral("看帖"));
+}
+
+void ThreadViewController::addObservers()
+{
+    VTProgressKeyViewController::addObservers();
+    mSettingsConnection =
+        connect(Settings::defaultSetting(), &Settings::changed, this, &ThreadViewController::settingChanged);
+}
+
+void ThreadViewController::removeObservers()
+{
+    disconnect(mSettingsConnection);
+    VTProgressKeyViewController::removeObservers();
+}
+
+void ThreadViewController::viewWillAppear(bool animated)
+{
+    VTProgressKeyViewController::viewWillAppear(animated);
+    mIsViewThere = true;
+    if (!mIsPushOtherViewController)
+        mPreStatusBarStyle = int(platform::StatusBar::shared().style());
+    mIsPushOtherViewController = false;
+    if (!isTabletLayout()) {
+        setUpEmptyBackButton();
+        platform::StatusBar::shared().setHidden(false);
+        platform::StatusBar::shared().setStyle(platform::StatusBar::Style::LightContent);
+        if (platform::NavigationController *nav = navigationController()) {
+            if (!mArrivedOnce)
+                mInNavBarHide = nav->isNavigationBarHidden();
+            nav->setNavigationBarHidden(true, false);
+        }
+    }
+    mArrivedOnce = true;
+    layoutViews();
+}
+
+void ThreadViewController::viewDidAppear(bool animated)
+{
+    VTProgressKeyViewController::viewDidAppear(animated);
+}
+
+void ThreadViewController::viewWillDisappear(bool animated)
+{
+    VTProgressKeyViewController::viewWillDisappear(animated);
+    mIsViewThere = false;
+    if (!isTabletLayout()) {
+        platform::Delayed::cancel(this, kToggleBarKey);
+        platform::Delayed::cancel(this, kHideNavKey);
+    }
+    if (!mIsPushOtherViewController) {
+        platform::StatusBar::shared().setHidden(false);
+        if (platform::NavigationController *nav = navigationController())
+            nav->setNavigationBarHidden(mInNavBarHide, animated);
+    }
+    const auto style = Settings::defaultSetting()->night() ? platform::StatusBar::Style::LightContent
+                                                           : platform::StatusBar::Style(mPreStatusBarStyle);
+    if (style != platform::StatusBar::shared().style())
+        platform::StatusBar::shared().setStyle(style, true);
+}
+
+void ThreadViewController::viewDidDisappear(bool animated)
+{
+    VTProgressKeyViewController::viewDidDisappear(animated);
+    mIsViewThere = false;
+}
+
+bool ThreadViewController::lightStatusBar() const
+{
+    return Settings::defaultSetting()->night();
+}
+
+void ThreadViewController::updateStatusBarFinished()
+{
+    if (platform::StatusBar::shared().isHidden())
+        hideStatusBarBackgroundView();
+    else
+        showStatusBarBackgroundView();
+}
+
+// ---- Settings ----
+
+void ThreadViewController::settingChanged(const QString &key)
+{
+    if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
+        scheduleUpdate(QStringLiteral("night"), &ThreadViewController::updateFromNightChanged);
+    else if (key == QLatin1String("fontType"))
+        scheduleUpdate(key, &ThreadViewController::updateFromFontChanged);
+    else if (key == QLatin1String("webSliderLeft"))
+        scheduleUpdate(key, &ThreadViewController::updateFromFastScroll);
+    else if (key == QLatin1String("screenBrightness"))
+        scheduleUpdate(key, &ThreadViewController::updateFromScreenBrightness);
+}
+
+void ThreadViewController::scheduleUpdate(const QString &key, void (ThreadViewController::*update)())
+{
+    // A burst of changes costs one update.
+    platform::Delayed::after(this, QStringLiteral("settings.") + key, kSettingsDelayMs,
+                             [this, update] { (this->*update)(); });
+}
+
+void ThreadViewController::updateFromNightChanged()
+{
+    Settings *settings = Settings::defaultSetting();
+    mWebView->updateDisplaySlider();
+    mWebView->updatePulldownWithTheme();
+    mActiveView->setStyle(settings->activityIndicatorViewStyle() == 1 ? platform::ActivityIndicatorView::Style::White
+                                                                      : platform::ActivityIndicatorView::Style::Gray);
+    mCoverView->setStyleSheet(QStringLiteral("#threadLoadingPanel{background-color:%1;border:1px solid %2;"
+                                             "border-radius:8px;}")
+                                  .arg(settings->backgroundColor2().name(QColor::HexArgb),
+                                       settings->borderColor().name(QColor::HexArgb)));
+    mCoverView->setAttribute(Qt::WA_StyledBackground);
+    QPalette palette = mIndicatorLabel->palette();
+    palette.setColor(QPalette::WindowText, settings->frontColor());
+    mIndicatorLabel->setPalette(palette);
+    platform::View::setBackgroundColor(view(), settings->backgroundColor());
+    updateFromTheme();
+    updateToolbar();
+    updateStatuesBar(true);
+}
+
+void ThreadViewController::updateFromFastScroll()
+{
+    mWebView->updateScrollBar();
+}
+
+void ThreadViewController::updateFromScreenBrightness()
+{
+    const qreal level = std::clamp<qreal>(Settings::defaultSetting()->screenBrightness(), 0.1, 1.0);
+    const int alpha = int((1.0 - level) * 255);
+    if (alpha <= 0) {
+        mBrightnessView->hide();
+        return;
+    }
+    platform::View::setBackgroundColor(mBrightnessView, QColor(0, 0, 0, alpha));
+    mBrightnessView->show();
+    layoutViews();
+}
+
+// ---- The document ----
+
+void ThreadViewController::runScript(const QString &script)
+{
+    if (mWebView && !script.isEmpty())
+        mWebView->evaluateJavaScript(script);
+}
+
+QString ThreadViewController::templateCss()
+{
+    return ThreadPageHtml::templateCss(commonCss(), customCss(), customScript());
+}
+
+QString ThreadViewController::templateHtml()
+{
+    const QString header = mItem ? headerHtml(mItem->title(), mItem->mAccessNumber(), mItem->mReplyNumber(),
+                                              quint64(std::max(1, mItem->mLastPageIndex())),
+                                              quint64(std::max(0, mItem->mTotalPages())), mViewType > 0, true)
+                                 : headerHtml(QString(), 0, ThreadPageHtml::kUnknownCount, 1, 1, false, true);
+    return ThreadPageHtml::templateHtml(templateCss(), Settings::defaultSetting()->night(), header);
+}
+
+QString ThreadViewController::headerHtml(const QString &title, quint64 access, quint64 reply, quint64 currentPage,
+                                         quint64 totalPage, bool onlyAuthor, bool showOption)
+{
+    ThreadPageHtml::Header header;
+    header.title = title;
+    header.access = access;
+    header.reply = reply;
+    header.currentPage = currentPage;
+    header.totalPage = totalPage;
+    header.onlyAuthor = onlyAuthor;
+    header.showOption = showOption;
+    header.enableAuthorButton = enableAuthorButton();
+    return ThreadPageHtml::headerHtml(header);
+}
+
+void ThreadViewController::updateHeaderSection(const QString &title, quint64 access, quint64 reply,
+                                               quint64 currentPage, quint64 totalPage, bool onlyAuthor,
+                                               bool showOption)
+{
+    updateSection(0, headerHtml(title, access, reply, currentPage, totalPage, onlyAuthor, showOption));
+    if (enableAuthorButton())
+        updateAuthorButton();
+}
+
+void ThreadViewController::updatePostSection(const QString &author, const BBSPostPtr &owner,
+                                             const std::optional<QList<BBSPostPtr>> &reviews, bool onlyAuthor)
+{
+    ThreadPageHtml::PostOptions options;
+    options.posterName = author;
+    options.onlyAuthor = onlyAuthor;
+    options.canReply = canCustomReply();
+    options.canReport = canCustomReport();
+    options.isBlacklisted = [this](const QString &name) { return isBackListOfAuthor(name); };
+    options.nativeAdsHtml = mNativeAdsHtml;
+    const ThreadPageHtml::PostSection section = ThreadPageHtml::postSectionHtml(owner, reviews, options);
+    updateFromImgChanged();
+    updateSection(1, section.html);
+    mFilterCounts = section.filterCounts;
+}
+
+void ThreadViewController::updateFooterSection(int currentPage, int totalPage)
+{
+    updateSection(2, ThreadPageHtml::footerHtml(currentPage, totalPage, isTabletLayout()));
+}
+
+void ThreadViewController::updateSection(int section, const QString &innerHTML)
+{
+    static const QStringList ids = {ThreadPageHtml::kTitleWrap, ThreadPageHtml::kPostWrap,
+                                    ThreadPageHtml::kFooterWrap};
+    if (section < 0 || section >= ids.size())
+        return;
+    // Spam words are masked in the header and the floors while in review.
+    const QString html = section < 2 ? Utility::filterString(innerHTML) : innerHTML;
+    runScript(ThreadPageHtml::setSectionScript(ids.at(section), html));
+}
+
+bool ThreadViewController::canCustomReport()
+{
+    return Utility::isInReview();
+}
+
+bool ThreadViewController::isBackListOfAuthor(const QString &name)
+{
+    Settings *settings = Settings::defaultSetting();
+    return settings->enableFilter() && settings->isFilterPoster(name);
+}
+
+int ThreadViewController::getFontSize()
+{
+    return ThreadPageHtml::fontSize(Settings::defaultSetting()->fontType());
+}
+
+int ThreadViewController::getLineHeight()
+{
+    return ThreadPageHtml::lineHeight(Settings::defaultSetting()->fontType());
+}
+
+void ThreadViewController::updateAuthorButton()
+{
+    runScript(ThreadPageHtml::authorButtonScript(Settings::defaultSetting()->fontType()));
+}
+
+void ThreadViewController::updateFromTheme()
+{
+    Settings *settings = Settings::defaultSetting();
+    updateToolbar();
+    QColor background;
+    if (settings->night()) {
+        background = settings->backgroundColor2();
+    } else {
+        const QList<QColor> colours = Settings::threadBKColors();
+        const int option = settings->threadBKOption();
+        background = option >= 0 && option < colours.size() ? colours.at(option) : QColor(Qt::white);
+    }
+    mWebView->setPageBackgroundColor(background);
+    runScript(ThreadPageHtml::themeScript(UIColorEx::htmlHexString(settings->frontColor()),
+                                          UIColorEx::htmlHexString(background), settings->threadCssModel()));
+}
+
+void ThreadViewController::updateFromBrightness()
+{
+    Settings *settings = Settings::defaultSetting();
+    if (settings->night())
+        runScript(ThreadPageHtml::textColorScript(UIColorEx::htmlHexString(settings->frontColor())));
+}
+
+void ThreadViewController::updateFromFontChanged()
+{
+    runScript(ThreadPageHtml::fontSizeScript(getFontSize()));
+    updateAuthorButton();
+}
+
+bool ThreadViewController::loadTemplatePage()
+{
+    if (mHtmlType != HtmlNothing && mHtmlType != HtmlHelp)
+        return false;
+    mTemplatePending = true;
+    if (mItem) {
+        mHtmlType = HtmlTemplate;
+        mWebView->loadHTMLString(templateHtml(), QUrl(mItem->urlString()));
+    } else {
+        mHtmlType = HtmlHelp;
+        mWebView->loadHTMLString(templateHtml(), QUrl::fromLocalFile(platform::AppFolders::resources() + QLatin1Char('/')));
+    }
+    return true;
+}
+
+void ThreadViewController::generateLoadingHtml(int page)
+{
+    const quint64 total = std::max<quint64>(quint64(std::max(0, linkTotalPage())), quint64(std::max(0, page)));
+    updateHeaderSection(mItem ? mItem->title() : QString(), mItem ? mItem->mAccessNumber() : 0,
+                        mItem ? mItem->mReplyNumber() : ThreadPageHtml::kUnknownCount, quint64(std::max(0, page)),
+                        total, mViewType > 0, true);
+    updateSection(1, QString());
+    updateSection(2, QString());
+}
+
+int ThreadViewController::linkCurrentPage() const
+{
+    return mNextLinks ? mNextLinks->currentPage() : 0;
+}
+
+int ThreadViewController::linkTotalPage() const
+{
+    return mNextLinks ? mNextLinks->totalPage() : 0;
+}
+
+void ThreadViewController::generateHTML()
+{
+    if (!mItem)
+        return;
+    mHtmlType = HtmlThread;
+    mFilterCounts = 0;
+    const int current = mNextLinks ? linkCurrentPage() : mLoadingPage;
+    const int total = mNextLinks ? linkTotalPage() : mLoadingPage;
+    updateHeaderSection(mItem->title(), mItem->mAccessNumber(), mItem->mReplyNumber(), quint64(std::max(0, current)),
+                        quint64(std::max(0, total)), mViewType > 0, true);
+    updatePostSection(mPosterName, mPoster, mPostList, mViewType > 0);
+    updateFooterSection(current, total);
+    hideActive();
+    if (enableShowAuthor() && !Settings::defaultSetting()->showTip1())
+        platform::Delayed::after(this, QStringLiteral("thread.tip1"), kTip1DelayMs, [this] { showTip1(); });
+    if (mFilterCounts > 0)
+        ShowTipMessage(QStringLiteral("过滤%1楼消息！").arg(mFilterCounts));
+}
+
+QString ThreadViewController::bundlePage(const QString &name) const
+{
+    QFile file(platform::AppFolders::resource(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void ThreadViewController::loadHelpPage()
+{
+    // The shipped pages go in whole; the spam mask is not for them.
+    runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kTitleWrap, QString()));
+    runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, bundlePage(QStringLiteral("Help.html"))));
+    runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kFooterWrap, QString()));
+}
+
+void ThreadViewController::loadErrorPage()
+{
+    platform::Delayed::nextTurn(this, [this] { hideActive(); });
+    mHtmlType = HtmlError;
+    runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, bundlePage(QStringLiteral("Error.html"))));
+    runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kFooterWrap, QString()));
+}
+
+// ---- Loading ----
+
+void ThreadViewController::webViewDidFinishLoad(ReaderWebView *, bool ok)
+{
+    // Refused navigations end as failed loads; only the template's own first
+    // successful load starts the parse.
+    if (!mTemplatePending || !ok)
+        return;
+    mTemplatePending = false;
+    updateFromTheme();
+    updateFromBrightness();
+    updateFromFontChanged();
+    if (mItem) {
+        mLoadingPage = 1;
+        mViewType = ViewAll;
+        mShowToolbar = true;
+        layoutViews();
+        platform::Delayed::nextTurn(this, [this] { showActive(); });
+        platform::Delayed::after(this, kStarParseKey, kStarParseDelayMs, [this] { starParse(); });
+        platform::Delayed::nextTurn(this, [this] { updateLinkbutton(); });
+        platform::Delayed::after(this, kHideNavKey, kFirstNavHideMs, [this] { hideNav(); });
+    } else {
+        loadHelpPage();
+    }
+}
+
+void ThreadViewController::starParse()
+{
+    mViewType = ViewAll;
+    if (!mItem || mItem->urlString().isEmpty()) {
+        hideActive();
+        return;
+    }
+    const QString history = mItem->getHistoryUrl();
+    if (!history.isEmpty()) {
+        // A stored position below the first page counts as the first.
+        mLoadingPage = std::max(1, mItem->mLastPageIndex());
+        generateLoadingHtml(mLoadingPage);
+        showActive();
+        if (!parsePage(history))
+            hideActive();
+        return;
+    }
+    mLoadingPage = 1;
+    generateLoadingHtml(1);
+    showActive();
+    if (!parsePage(mItem->urlString()))
+        hideActive();
+}
+
+bool ThreadViewController::parsePage(const QString &address)
+{
+    if (address.isNull()) {
+        hideActive();
+        mLoadStatus = LoadFailed;
+        return false;
+    }
+    mCurrentURL = address;
+    mLoadStatus = LoadBegun;
+    if (loadTemplatePage())
+        return true;
+    if (!startURLRequest(requestURLFormat(address))) {
+        hideActive();
+        mLoadStatus = LoadFailed;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<QNetworkCookie>> ThreadViewController::requestUseCustomCookies()
+{
+    BBSLoginCenter *center = BBSLoginCenter::loginCenter();
+    const std::optional<QList<QNetworkCookie>> cookies = center->mLoginResCookie();
+    if (!cookies)
+        return std::nullopt;
+    // The account's cookies go to the configured forum hosts only.
+    HttpRequest *request = mURLRequest();
+    const QUrl url = request ? request->url() : QUrl(mCurrentURL);
+    return HttpRequest::sessionCookiesForURL(*cookies, url);
+}
+
+void ThreadViewController::requestStarted(HttpRequest *request)
+{
+    VTProgressKeyViewController::requestStarted(request);
+    mLoadStatus = LoadStarted;
+}
+
+void ThreadViewController::setProgress(float progress)
+{
+    if (!mIndicatorLabel)
+        return;
+    mIndicatorLabel->setText(QStringLiteral("下载第%1页%2%3...")
+                                 .arg(mLoadingPage)
+                                 .arg(int(progress * 100))
+                                 .arg(QStringLiteral("%")));
+}
+
+void ThreadViewController::failLoad(bool showErrorPage)
+{
+    mContentParser.reset();
+    mSuccessLoad = false;
+    hideActive();
+    if (showErrorPage)
+        loadErrorPage();
+    mLoadStatus = LoadFailed;
+    Q_EMIT pageFailed();
+}
+
+void ThreadViewController::requestFinished(HttpRequest *request)
+{
+    // An answer to a request that is no longer the screen's changes nothing.
+    if (!request || request != mURLRequest())
+        return;
+    // The address as fetched: decoding it would break the page links and
+    // the resume of addresses that carry escapes.
+    mCurrentURL = request->url().toString(QUrl::FullyEncoded);
+    const std::optional<QByteArray> data = NeedResponseData(request);
+    std::unique_ptr<BBSContentParser> parser = data ? newContentParser(*data, mCurrentURL) : nullptr;
+    if (!parser) {
+        failLoad(false);
+        return;
+    }
+    parser->setMItem(mItem);
+    parser->setMHtmlUrl(mCurrentURL);
+    mContentParser = std::move(parser);
+    mSuccessLoad = true;
+    initParser(mContentParser.get());
+    initThreadData();
+    willEndParser(mContentParser.get());
+    generateHTML();
+    mLoadStatus = LoadShown;
+    Q_EMIT pageShown(linkCurrentPage());
+}
+
+void ThreadViewController::requestFailed(HttpRequest *request)
+{
+    if (request && request != mURLRequest())
+        return;
+    qInfo().noquote() << "requestFailed:" << (request ? request->error().message : QString());
+    failLoad(true);
+}
+
+std::unique_ptr<BBSContentParser> ThreadViewController::newContentParser(const QByteArray &data,
+                                                                          const QString &pageURL)
+{
+    return BBSHtmlParser::initWithGBKData<BBSContentParser>(data, pageURL);
+}
+
+void ThreadViewController::initThreadData()
+{
+    BBSContentParser *parser = mContentParser.get();
+    if (!parser || !mItem)
+        return;
+    mNextLinks = parser->getLinkInfo();
+    mPostList = parser->getAllPost();
+
+    quint64 access = mItem->mAccessNumber();
+    quint64 reply = mItem->mReplyNumber();
+    const QString title = parser->getPostsTitleAndPostsReplyInfo(&access, &reply);
+    if (mItem->title().isEmpty() && !title.isEmpty())
+        mItem->setTitle(title);
+    if (access != 0)
+        mItem->setMAccessNumber(access);
+    if (reply != 0)
+        mItem->setMReplyNumber(reply);
+
+    mPoster = parser->getOwner();
+    if (mPoster) {
+        const QString name = mPoster->rpUserName();
+        if (!name.isEmpty() && name != mPosterName)
+            mPosterName = name;
+        if (mItem->author().isEmpty())
+            mItem->setAuthor(mPoster->rpUserName());
+        if (mItem->updateDateString().isEmpty())
+            mItem->setUpdateDateString(mPoster->rpDateString());
+        if (mItem->authorid().isEmpty())
+            mItem->setAuthorid(mPoster->rpUserID());
+        if (!mItem->mainPoster())
+            mItem->setMainPoster(mPoster);
+    }
+    if (mPosterName.isEmpty())
+        mPosterName = mItem->author();
+
+    const bool hasFloors = mPostList && !mPostList->isEmpty();
+    if (!mPoster && !hasFloors) {
+        // Nothing to read on this page: the stored position stays.
+        updateLinkbutton();
+        return;
+    }
+    mItem->setMLastAccessURL(mCurrentURL);
+    if (mNextLinks) {
+        mLoadingPage = mNextLinks->currentPage();
+        mItem->setMLastPageIndex(mNextLinks->currentPage());
+        mItem->setMTotalPages(mNextLinks->totalPage());
+    }
+    Favories::defaultFavories()->updateFavor(mItem);
+    History::defaultHistory()->addHistory(mItem);
+    updateLinkbutton();
+}
+
+// ---- Paging ----
+
+void ThreadViewController::pageCurl(bool)
+{
+    // The page turns without a curl here; a load in progress is stopped as
+    // the turn would.
+    if (mWebView && mHtmlType != HtmlTemplate)
+        mWebView->stopLoading();
+}
+
+void ThreadViewController::nextPage()
+{
+    const int total = linkTotalPage();
+    const int current = linkCurrentPage();
+    if (mLoadingPage >= total || current >= total)
+        return;
+    // One page move at a time: a second tap while the first one's page is
+    // on its way does nothing.
+    if (isDownloading() && mLoadingPage != current)
+        return;
+    pageCurl(true);
+    movePage(1);
+}
+
+void ThreadViewController::movePage(int delta)
+{
+    const int current = linkCurrentPage();
+    const QString link = delta > 0 ? mNextLinks->nextPageLink() : mNextLinks->prevPageLink();
+    if (!link.isEmpty()) {
+        mLoadingPage = delta > 0 ? mLoadingPage + 1 : current - 1;
+        generateLoadingHtml(mLoadingPage);
+        showActive();
+        parsePage(link);
+    } else {
+        goToPage(current + delta);
+    }
+}
+
+void ThreadViewController::prevPage()
+{
+    const int current = linkCurrentPage();
+    if (mLoadingPage < 2 || current <= 1)
+        return;
+    if (isDownloading() && mLoadingPage != current)
+        return;
+    pageCurl(false);
+    movePage(-1);
+}
+
+void ThreadViewController::firstPage()
+{
+    if (mLoadingPage <= 1 || !mNextLinks)
+        return;
+    pageCurl(false);
+    const QString link = mNextLinks->firstPageLink();
+    if (!link.isEmpty()) {
+        mLoadingPage = 1;
+        generateLoadingHtml(1);
+        showActive();
+        parsePage(link);
+    } else {
+        goToPage(1);
+    }
+}
+
+void ThreadViewController::endPage()
+{
+    const int total = linkTotalPage();
+    const int current = linkCurrentPage();
+    if (mLoadingPage >= total || current >= total)
+        return;
+    if (isDownloading() && mLoadingPage != current)
+        return;
+    pageCurl(true);
+    const QString link = mNextLinks->lastPageLink();
+    if (!link.isEmpty()) {
+        mLoadingPage = total;
+        generateLoadingHtml(total);
+        showActive();
+        parsePage(link);
+    } else {
+        startUserReflushEvent();
+        goToPage(total);
+    }
+}
+
+void ThreadViewController::forceToEndPage()
+{
+    if (!mNextLinks)
+        return;
+    startUserReflushEvent();
+    goToPage(linkTotalPage());
+}
+
+bool ThreadViewController::goToPage(int page)
+{
+    if (!mNextLinks || page < 1 || page == linkCurrentPage() || !mNextLinks->canGetAnyPage() || isDownloading())
+        return false;
+    if (linkCurrentPage() == linkTotalPage())
+        startUserReflushEvent();
+    mNextLinks->setViewType(mViewType > 0);
+    const QString link = mNextLinks->getPageLink(quint64(page));
+    if (link.isNull())
+        return false;
+    mLoadingPage = page;
+    showActive();
+    releaseRequest();
+    generateLoadingHtml(page);
+    return parsePage(link);
+}
+
+void ThreadViewController::refreshCurrentPage()
+{
+    if (!mItem || mCurrentURL.isEmpty())
+        return;
+    showActive();
+    parsePage(mCurrentURL);
+}
+
+void ThreadViewController::close()
+{
+    if (!isTabletLayout()) {
+        platform::StatusBar::shared().setHidden(false);
+        if (platform::NavigationController *nav = navigationController())
+            nav->setNavigationBarHidden(false, false);
+    }
+    if (platform::NavigationController *nav = navigationController())
+        nav->popViewController(true);
+    else
+        backAction();
+}
+
+void ThreadViewController::updateLinkbutton()
+{
+    if (!mToolbar)
+        return;
+    mShareBtn->setEnabled(bool(mItem));
+    const QList<QToolButton *> paging = {mFirstBtn, mPrevBtn, mNextPageBtn, mLastPageBtn, mChoosePageBtn};
+    if (!mNextLinks) {
+        for (QToolButton *button : paging)
+            button->setEnabled(false);
+        return;
+    }
+    const int current = linkCurrentPage();
+    const int total = linkTotalPage();
+    if (mNextLinks->canGetAnyPage()) {
+        mPrevBtn->setEnabled(current > 1);
+        mFirstBtn->setEnabled(current > 1);
+        mNextPageBtn->setEnabled(current < total);
+        mLastPageBtn->setEnabled(current != total && total > 1);
+        mChoosePageBtn->setEnabled(total > 1);
+    } else {
+        mFirstBtn->setEnabled(current > 1);
+        mPrevBtn->setEnabled(current > 1);
+        mNextPageBtn->setEnabled(!mNextLinks->nextPageLink().isEmpty());
+        mLastPageBtn->setEnabled(!mNextLinks->lastPageLink().isEmpty());
+        mChoosePageBtn->setEnabled(mNextLinks->allPageLinks().size() > 1);
+    }
+}
+
+void ThreadViewController::swithAuthor()
+{
+    if (!mSuccessLoad)
+        return;
+    const int wanted = (mViewType == ViewAuthorFiltered || mViewType == ViewAuthorLoaded) ? ViewAll
+                                                                                            : ViewAuthorFiltered;
+    willChangeViewType(wanted);
+    viewChangedToIndex(wanted);
+}
+
+void ThreadViewController::viewChangedToIndex(int index)
+{
+    if (mHtmlType != HtmlThread || !mItem)
+        return;
+    const QString authorUrl = mItem->authorPostUrl();
+    if (!authorUrl.isEmpty()) {
+        mLoadingPage = 1;
+        mViewType = index == ViewAll ? ViewAll : ViewAuthorLoaded;
+        showActive();
+        parsePage(index == ViewAll ? mItem->urlString() : authorUrl);
+        return;
+    }
+    // The filter works on the floors of the current page.
+    mViewType = index;
+    showActive();
+    platform::Delayed::after(this, kRegenerateKey, 100, [this] { generateHTML(); });
+}
+
+void ThreadViewController::presentInnerThread(const QString &address)
+{
+    auto item = BBSItemPtr::create();
+    item->setUrlString(address);
+    ThreadViewController *screen = newThreadScreen();
+    screen->setMBBSItem(item);
+    if (platform::NavigationController *nav = navigationController())
+        nav->pushViewController(screen, true);
+    else
+        delete screen;
+}
+
+// ---- Loading panel and bar ----
+
+void ThreadViewController::showActive()
+{
+    if (!mCoverView)
+        return;
+    mIndicatorLabel->setText(QStringLiteral("下载第%1页...").arg(mLoadingPage));
+    mActiveView->startAnimating();
+    layoutViews();
+    mCoverView->show();
+    mCoverView->raise();
+}
+
+void ThreadViewController::hideActive()
+{
+    if (!mCoverView)
+        return;
+    mActiveView->stopAnimating();
+    mCoverView->hide();
+}
+
+bool ThreadViewController::isLoadingPanelShown() const
+{
+    return mCoverView && !mCoverView->isHidden();
+}
+
+QString ThreadViewController::indicatorText() const
+{
+    return mIndicatorLabel ? mIndicatorLabel->text() : QString();
+}
+
+void ThreadViewController::showNav()
+{
+    mShowToolbar = true;
+    platform::Delayed::after(this, kHideNavKey, kNavHideMs, [this] { hideNav(); });
+    const int h = view()->height();
+    platform::ViewAnimation::animateGeometry(mToolbar, QRect(0, h - kBottomBarHeight, view()->width(), kBottomBarHeight),
+                                             kBarSlideSeconds);
+    mToolbar->raise();
+    platform::StatusBar::shared().setHidden(false, true);
+}
+
+void ThreadViewController::hideNav()
+{
+    if (isShowingAnyPopView()) {
+        platform::Delayed::after(this, kHideNavKey, kNavHideMs, [this] { hideNav(); });
+        return;
+    }
+    mShowToolbar = false;
+    platform::ViewAnimation::animateGeometry(mToolbar, QRect(0, view()->height(), view()->width(), kBottomBarHeight),
+                                             kBarSlideSeconds);
+    platform::StatusBar::shared().setHidden(true, true);
+}
+
+void ThreadViewController::toggleBar()
+{
+    if (mShowToolbar)
+        hideNav();
+    else
+        showNav();
+}
+
+// ---- Taps, gestures and links ----
+
+void ThreadViewController::singleTapOnWeb(ReaderWebView *webView, const QPointF &location)
+{
+    mTouchOnWeb = location;
+    if (!mIsViewThere || !webView)
+        return;
+    const quint64 navigations = mNavigationSerial;
+    QPointer<ThreadViewController> guard(this);
+    webView->evaluateJavaScript(
+        ThreadPageHtml::getURLScript(int(location.x()), int(location.y())),
+        [this, guard, webView, location, navigations](const QVariant &answer) {
+            if (!guard || !mIsViewThere)
+                return;
+            // A link under the tap, or a navigation meanwhile: the link path
+            // has it.
+            if (answer.toString().size() > 1 || mNavigationSerial != navigations)
+                return;
+            const QPointF point = webView->view()->mapTo(view(), location.toPoint());
+            const int h = view()->height();
+            if (point.x() < kTapBandWidth && point.y() >= h - kBottomBandHeight) {
+                webView->scrollByPage();
+                return;
+            }
+            if (point.x() < kTapBandWidth && point.y() < kTopBandHeight) {
+                webView->scrollToTop();
+                return;
+            }
+            platform::Delayed::after(this, kToggleBarKey, kToggleDelayMs, [this] { toggleBar(); });
+        });
+}
+
+void ThreadViewController::doubleTapOnWeb(ReaderWebView *webView, const QPointF &location)
+{
+    if (!webView)
+        return;
+    QPointer<ThreadViewController> guard(this);
+    webView->evaluateJavaScript(ThreadPageHtml::getImgScript(location.x(), location.y() + webView->scrollOffsetY()),
+                                [this, guard](const QVariant &answer) {
+                                    if (!guard)
+                                        return;
+                                    const QString address = answer.isNull() ? QString() : answer.toString();
+                                    if (address.isEmpty())
+                                        return;
+                                    if (mContentParser && mContentParser->isEmotionPhoto(address))
+                                        return;
+                                    presentPhotoBrowserWithCurrentImage(address);
+                                });
+}
+
+void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
+{
+    if (isDownloading() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
+        return;
+    const int total = linkTotalPage();
+    if (mLoadingPage >= total || linkCurrentPage() >= total) {
+        showStatusBarMessage(QStringLiteral("亲，这是最后一页了。"));
+        return;
+    }
+    movePage(1);
+}
+
+void ThreadViewController::rightSwipeOnWeb(ReaderWebView *webView)
+{
+    if (isDownloading() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
+        return;
+    if (mLoadingPage <= 1) {
+        showStatusBarMessage(QStringLiteral("亲，这是第一页了,从最左开始滑可以快速返回哦。"));
+        return;
+    }
+    if (!mNextLinks)
+        return;
+    movePage(-1);
+}
+
+void ThreadViewController::pullFromTop(ReaderWebView *)
+{
+    startUserReflushEvent();
+    platform::Delayed::after(this, kRefreshKey, 100, [this] { refreshCurrentPage(); });
+}
+
+bool ThreadViewController::webViewShouldStartLoad(ReaderWebView *, const QUrl &url, ReaderNavigationType type)
+{
+    if (url.isEmpty())
+        return false;
+    // A tap that led somewhere never also toggles the bar.
+    ++mNavigationSerial;
+    platform::Delayed::cancel(this, kToggleBarKey);
+
+    ReaderLinkHandler::Context context;
+    context.htmlType = mHtmlType;
+    context.currentURL = mCurrentURL;
+    context.baseURL = mItem ? QUrl(mItem->urlString()) : QUrl();
+    context.isInnerItem = [this](const QString &address) {
+        return mContentParser && mContentParser->isInnerItem(address);
+    };
+    context.shouldOpenUrl = shouldOpenUrl(url.toString());
+    const ReaderLinkDecision decision = ReaderLinkHandler::decide(url, type, context);
+    const QString argument = decision.argument;
+    switch (decision.action) {
+    case ReaderLinkAction::Allow:
+        return true;
+    case ReaderLinkAction::Refuse:
+        return false;
+    case ReaderLinkAction::WebOrg:
+        platform::Delayed::nextTurn(this, [this] { gotoLocalWebBrowser(); });
+        return false;
+    case ReaderLinkAction::Kelp:
+        platform::Delayed::nextTurn(this, [this] { gotoDownloadKelp(); });
+        return false;
+    case ReaderLinkAction::ShowImage:
+        mShouldPushImageURL = argument;
+        platform::Delayed::after(this, kPhotoKey, kLinkActionDelayMs,
+                                 [this] { delayPresentPhotoBrowserWithCurrentImage(); });
+        return false;
+    case ReaderLinkAction::ClickAds:
+        platform::Delayed::nextTurn(this, [this] { clickNativeAds(); });
+        return false;
+    case ReaderLinkAction::Refresh:
+        startUserReflushEvent();
+        platform::Delayed::nextTurn(this, [this] { refreshCurrentPage(); });
+        return false;
+    case ReaderLinkAction::ToggleAuthor:
+        platform::Delayed::nextTurn(this, [this] { swithAuthor(); });
+        return false;
+    case ReaderLinkAction::Author:
+        platform::Delayed::nextTurn(this, [this, argument] { showAuthor(argument); });
+        return false;
+    case ReaderLinkAction::Next:
+        platform::Delayed::nextTurn(this, [this] { nextPage(); });
+        return false;
+    case ReaderLinkAction::Last:
+        platform::Delayed::nextTurn(this, [this] { endPage(); });
+        return false;
+    case ReaderLinkAction::Back:
+        platform::Delayed::nextTurn(this, [this] { close(); });
+        return false;
+    case ReaderLinkAction::Report:
+        platform::Delayed::after(this, kLinkActionDelayMs, [this, argument] { doReport(argument); });
+        return false;
+    case ReaderLinkAction::Reply:
+        platform::Delayed::after(this, kLinkActionDelayMs, [this, argument] { doReply(argument); });
+        return false;
+    case ReaderLinkAction::Msg:
+        platform::Delayed::after(this, kLinkActionDelayMs, [this, argument] { doMessage(argument); });
+        return false;
+    case ReaderLinkAction::SystemBrowser:
+        platform::UrlOpener::shared()->open(QUrl(argument));
+        return false;
+    case ReaderLinkAction::InnerThread:
+        platform::Delayed::nextTurn(this, [this, argument] { presentInnerThread(argument); });
+        return false;
+    case ReaderLinkAction::AskOpen:
+        platform::Delayed::cancel(this, kPhotoKey);
+        mOpenURL = argument;
+        // The question waits for the user: never inside the engine's call.
+        platform::Delayed::nextTurn(this, [this] { askOpenLink(mOpenURL); });
+        return false;
+    }
+    return false;
+}
+
+void ThreadViewController::askOpenLink(const QString &address)
+{
+    const bool withPicture = !mShouldPushImageURL.isEmpty();
+    const int answer = withPicture
+                           ? NLBaseAlert::ModeAlertTitle(QStringLiteral("使用内部浏览器打开该链接？"), QString(),
+                                                         QStringLiteral("取消"), QStringLiteral("打开"),
+                                                         QStringLiteral("浏览图片"))
+                           : NLBaseAlert::ModeAlertTitle(QStringLiteral("使用内部浏览器打开该链接？"), QString(),
+                                                         QStringLiteral("取消"), QStringLiteral("打开"));
+    if (answer == 1) {
+        platform::Delayed::cancel(this, kPhotoKey);
+        mShouldPushImageURL = QString();
+        webWillRequestURL(address);
+    } else if (answer == 2 && !mShouldPushImageURL.isEmpty()) {
+        const QString picture = mShouldPushImageURL;
+        mShouldPushImageURL = QString();
+        presentPhotoBrowserWithCurrentImage(picture);
+    }
+}
+
+// ---- Pictures ----
+
+void ThreadViewController::generatePothos(std::function<void(const QStringList &)> done)
+{
+    if (!mWebView) {
+        done({});
+        return;
+    }
+    QPointer<ThreadViewController> guard(this);
+    mWebView->evaluateJavaScript(ThreadPageHtml::imageArrayScript(), [this, guard, done](const QVariant &answer) {
+        if (!guard)
+            return;
+        done(ThreadPageHtml::parseImageArray(answer, [this](const QString &address) {
+            return mContentParser && mContentParser->isEmotionPhoto(address);
+        }));
+    });
+}
+
+void ThreadViewController::presentPhotoBrowserWithCurrentImage(const QString &address)
+{
+    const QString referer = mItem ? mItem->urlString() : QString();
+    generatePothos([this, address, referer](const QStringList &found) {
+        QStringList photos = found;
+        int index = int(photos.indexOf(address));
+        if (index < 0) {
+            photos.prepend(address);
+            index = 0;
+        }
+        presentPhotoBrowser(photos, index, referer);
+    });
+}
+
+void ThreadViewController::delayPresentPhotoBrowserWithCurrentImage()
+{
+    if (mShouldPushImageURL.isEmpty())
+        return;
+    const QString address = mShouldPushImageURL;
+    mShouldPushImageURL = QString();
+    presentPhotoBrowserWithCurrentImage(address);
+}

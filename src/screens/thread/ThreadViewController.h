@@ -1,0 +1,327 @@
+#pragma once
+
+#include "forum/model/BBSModel.h"
+#include "screens/thread/ReaderWebViewDelegate.h"
+#include "screens/thread/ThreadPageHtml.h"
+#include "screens/thread/VTWebDelegate.h"
+#include "uikit/VTProgressKeyViewController.h"
+
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class BBSContentParser;
+class QLabel;
+class QToolButton;
+class ReaderWebView;
+
+namespace platform {
+class ActivityIndicatorView;
+}
+
+// The screen that reads one thread.
+//
+// It loads a page document of its own (ThreadPageHtml) into the reader web
+// view once, fetches one page of the thread at a time through the screen
+// request base, has it parsed by the content parser its parser hook makes,
+// writes the header, floors and footer into the document by script, and
+// writes the reading position back into the thread item, the favourites and
+// the history so that the thread reopens at the page last read.
+//
+// Taps in the page come back as pseudo-links (ReaderLinkHandler) and web
+// view gestures (VTWebDelegate). The actions they lead to outside this
+// screen (the poster's page, reply, report, the in-app browser, the picture
+// viewer, the options panel, the page menu) are hooks of this class with
+// empty bodies that the screens carrying them override.
+//
+// Main thread only.
+class ThreadViewController : public VTProgressKeyViewController,
+                             public VTWebDelegate,
+                             public ReaderWebViewDelegate
+{
+    Q_OBJECT
+public:
+    // What the web view holds.
+    enum HtmlType { HtmlNothing = 0, HtmlTemplate = 1, HtmlHelp = 2, HtmlError = 3, HtmlThread = 4 };
+    // Full thread; author-only made by filtering; author-only from its own
+    // address.
+    enum ViewType { ViewAll = 0, ViewAuthorFiltered = 1, ViewAuthorLoaded = 2 };
+    // Load begun, request started, page shown, failed.
+    enum LoadStatus : quint8 { LoadBegun = 0, LoadStarted = 1, LoadShown = 2, LoadFailed = 3 };
+
+    static constexpr int kBottomBarHeight = 44;
+    static constexpr int kSliderTopMargin = 68;
+    // Bands of the page that scroll instead of toggling the bar.
+    static constexpr int kTapBandWidth = 320;
+    static constexpr int kBottomBandHeight = 100;
+    static constexpr int kTopBandHeight = 60;
+
+    // The screen a list opens for a thread: this edition's class, with the
+    // item set. The caller pushes it.
+    static ThreadViewController *create(const BBSItemPtr &item, QObject *parent = nullptr);
+
+    explicit ThreadViewController(QObject *parent = nullptr);
+    ~ThreadViewController() override;
+
+    BBSItemPtr mBBSItem() const { return mItem; }
+    // Keeps the item (nothing for the same one) and clears its main poster.
+    void setMBBSItem(const BBSItemPtr &item);
+
+    // --- State ---
+    int htmlType() const { return mHtmlType; }
+    int viewType() const { return mViewType; }
+    int filterCounts() const { return mFilterCounts; }
+    int loadingPage() const { return mLoadingPage; }
+    quint8 loadStatus() const { return mLoadStatus; }
+    bool successLoad() const { return mSuccessLoad; }
+    QString currentURL() const { return mCurrentURL; }
+    BBSLinkPtr nextLinks() const { return mNextLinks; }
+    std::optional<QList<BBSPostPtr>> postList() const { return mPostList; }
+    BBSPostPtr poster() const { return mPoster; }
+    QString posterName() const { return mPosterName; }
+    BBSContentParser *contentParser() const { return mContentParser.get(); }
+    bool showToolbar() const { return mShowToolbar; }
+    bool isViewThere() const { return mIsViewThere; }
+    bool isPushOtherViewController() const { return mIsPushOtherViewController; }
+    QPointF touchOnWeb() const { return mTouchOnWeb; }
+    QString shouldPushImageURL() const { return mShouldPushImageURL; }
+    QString openURL() const { return mOpenURL; }
+    QString nativeAdsHtml() const { return mNativeAdsHtml; }
+    void setNativeAdsHtml(const QString &html) { mNativeAdsHtml = html; }
+    ReaderWebView *webView() const { return mWebView; }
+    // The bottom bar and its buttons: exit, first, previous, page choice,
+    // next, last, menu.
+    QWidget *whiteToolbar() const { return mToolbar; }
+    QToolButton *exitPageBtn() const { return mExitPageBtn; }
+    QToolButton *firstBtn() const { return mFirstBtn; }
+    QToolButton *prevBtn() const { return mPrevBtn; }
+    QToolButton *choosePageBtn() const { return mChoosePageBtn; }
+    QToolButton *nextPageBtn() const { return mNextPageBtn; }
+    QToolButton *lastPageBtn() const { return mLastPageBtn; }
+    QToolButton *shareBtn() const { return mShareBtn; }
+    // The loading panel while it is shown; its text.
+    QWidget *coverView() const { return mCoverView; }
+    bool isLoadingPanelShown() const;
+    QString indicatorText() const;
+    // The dimming over the page (the desktop has no screen brightness).
+    QWidget *brightnessView() const { return mBrightnessView; }
+
+    // --- Document hooks ---
+    virtual QString templateHtml();
+    virtual QString templateCss();
+    virtual QString commonCss() { return QString(); }
+    virtual QString customCss() { return QString(); }
+    virtual QString customScript() { return QString(); }
+    virtual QString headerHtml(const QString &title, quint64 access, quint64 reply, quint64 currentPage,
+                               quint64 totalPage, bool onlyAuthor, bool showOption);
+    virtual void updateHeaderSection(const QString &title, quint64 access, quint64 reply, quint64 currentPage,
+                                     quint64 totalPage, bool onlyAuthor, bool showOption);
+    virtual void updatePostSection(const QString &author, const BBSPostPtr &owner,
+                                   const std::optional<QList<BBSPostPtr>> &reviews, bool onlyAuthor);
+    virtual void updateFooterSection(int currentPage, int totalPage);
+    // 0 header, 1 floors, 2 footer.
+    virtual void updateSection(int section, const QString &innerHTML);
+    virtual bool enableAuthorButton() { return true; }
+    virtual bool canCustomReply() { return true; }
+    virtual bool canCustomReport();
+    virtual bool isBackListOfAuthor(const QString &name);
+    virtual int getFontSize();
+    virtual int getLineHeight();
+    virtual bool shouldOpenUrl(const QString &url) { return true; }
+    virtual bool photoViewShowTitle() { return false; }
+    virtual void updateFromImgChanged() {}
+    virtual bool enableShowAuthor() { return true; }
+    virtual void showTip1() {}
+    virtual void updateAuthorButton();
+    virtual bool enableWebAd() { return false; }
+
+    // --- Parsing hooks ---
+    // A parser for the page's bytes; null when they can't be parsed. The
+    // base makes the plain content parser.
+    virtual std::unique_ptr<BBSContentParser> newContentParser(const QByteArray &data, const QString &pageURL);
+    virtual void initParser(BBSContentParser *parser) {}
+    virtual void willEndParser(BBSContentParser *parser) {}
+    virtual void willChangeViewType(int viewType) {}
+
+    // --- Document operations ---
+    bool loadTemplatePage();
+    void generateLoadingHtml(int page);
+    void generateHTML();
+    void loadHelpPage();
+    void loadErrorPage();
+    void updateFromTheme();
+    void updateFromBrightness();
+    void updateFromFontChanged();
+    void updateFromNightChanged();
+    void updateFromFastScroll();
+    void updateFromScreenBrightness();
+
+    // --- Loading and paging ---
+    void starParse();
+    bool parsePage(const QString &address);
+    void initThreadData();
+    void nextPage();
+    void prevPage();
+    void firstPage();
+    void endPage();
+    bool goToPage(int page);
+    void refreshCurrentPage();
+    void forceToEndPage();
+    void reSetLoadPage() { mLoadingPage = 1; }
+    void close();
+    void updateLinkbutton();
+    void swithAuthor();
+    void viewChangedToIndex(int index);
+    void presentInnerThread(const QString &address);
+
+    // --- Loading panel and bottom bar ---
+    void showActive();
+    void hideActive();
+    void showNav();
+    void hideNav();
+    void updateToolbar();
+    // Whether a pop-up sits on the bottom bar (holds its hiding off).
+    virtual bool isShowingAnyPopView() { return false; }
+
+    // --- Pictures ---
+    // The page's pictures (larger than 150 x 100), then `done` with them.
+    void generatePothos(std::function<void(const QStringList &photos)> done);
+    void presentPhotoBrowserWithCurrentImage(const QString &address);
+    void delayPresentPhotoBrowserWithCurrentImage();
+
+    // --- Actions carried out elsewhere (empty here) ---
+    virtual void choosePage() {}
+    virtual void sharePage() {}
+    virtual void showAuthor(const QString &userId) {}
+    virtual void doReply(const QString &postId) {}
+    virtual void doReport(const QString &postId) {}
+    virtual void doMessage(const QString &argument) {}
+    virtual void clickNativeAds() {}
+    virtual void gotoLocalWebBrowser() {}
+    virtual void gotoDownloadKelp() {}
+    // Opens an address in the in-app browser.
+    virtual void webWillRequestURL(const QString &address) {}
+    // The picture viewer on `photos` (each fetched with `referer`), from
+    // `index`.
+    virtual void presentPhotoBrowser(const QStringList &photos, int index, const QString &referer) {}
+
+    // --- Request base hooks ---
+    bool isSetRequestAcceptEncodingSDCH() override { return true; }
+    std::optional<QList<QNetworkCookie>> requestUseCustomCookies() override;
+    void requestStarted(HttpRequest *request) override;
+    void requestFinished(HttpRequest *request) override;
+    void requestFailed(HttpRequest *request) override;
+    void setProgress(float progress) override;
+
+    // --- VTWebDelegate ---
+    void singleTapOnWeb(ReaderWebView *webView, const QPointF &location) override;
+    void doubleTapOnWeb(ReaderWebView *webView, const QPointF &location) override;
+    void leftSwipeOnWeb(ReaderWebView *webView) override;
+    void rightSwipeOnWeb(ReaderWebView *webView) override;
+    void pullFromTop(ReaderWebView *webView) override;
+    void pullFromBottom(ReaderWebView *webView) override {}
+
+    // --- ReaderWebViewDelegate ---
+    bool webViewShouldStartLoad(ReaderWebView *webView, const QUrl &url, ReaderNavigationType type) override;
+    void webViewDidFinishLoad(ReaderWebView *webView, bool ok) override;
+
+    // --- Life cycle ---
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool lightStatusBar() const override;
+    QColor statusBarBackgroundColor() const override { return QColor(Qt::transparent); }
+    void updateStatusBarFinished() override;
+    void addObservers() override;
+    void removeObservers() override;
+
+Q_SIGNALS:
+    // A page was parsed and written into the document.
+    void pageShown(int page);
+    // A load ended in failure.
+    void pageFailed();
+
+protected:
+    // The web view the screen shows; the base makes a VTWebView.
+    virtual ReaderWebView *createWebView(QWidget *parent);
+    // Whether the layout is the tablet's.
+    virtual bool isTabletLayout() const;
+    // A new screen of this screen's class for an inner thread link.
+    virtual ThreadViewController *newThreadScreen() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutViews();
+    void buildLoadingPanel(QWidget *parent);
+    void buildToolbar(QWidget *parent);
+    QToolButton *makeBarButton(QWidget *parent, const QString &image, void (ThreadViewController::*action)());
+    void runScript(const QString &script);
+    void settingChanged(const QString &key);
+    void scheduleUpdate(const QString &key, void (ThreadViewController::*update)());
+    void failLoad(bool showErrorPage);
+    void pageCurl(bool up);
+    void toggleBar();
+    void movePage(int delta);
+    void showTipLoaded();
+    void askOpenLink(const QString &address);
+    QString bundlePage(const QString &name) const;
+    int linkCurrentPage() const;
+    int linkTotalPage() const;
+
+    BBSItemPtr mItem;
+    std::unique_ptr<BBSContentParser> mContentParser;
+    BBSLinkPtr mNextLinks;
+    std::optional<QList<BBSPostPtr>> mPostList;
+    BBSPostPtr mPoster;
+    QString mPosterName;
+    QString mCurrentURL;
+    int mLoadingPage = 1;
+    quint8 mLoadStatus = LoadBegun;
+    bool mSuccessLoad = false;
+    int mHtmlType = HtmlNothing;
+    int mViewType = ViewAll;
+    int mFilterCounts = 0;
+    QPointF mTouchOnWeb;
+    bool mIsViewThere = false;
+    bool mShowToolbar = false;
+    bool mIsPushOtherViewController = false;
+    bool mInNavBarHide = false;
+    int mPreStatusBarStyle = 0;
+    bool mArrivedOnce = false;
+    // The template asked for and not loaded yet: only its first successful
+    // load starts the parse.
+    bool mTemplatePending = false;
+    QString mShouldPushImageURL;
+    QString mOpenURL;
+    QString mSaveImageURL;
+    QString mNativeAdsHtml;
+    // Taps of the page since the last navigation, to tell a tap that hit a
+    // link from one that did not.
+    quint64 mTapSerial = 0;
+    quint64 mNavigationSerial = 0;
+
+    ReaderWebView *mWebView = nullptr;
+    // The web view's widget, which its parent may delete before the screen.
+    QPointer<QWidget> mWebViewWidget;
+    QWidget *mBrightnessView = nullptr;
+    QWidget *mCoverView = nullptr;
+    QLabel *mLogoView = nullptr;
+    platform::ActivityIndicatorView *mActiveView = nullptr;
+    QLabel *mIndicatorLabel = nullptr;
+    QToolButton *mRefreshButton = nullptr;
+    QWidget *mToolbar = nullptr;
+    QToolButton *mExitPageBtn = nullptr;
+    QToolButton *mFirstBtn = nullptr;
+    QToolButton *mPrevBtn = nullptr;
+    QToolButton *mChoosePageBtn = nullptr;
+    QToolButton *mNextPageBtn = nullptr;
+    QToolButton *mLastPageBtn = nullptr;
+    QToolButton *mShareBtn = nullptr;
+    QMetaObject::Connection mSettingsConnection;
+};

@@ -1,0 +1,216 @@
+#include "ReaderTestPages.h"
+#include "ReaderWebEngineEnvironment.h"
+#include "forum/model/BBSItem.h"
+#include "forum/model/History.h"
+#include "forum/model/Settings.h"
+#include "platform/Animations.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "screens/thread/ThreadViewController_iPhone.h"
+#include "screens/thread/VTWebView.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <gtest/gtest.h>
+
+using namespace readertest;
+
+namespace {
+
+class EngineThreadScreen : public ThreadViewController_iPhone
+{
+public:
+    QStringList actions;
+    int shown = 0;
+
+    EngineThreadScreen()
+    {
+        connect(this, &ThreadViewController::pageShown, this, [this] { ++shown; });
+    }
+    void doReply(const QString &postId) override { actions << QStringLiteral("reply:") + postId; }
+    void showAuthor(const QString &userId) override { actions << QStringLiteral("author:") + userId; }
+};
+
+QVariant runScript(ReaderWebView *web, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    web->evaluateJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    test::waitUntil([&] { return done; }, 5000);
+    return result;
+}
+
+// Clicks the middle of the first element matching `selector`, as a mouse
+// would.
+bool clickElement(VTWebView *web, const QString &selector)
+{
+    const QString script = QStringLiteral(
+                               "(function(){var e=document.querySelector(%1);if(!e)return '';e.scrollIntoView();"
+                               "var r=e.getBoundingClientRect();return JSON.stringify([r.left+r.width/2,"
+                               "r.top+r.height/2]);})()")
+                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+    const QJsonArray point = QJsonDocument::fromJson(runScript(web, script).toString().toUtf8()).array();
+    if (point.size() != 2)
+        return false;
+    // Let the scroll settle before the click lands.
+    test::waitUntil([] { return false; }, 200);
+    QWidget *target = web->focusProxy() ? web->focusProxy() : web;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(point[0].toDouble()), int(point[1].toDouble())));
+    return true;
+}
+
+class ReaderWebEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeService &fake = ReaderWebEngineEnvironment::fake();
+        mPreviousProxy = QNetworkProxy::applicationProxy();
+        QNetworkProxy::setApplicationProxy(fake.networkProxy());
+        History::defaultHistory()->clear();
+        mSettings->addFilterPoster(QStringLiteral("捣乱者"));
+
+        ThreadPage page;
+        page.threadId = 7500;
+        page.total = 2;
+        page.titleHtml = QStringLiteral("A &lt; B &amp; C");
+        page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QStringLiteral("2024-05-01 08:00:00"),
+                           QStringLiteral("开篇的话。<br><a href=\"http://img.dravik.example/photo/1001-a.png\">"
+                                          "<img src=\"http://img.dravik.example/loading.png\" "
+                                          "original=\"http://img.dravik.example/photo/1001-a.png\"></a>")};
+        page.floors = {
+            Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(),
+                  QStringLiteral("<pre>第一行 \"引号\" 'single' C:\\path\n第二行</pre>")},
+            Floor{QStringLiteral("路人丙"), QStringLiteral("902"), QString(),
+                  QStringLiteral("看<a href=\"http://author/777\" target=\"_blank\">他的主页</a>，"
+                                 "或者<a href=\"http://www.other.example/\" target=\"_blank\">别处</a>。")},
+            Floor{QStringLiteral("捣乱者"), QStringLiteral("66"), QString(), QStringLiteral("不该出现的广告")},
+        };
+        // The built-in page layout, not the maker's newer rule file.
+        mMakerRoute = fake.route({}, QStringLiteral("maker.dravik.example"), QStringLiteral("/"), FakeRoute::Prefix);
+        mMakerRoute->respond(FakeResponse(404, "none"));
+        mRoute = fake.route("GET", QStringLiteral("bbs.dravik.example"), path(QStringLiteral("free"), 7500, 1));
+        mRoute->respond(FakeResponse::html(pageHtml(page), "gbk"));
+
+        mWindow = std::make_unique<platform::Window>();
+        mWindow->resize(375, 667);
+        auto item = BBSItemPtr::create();
+        item->setUrlString(address(QStringLiteral("free"), 7500, 1));
+        mScreen = new EngineThreadScreen();
+        mScreen->setMBBSItem(item);
+        mNavigation = new platform::NavigationController(mScreen);
+        mWindow->setRootViewController(mNavigation);
+        mWindow->show();
+    }
+
+    void TearDown() override
+    {
+        ReaderWebEngineEnvironment::fake().removeRoute(mRoute);
+        ReaderWebEngineEnvironment::fake().removeRoute(mMakerRoute);
+        mWindow.reset();
+        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mSettings->removeFilterPoster(QStringLiteral("捣乱者"));
+        mSettings->setNight(false);
+        History::defaultHistory()->clear();
+    }
+
+    VTWebView *web() const { return dynamic_cast<VTWebView *>(mScreen->webView()); }
+
+    Settings *mSettings = Settings::defaultSetting();
+    QNetworkProxy mPreviousProxy;
+    std::shared_ptr<FakeRoute> mRoute;
+    std::shared_ptr<FakeRoute> mMakerRoute;
+    std::unique_ptr<platform::Window> mWindow;
+    platform::NavigationController *mNavigation = nullptr;
+    EngineThreadScreen *mScreen = nullptr;
+    platform::ScopedInstantAnimations mInstant;
+};
+
+} // namespace
+
+TEST_F(ReaderWebEngine, ShowsAThreadAndFollowsItsLinks)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    ASSERT_NE(view, nullptr);
+
+    // What the reader sees, as the page's own text.
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelector('#titlewrap .header').textContent")).toString(),
+              QStringLiteral("A < B & C"));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelector('#postwrap pre').textContent")).toString(),
+              QStringLiteral("第一行 \"引号\" 'single' C:\\path\n第二行"));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 3);
+    const QString floors = runScript(view, QStringLiteral("document.getElementById('postwrap').innerText")).toString();
+    EXPECT_TRUE(floors.contains(QStringLiteral("开篇的话。")));
+    EXPECT_FALSE(floors.contains(QStringLiteral("不该出现")));
+    EXPECT_TRUE(runScript(view, QStringLiteral("document.getElementById('footerwrap').innerText"))
+                    .toString()
+                    .contains(QStringLiteral("第1页 | 共2页")));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.body.className")).toString(), QStringLiteral("day0"));
+
+    // A reply link of a floor, tapped.
+    const QString replyHref = runScript(view, QStringLiteral("document.querySelector('a.reply[href^=\"http://reply/\"]')"
+                                                             ".getAttribute('href')"))
+                                  .toString();
+    ASSERT_TRUE(replyHref.startsWith(QStringLiteral("http://reply/")));
+    ASSERT_TRUE(clickElement(view, QStringLiteral("a.reply[href^=\"http://reply/\"]")));
+    ASSERT_TRUE(test::waitUntil([&] { return !mScreen->actions.isEmpty(); }, 5000));
+    EXPECT_EQ(mScreen->actions.first(), QStringLiteral("reply:") + replyHref.mid(QStringLiteral("http://reply/").size()));
+
+    // A link that asks for a new window comes through the same door.
+    ASSERT_TRUE(clickElement(view, QStringLiteral("a[href=\"http://author/777\"]")));
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->actions.contains(QStringLiteral("author:777")); }, 5000));
+    // The document is still the reader's.
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 3);
+    EXPECT_EQ(mScreen->shown, 1);
+
+    test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-day"));
+    mSettings->setNight(true);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return runScript(view, QStringLiteral("document.body.className")).toString() == QLatin1String("night"); },
+        5000));
+    test::waitUntil([] { return false; }, 300);
+    test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-night"));
+}
+
+TEST_F(ReaderWebEngine, PagingDownStopsAtTheEndAndAPullReloads)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    ASSERT_NE(view, nullptr);
+    // A long page.
+    runScript(view, QStringLiteral("document.getElementById('postwrap').style.paddingBottom='3000px';"));
+    ASSERT_TRUE(test::waitUntil([&] { return view->page()->contentsSize().height() > 3000; }, 5000));
+    auto end = [view] { return view->page()->contentsSize().height() - view->height(); };
+    auto y = [view] { return view->page()->scrollPosition().y(); };
+
+    runScript(view, QStringLiteral("window.scrollTo(0, %1);").arg(end() - 10));
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(y() - (end() - 10)) < 1; }, 5000));
+    view->scrollByPage();
+    const bool atEnd = test::waitUntil([&] { return std::abs(y() - end()) < 1; }, 5000);
+    ASSERT_TRUE(atEnd) << "at " << y() << " of " << end();
+    view->scrollByPage();
+    test::waitUntil([] { return false; }, 500);
+    EXPECT_NEAR(y(), end(), 1);
+
+    // Pulled down 80 points at the top and let go: the page loads again.
+    view->scrollToTop();
+    ASSERT_TRUE(test::waitUntil([&] { return view->page()->scrollPosition().y() < 1; }, 5000));
+    const int hits = mRoute->hits();
+    view->scrollViewWillBeginDragging();
+    view->setPullDistance(40);
+    EXPECT_EQ(view->refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
+    view->setPullDistance(80);
+    EXPECT_EQ(view->refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
+    view->scrollViewDidEndDragging();
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 2; }, 10000));
+    EXPECT_EQ(mRoute->hits(), hits + 1);
+}

@@ -1,0 +1,496 @@
+#include "FakeService.h"
+#include "ReaderRecordingWebView.h"
+#include "ReaderTestPages.h"
+#include "forum/model/BBSItem.h"
+#include "forum/model/BBSLink.h"
+#include "forum/model/Favories.h"
+#include "forum/model/History.h"
+#include "forum/model/Settings.h"
+#include "foundation/net/HttpRequest.h"
+#include "platform/Animations.h"
+#include "platform/Delayed.h"
+#include "platform/NotificationCenter.h"
+#include "screens/thread/ThreadViewController_iPhone.h"
+#include "support/TestSupport.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QNetworkProxy>
+#include <gtest/gtest.h>
+
+using namespace readertest;
+
+namespace {
+
+class TestThreadScreen : public ThreadViewController_iPhone
+{
+public:
+    RecordingWebView *web = nullptr;
+    QStringList actions;
+    int shown = 0;
+    int failed = 0;
+
+    TestThreadScreen()
+    {
+        connect(this, &ThreadViewController::pageShown, this, [this] { ++shown; });
+        connect(this, &ThreadViewController::pageFailed, this, [this] { ++failed; });
+    }
+
+    void doReply(const QString &postId) override { actions << QStringLiteral("reply:") + postId; }
+    void doReport(const QString &postId) override { actions << QStringLiteral("report:") + postId; }
+    void showAuthor(const QString &userId) override { actions << QStringLiteral("author:") + userId; }
+    void gotoLocalWebBrowser() override { actions << QStringLiteral("weborg"); }
+    void presentPhotoBrowser(const QStringList &photos, int index, const QString &) override
+    {
+        actions << QStringLiteral("photos:%1@%2").arg(photos.join(QLatin1Char('|'))).arg(index);
+    }
+
+    // The HTML last written into a section.
+    QString lastSection(const QString &id) const
+    {
+        const QStringList found = web->scriptsStartingWith(QStringLiteral("setSection(\"%1\",").arg(id));
+        return found.isEmpty() ? QString() : found.last();
+    }
+
+protected:
+    ReaderWebView *createWebView(QWidget *parent) override
+    {
+        web = new RecordingWebView(parent);
+        return web;
+    }
+};
+
+class ThreadPageLoading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mFake.start());
+        mPreviousProxy = QNetworkProxy::applicationProxy();
+        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        History::defaultHistory()->clear();
+        Favories::defaultFavories()->clear();
+        mRoute = mFake.route("GET", QStringLiteral("bbs.dravik.example"), QStringLiteral("/post-.*"),
+                             FakeRoute::Regex);
+        mRoute->handle([this](const FakeRequest &request) {
+            QMutexLocker locker(&mLock);
+            const QString path = QString::fromLatin1(request.path());
+            if (!mPages.contains(path))
+                return FakeResponse(404, "no such page");
+            FakeResponse response = mPages.value(path);
+            if (mDelayMs > 0)
+                response = response.withDelay(mDelayMs);
+            return response;
+        });
+    }
+
+    void TearDown() override
+    {
+        mScreen.reset();
+        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        History::defaultHistory()->clear();
+        Favories::defaultFavories()->clear();
+    }
+
+    // Serves every page of a thread.
+    void serveThread(ThreadPage page, int pages, const std::function<void(ThreadPage &)> &edit = {})
+    {
+        QMutexLocker locker(&mLock);
+        page.total = pages;
+        for (int i = 1; i <= pages; ++i) {
+            ThreadPage p = page;
+            p.page = i;
+            if (i > 1)
+                p.owner.reset();
+            if (p.floors.isEmpty())
+                p.floors = {floor(i * 10 + 1), floor(i * 10 + 2)};
+            if (edit)
+                edit(p);
+            mPages.insert(path(p.board, p.threadId, i), FakeResponse::html(pageHtml(p), "gbk"));
+        }
+    }
+
+    void serve(const QString &pagePath, const FakeResponse &response)
+    {
+        QMutexLocker locker(&mLock);
+        mPages.insert(pagePath, response);
+    }
+
+    void setDelay(int ms)
+    {
+        QMutexLocker locker(&mLock);
+        mDelayMs = ms;
+    }
+
+    static ThreadPage thread(int id)
+    {
+        ThreadPage p;
+        p.threadId = id;
+        p.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QStringLiteral("2024-05-01 08:00:00"),
+                        QStringLiteral("楼主的正文。")};
+        return p;
+    }
+
+    static BBSItemPtr item(int id, int page = 1)
+    {
+        auto it = BBSItemPtr::create();
+        it->setUrlString(address(QStringLiteral("free"), id, page));
+        return it;
+    }
+
+    // Puts the thread in the history at `page` of `total`.
+    static void remember(const BBSItemPtr &thread, int page, int total)
+    {
+        auto entry = BBSItemPtr::create();
+        entry->setUrlString(thread->urlString());
+        entry->setMLastPageIndex(page);
+        entry->setMTotalPages(total);
+        entry->setMLastAccessURL(thread->urlString().replace(QLatin1String("-1.shtml"),
+                                                             QStringLiteral("-%1.shtml").arg(page)));
+        History::defaultHistory()->addHistory(entry);
+    }
+
+    TestThreadScreen *open(const BBSItemPtr &thread)
+    {
+        mScreen = std::make_unique<TestThreadScreen>();
+        mScreen->setMBBSItem(thread);
+        mScreen->view()->resize(375, 667);
+        return mScreen.get();
+    }
+
+    bool waitShown(int count = 1)
+    {
+        return test::waitUntil([&] { return mScreen->shown >= count; }, 10000);
+    }
+
+    int hits(const QString &pagePath) const { return mFake.requests(QStringLiteral("bbs.dravik.example"), pagePath.toLatin1()).size(); }
+
+    FakeService mFake;
+    QNetworkProxy mPreviousProxy;
+    std::shared_ptr<FakeRoute> mRoute;
+    QMutex mLock;
+    QHash<QString, FakeResponse> mPages;
+    int mDelayMs = 0;
+    std::unique_ptr<TestThreadScreen> mScreen;
+    platform::ScopedTimeScale mTimeScale{0.01};
+    platform::ScopedInstantAnimations mInstant;
+};
+
+} // namespace
+
+TEST_F(ThreadPageLoading, ANewThreadOpensAtPageOneAndIsRemembered)
+{
+    ThreadPage page = thread(7001);
+    page.titleHtml = QStringLiteral("A &lt;b&gt; &amp; C");
+    serveThread(page, 3);
+    const BBSItemPtr thread = item(7001);
+    TestThreadScreen *screen = open(thread);
+    ASSERT_TRUE(waitShown());
+
+    ASSERT_EQ(screen->web->loads.size(), 1);
+    EXPECT_EQ(screen->web->bases.first(), QUrl(thread->urlString()));
+    EXPECT_TRUE(screen->web->loads.first().contains(QStringLiteral(".fromwap {display:none;}")));
+    EXPECT_EQ(hits(path(QStringLiteral("free"), 7001, 1)), 1);
+    EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadShown);
+    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlThread);
+    EXPECT_FALSE(screen->isLoadingPanelShown());
+
+    const QString posts = screen->lastSection(QStringLiteral("postwrap"));
+    EXPECT_TRUE(posts.contains(QStringLiteral("楼主的正文。")));
+    EXPECT_TRUE(posts.contains(QStringLiteral("第11楼的回复。")));
+    const QString header = screen->lastSection(QStringLiteral("titlewrap"));
+    EXPECT_TRUE(header.contains(QStringLiteral("A &lt;b&gt; &amp; C")));
+    EXPECT_TRUE(header.contains(QStringLiteral("第1页 | 共3页")));
+
+    EXPECT_EQ(thread->title(), QStringLiteral("A <b> & C"));
+    ASSERT_FALSE(History::defaultHistory()->list().isEmpty());
+    const BBSItemPtr top = History::defaultHistory()->list().first();
+    EXPECT_EQ(top->urlString(), thread->urlString());
+    EXPECT_EQ(top->mLastPageIndex(), 1);
+    EXPECT_EQ(top->mTotalPages(), 3);
+}
+
+TEST_F(ThreadPageLoading, AThreadReadBeforeResumesAtItsPage)
+{
+    serveThread(thread(7002), 10);
+    const BBSItemPtr thread = item(7002);
+    remember(thread, 7, 10);
+    History::defaultHistory()->addHistory(item(9999));
+    setDelay(300);
+    TestThreadScreen *screen = open(thread);
+
+    ASSERT_TRUE(mFake.waitForRequest([](const FakeRequest &r) { return r.path().startsWith("/post-free-7002"); }));
+    EXPECT_EQ(mFake.requests(QStringLiteral("bbs.dravik.example")).first().path(),
+              path(QStringLiteral("free"), 7002, 7).toLatin1());
+    EXPECT_TRUE(screen->isLoadingPanelShown());
+    EXPECT_EQ(screen->indicatorText(), QStringLiteral("下载第7页..."));
+    EXPECT_TRUE(screen->lastSection(QStringLiteral("titlewrap")).contains(QStringLiteral("第7页 | 共7页")));
+
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(hits(path(QStringLiteral("free"), 7002, 1)), 0);
+    const BBSItemPtr top = History::defaultHistory()->list().first();
+    EXPECT_EQ(top->urlString(), thread->urlString());
+    EXPECT_EQ(top->mLastPageIndex(), 7);
+    EXPECT_EQ(top->mLastAccessURL(), address(QStringLiteral("free"), 7002, 7));
+}
+
+TEST_F(ThreadPageLoading, NextTappedTwiceLoadsOnePage)
+{
+    for (const int start : {9, 3}) {
+        SCOPED_TRACE(start);
+        mFake.clearRequests();
+        History::defaultHistory()->clear();
+        const int id = 7010 + start;
+        serveThread(thread(id), 10);
+        const BBSItemPtr thread = item(id);
+        remember(thread, start, 10);
+        TestThreadScreen *screen = open(thread);
+        ASSERT_TRUE(waitShown());
+        setDelay(200);
+        screen->nextPage();
+        screen->nextPage();
+        ASSERT_TRUE(waitShown(2));
+        setDelay(0);
+        EXPECT_EQ(hits(path(QStringLiteral("free"), id, start + 1)), 1);
+        EXPECT_EQ(hits(path(QStringLiteral("free"), id, start + 2)), 0);
+        EXPECT_EQ(screen->loadingPage(), start + 1);
+        // Never past the end.
+        if (start + 1 == 10) {
+            screen->nextPage();
+            screen->endPage();
+            test::waitUntil([] { return false; }, 100);
+            EXPECT_EQ(mFake.requests(QStringLiteral("bbs.dravik.example")).size(), 2);
+        }
+    }
+}
+
+TEST_F(ThreadPageLoading, AnAnswerToAnotherRequestChangesNothing)
+{
+    serveThread(thread(7020), 2);
+    TestThreadScreen *screen = open(item(7020));
+    ASSERT_TRUE(waitShown());
+    const int scripts = screen->web->scripts.size();
+    const QString current = screen->currentURL();
+
+    HttpRequest stale(QUrl(address(QStringLiteral("free"), 7020, 2)));
+    screen->requestFinished(&stale);
+    screen->requestFailed(&stale);
+
+    EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadShown);
+    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlThread);
+    EXPECT_EQ(screen->currentURL(), current);
+    EXPECT_EQ(screen->web->scripts.size(), scripts);
+    EXPECT_EQ(screen->shown, 1);
+    EXPECT_EQ(screen->failed, 0);
+}
+
+TEST_F(ThreadPageLoading, AuthorOnlySwitchFiltersThePageWithoutARequest)
+{
+    ThreadPage page = thread(7030);
+    page.floors = {Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QString(), QStringLiteral("楼主补充说明。")},
+                   Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(), QStringLiteral("路人的看法。")}};
+    serveThread(page, 1);
+    // As a list gives it: the starter's name comes with the thread.
+    const BBSItemPtr thread = item(7030);
+    thread->setAuthor(QStringLiteral("楼主甲"));
+    TestThreadScreen *screen = open(thread);
+    ASSERT_TRUE(waitShown());
+    const int requests = mFake.requestCount();
+    const int posts = screen->web->scriptsStartingWith(QStringLiteral("setSection(\"postwrap\"")).size();
+
+    screen->swithAuthor();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return screen->web->scriptsStartingWith(QStringLiteral("setSection(\"postwrap\"")).size() > posts;
+    }));
+    EXPECT_EQ(screen->viewType(), ThreadViewController::ViewAuthorFiltered);
+    QString section = screen->lastSection(QStringLiteral("postwrap"));
+    EXPECT_TRUE(section.contains(QStringLiteral("楼主补充说明。")));
+    EXPECT_FALSE(section.contains(QStringLiteral("路人的看法。")));
+    EXPECT_TRUE(screen->lastSection(QStringLiteral("titlewrap")).contains(QStringLiteral("全文模式")));
+
+    screen->swithAuthor();
+    ASSERT_TRUE(test::waitUntil([&] { return screen->viewType() == ThreadViewController::ViewAll; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return screen->lastSection(QStringLiteral("postwrap")).contains(QStringLiteral("路人的看法。")); }));
+    EXPECT_EQ(mFake.requestCount(), requests);
+}
+
+TEST_F(ThreadPageLoading, BlacklistedPostersAreLeftOutWithATip)
+{
+    Settings *settings = Settings::defaultSetting();
+    const bool filter = settings->enableFilter();
+    settings->setEnableFilter(true);
+    settings->addFilterPoster(QStringLiteral("捣乱者"));
+    QStringList messages;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &owner, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
+        [&](const platform::Notification &n) { messages << n.object.toString(); });
+
+    ThreadPage page = thread(7040);
+    page.floors = {Floor{QStringLiteral("捣乱者"), QStringLiteral("66"), QString(), QStringLiteral("广告一")},
+                   floor(1),
+                   Floor{QStringLiteral("捣乱者"), QStringLiteral("66"), QString(), QStringLiteral("广告二")}};
+    serveThread(page, 1);
+    TestThreadScreen *screen = open(item(7040));
+    ASSERT_TRUE(waitShown());
+
+    EXPECT_EQ(screen->filterCounts(), 2);
+    const QString section = screen->lastSection(QStringLiteral("postwrap"));
+    EXPECT_FALSE(section.contains(QStringLiteral("广告")));
+    EXPECT_TRUE(section.contains(QStringLiteral("第1楼的回复。")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("过滤2楼消息！")));
+
+    settings->removeFilterPoster(QStringLiteral("捣乱者"));
+    settings->setEnableFilter(filter);
+}
+
+TEST_F(ThreadPageLoading, FailuresKeepThePlaceholderOrShowTheErrorPage)
+{
+    // An answer without a body: the placeholder stays.
+    serve(path(QStringLiteral("free"), 7050, 1), FakeResponse::bytes(QByteArray(), "text/html"));
+    TestThreadScreen *screen = open(item(7050));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->failed == 1; }, 10000));
+    EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadFailed);
+    EXPECT_FALSE(screen->isLoadingPanelShown());
+    EXPECT_FALSE(screen->successLoad());
+    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlTemplate);
+    EXPECT_TRUE(screen->lastSection(QStringLiteral("titlewrap")).contains(QStringLiteral("第1页")));
+    EXPECT_EQ(screen->lastSection(QStringLiteral("postwrap")), QStringLiteral("setSection(\"postwrap\",\"\");"));
+
+    // A broken connection: the error page, and a refresh that works again.
+    serve(path(QStringLiteral("free"), 7051, 1), FakeResponse::html(QStringLiteral("<p>x</p>"), "gbk").withResetAfter(0));
+    screen = open(item(7051));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->failed == 1; }, 10000));
+    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlError);
+    EXPECT_TRUE(screen->lastSection(QStringLiteral("postwrap")).contains(QStringLiteral("页面下载失败")));
+
+    serveThread(thread(7051), 1);
+    EXPECT_FALSE(screen->webViewShouldStartLoad(screen->web, QUrl(QStringLiteral("http://refresh/")),
+                                                ReaderNavigationType::LinkClicked));
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlThread);
+}
+
+TEST_F(ThreadPageLoading, AddressesKeepTheirEscapes)
+{
+    serveThread(thread(7060), 2);
+    const BBSItemPtr thread = item(7060);
+    const QString escaped = thread->urlString() + QStringLiteral("?from=a%26b%D6%D0");
+    thread->setUrlString(escaped);
+    TestThreadScreen *screen = open(thread);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(screen->currentURL(), escaped);
+    EXPECT_EQ(History::defaultHistory()->list().first()->mLastAccessURL(), escaped);
+    EXPECT_EQ(mFake.requests().last().rawQuery(), QByteArray("from=a%26b%D6%D0"));
+
+    screen->refreshCurrentPage();
+    ASSERT_TRUE(waitShown(2));
+    EXPECT_EQ(mFake.requests().last().rawQuery(), QByteArray("from=a%26b%D6%D0"));
+}
+
+TEST_F(ThreadPageLoading, MovesPastEitherEndAreRefused)
+{
+    QStringList messages;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &owner, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
+        [&](const platform::Notification &n) { messages << n.object.toString(); });
+    serveThread(thread(7070), 1);
+    TestThreadScreen *screen = open(item(7070));
+    ASSERT_TRUE(waitShown());
+    const int requests = mFake.requestCount();
+
+    screen->rightSwipeOnWeb(screen->web);
+    screen->leftSwipeOnWeb(screen->web);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("亲，这是第一页了,从最左开始滑可以快速返回哦。"),
+                                     QStringLiteral("亲，这是最后一页了。")}));
+    EXPECT_FALSE(screen->goToPage(1));
+    screen->nextPage();
+    screen->prevPage();
+    screen->firstPage();
+
+    // With text selected a swipe does nothing at all.
+    screen->web->selection = QStringLiteral("选中的字");
+    screen->leftSwipeOnWeb(screen->web);
+    EXPECT_EQ(messages.size(), 2);
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(mFake.requestCount(), requests);
+}
+
+TEST_F(ThreadPageLoading, PseudoLinksBecomeActions)
+{
+    serveThread(thread(7080), 3);
+    TestThreadScreen *screen = open(item(7080));
+    ASSERT_TRUE(waitShown());
+    const BBSPostPtr first = screen->poster() ? screen->poster() : screen->postList().value_or(QList<BBSPostPtr>()).value(0);
+    ASSERT_TRUE(first);
+    const QString postId = first->postID();
+
+    auto follow = [&](const QString &url, ReaderNavigationType type) {
+        return screen->webViewShouldStartLoad(screen->web, QUrl(url), type);
+    };
+    // A script that opens "next" is refused and does nothing.
+    EXPECT_FALSE(follow(QStringLiteral("http://next/"), ReaderNavigationType::Other));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(screen->shown, 1);
+
+    EXPECT_FALSE(follow(QStringLiteral("http://next/"), ReaderNavigationType::LinkClicked));
+    ASSERT_TRUE(waitShown(2));
+    EXPECT_EQ(screen->loadingPage(), 2);
+
+    EXPECT_FALSE(follow(QStringLiteral("http://reply/") + postId, ReaderNavigationType::LinkClicked));
+    EXPECT_FALSE(follow(QStringLiteral("http://author/900"), ReaderNavigationType::LinkClicked));
+    EXPECT_FALSE(follow(QStringLiteral("http://weborg/"), ReaderNavigationType::NewWindow));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->actions.size() == 3; }));
+    EXPECT_TRUE(screen->actions.contains(QStringLiteral("reply:") + postId));
+    EXPECT_TRUE(screen->actions.contains(QStringLiteral("author:900")));
+    EXPECT_TRUE(screen->actions.contains(QStringLiteral("weborg")));
+
+    // The template's own load goes through only while it is being set up.
+    EXPECT_FALSE(follow(QStringLiteral("data:text/html,x"), ReaderNavigationType::Other));
+}
+
+TEST_F(ThreadPageLoading, TapsScrollOrToggleTheBar)
+{
+    serveThread(thread(7090), 1);
+    TestThreadScreen *screen = open(item(7090));
+    ASSERT_TRUE(waitShown());
+    screen->view()->resize(800, 667);
+    RecordingWebView *web = screen->web;
+
+    web->answers = [](const QString &script) {
+        return script == QStringLiteral("getURL(200,300);") ? QVariant(QStringLiteral("http://www.other.example/"))
+                                                           : QVariant(QString());
+    };
+    screen->singleTapOnWeb(web, QPointF(100, 617));
+    screen->singleTapOnWeb(web, QPointF(100, 30));
+    ASSERT_TRUE(test::waitUntil([&] { return web->pageDowns == 1 && web->toTops == 1; }));
+
+    // Elsewhere the bar toggles; on a link nothing happens.
+    const bool before = screen->showToolbar();
+    screen->singleTapOnWeb(web, QPointF(400, 617));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->showToolbar() != before; }));
+    screen->singleTapOnWeb(web, QPointF(200, 300));
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_NE(screen->showToolbar(), before);
+    EXPECT_EQ(web->pageDowns, 1);
+}
+
+TEST_F(ThreadPageLoading, ABurstOfSettingChangesRunsOneUpdate)
+{
+    serveThread(thread(7100), 1);
+    TestThreadScreen *screen = open(item(7100));
+    ASSERT_TRUE(waitShown());
+    Settings *settings = Settings::defaultSetting();
+    const int font = settings->fontType();
+    const int fonts = screen->web->scriptsStartingWith(QStringLiteral("document.body.style.fontSize")).size();
+    settings->setFontType(0);
+    settings->setFontType(2);
+    settings->setFontType(1);
+    test::waitUntil([] { return false; }, 100);
+    const QStringList sizes = screen->web->scriptsStartingWith(QStringLiteral("document.body.style.fontSize"));
+    EXPECT_EQ(sizes.size(), fonts + 1);
+    EXPECT_EQ(sizes.last(), QStringLiteral("document.body.style.fontSize = \"17px\";"));
+    settings->setFontType(font);
+}
