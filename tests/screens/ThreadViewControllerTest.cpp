@@ -6,6 +6,10 @@
 #include "forum/model/Favories.h"
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
+#include "forum/session/BBSCookies.h"
+#include "forum/session/BBSLoginCenter.h"
+#include "forum/session/BBSUser.h"
+#include "foundation/net/DownloadObject.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
@@ -493,4 +497,76 @@ TEST_F(ThreadPageLoading, ABurstOfSettingChangesRunsOneUpdate)
     EXPECT_EQ(sizes.size(), fonts + 1);
     EXPECT_EQ(sizes.last(), QStringLiteral("document.body.style.fontSize = \"17px\";"));
     settings->setFontType(font);
+}
+
+TEST_F(ThreadPageLoading, RedirectAndCacheServerPagesAreFetchedAgain)
+{
+    ThreadPage page = thread(7110);
+    const QString pagePath = path(page.board, page.threadId, 1);
+    const QString cacheError = QStringLiteral("<html><body><h1>Error 503 Service Unavailable</h1>"
+                                              "<p>503 Service Unavailable</p><p>Dravik Cache Meditation: 1</p>"
+                                              "<p>Dravik cache server</p></body></html>");
+    const QString redirect = QStringLiteral("<html><script>") + DownloadObject::kScriptRedirectMark +
+                             QStringLiteral(",50);</script></html>");
+    for (const QString &first : {cacheError, redirect}) {
+        auto route = mFake.route("GET", QStringLiteral("bbs.dravik.example"), pagePath);
+        route->respondSequence({FakeResponse::html(first, "gbk").withStatus(first == cacheError ? 503 : 200),
+                                FakeResponse::html(pageHtml(page), "gbk")});
+        TestThreadScreen *screen = open(item(7110));
+        ASSERT_TRUE(waitShown());
+        EXPECT_EQ(route->hits(), 2);
+        EXPECT_TRUE(screen->lastSection(QStringLiteral("postwrap")).contains(QStringLiteral("楼主的正文。")));
+        mFake.removeRoute(route);
+    }
+}
+
+TEST_F(ThreadPageLoading, APageWithoutFloorsKeepsTheReadingPosition)
+{
+    serveThread(thread(7120), 3);
+    ThreadPage empty = thread(7120);
+    empty.owner.reset();
+    empty.floors.clear();
+    empty.page = 2;
+    empty.total = 3;
+    serve(path(empty.board, empty.threadId, 2), FakeResponse::html(pageHtml(empty), "gbk"));
+    const BBSItemPtr read = item(7120);
+    remember(read, 2, 3);
+    History::defaultHistory()->list().first()->setMTotalPages(5);
+
+    TestThreadScreen *screen = open(read);
+    ASSERT_TRUE(waitShown());
+    EXPECT_FALSE(screen->lastSection(QStringLiteral("postwrap")).contains(QStringLiteral("楼的回复")));
+    // The stored entry was not written again: it keeps what it had.
+    const BBSItemPtr top = History::defaultHistory()->list().first();
+    EXPECT_EQ(top->mLastPageIndex(), 2);
+    EXPECT_EQ(top->mTotalPages(), 5);
+}
+
+TEST_F(ThreadPageLoading, SessionCookiesGoOnlyToForumHosts)
+{
+    BBSUser *user = BBSLoginCenter::loginCenter()->currentUser();
+    QNetworkCookie sid("sid", "secret");
+    sid.setDomain(QStringLiteral(".dravik.example"));
+    sid.setPath(QStringLiteral("/"));
+    user->cookies()->addSessionCookie(sid);
+    user->setLogined(true);
+
+    serveThread(thread(7130), 1);
+    TestThreadScreen *screen = open(item(7130));
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(mFake.requests(QStringLiteral("bbs.dravik.example")).last().cookie("sid"), QByteArray("secret"));
+
+    // The same thread layout on a host that is not the forum's.
+    auto other = mFake.route("GET", QStringLiteral("weather.dravik.example"), QStringLiteral("/post-free-7131-1.shtml"));
+    ThreadPage elsewhere = thread(7131);
+    other->respond(FakeResponse::html(pageHtml(elsewhere), "gbk"));
+    auto stranger = BBSItemPtr::create();
+    stranger->setUrlString(QStringLiteral("http://weather.dravik.example/post-free-7131-1.shtml"));
+    screen = open(stranger);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(other->hits(), 1);
+    EXPECT_TRUE(mFake.requests(QStringLiteral("weather.dravik.example")).last().cookie("sid").isEmpty());
+
+    user->setLogined(false);
+    user->cookies()->removeAllObjects();
 }
