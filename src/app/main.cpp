@@ -3,10 +3,14 @@
 #include <memory>
 
 #include "app/MainInterface.h"
+#include "forum/session/BBSCookieStorage.h"
+#include "forum/ui/BBSSimulate.h"
+#include "forum/ui/VTAscView.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Analytics.h"
 #include "platform/NetworkProxy.h"
 #include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationLifecycle.h"
 
@@ -21,10 +25,17 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("dravik"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚舟书简"));
     platform::AlertPresenter::setShared(std::make_shared<platform::QtAlertPresenter>());
+    // One cookie store for every request and web view; the account's verify
+    // codes and hidden visits use the widget and web-engine implementations.
+    BBSCookieStorage::install();
+    VTAscView::installAsVerifyPanel();
+    BBSSimulate::install();
 
     int result = 0;
     {
         MainInterface interface;
+        AppDelegate *delegate = interface.delegate();
+        VTAscView::setHostProvider([delegate]() -> QWidget * { return delegate->window(); });
         ApplicationLifecycle lifecycle(interface.delegate());
         lifecycle.launch();
         result = app.exec();
