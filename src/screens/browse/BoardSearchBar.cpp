@@ -15,6 +15,8 @@ BoardSearchBar::BoardSearchBar(QWidget *parent) : QWidget(parent)
     mTextField->setFont(platform::View::systemFont(14));
     mTextField->setFrame(false);
     mTextField->setClearButtonEnabled(true);
+    // Editing begins with a tap, never because the window came up.
+    mTextField->setFocusPolicy(Qt::ClickFocus);
     mTextField->installEventFilter(this);
     mCancelButton = new QPushButton(QStringLiteral("取消"), this);
     mCancelButton->setObjectName(QStringLiteral("searchCancelButton"));
@@ -64,16 +66,21 @@ void BoardSearchBar::setColors(const QColor &background, const QColor &fieldBack
                                      .arg(text.name(QColor::HexArgb)));
 }
 
+void BoardSearchBar::endEditing()
+{
+    mEditing = false;
+    mTextField->clearFocus();
+}
+
 bool BoardSearchBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mTextField && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
-        && !mTextField->hasFocus()) {
+    if (watched == mTextField && event->type() == QEvent::MouseButtonPress && !mEditing) {
         if (mShouldBegin && !mShouldBegin()) {
             mTextField->clearFocus();
             return true;
         }
-        if (event->type() == QEvent::FocusIn)
-            Q_EMIT editingBegan();
+        mEditing = true;
+        Q_EMIT editingBegan();
     }
     return QWidget::eventFilter(watched, event);
 }

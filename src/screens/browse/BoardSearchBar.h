@@ -28,7 +28,12 @@ public:
     bool showsCancelButton() const { return mShowsCancel; }
     void setShowsCancelButton(bool shows);
 
-    // Asked when the field is about to take the focus; false refuses.
+    // Whether the field is being edited (from an accepted tap on it until
+    // endEditing).
+    bool isEditing() const { return mEditing; }
+    void endEditing();
+
+    // Asked when a tap is about to start editing; false refuses.
     void setShouldBeginEditing(std::function<bool()> ask) { mShouldBegin = std::move(ask); }
 
     // The bar's colours: background, field background, text.
@@ -49,5 +54,6 @@ private:
     QLineEdit *mTextField = nullptr;
     QPushButton *mCancelButton = nullptr;
     bool mShowsCancel = false;
+    bool mEditing = false;
     std::function<bool()> mShouldBegin;
 };

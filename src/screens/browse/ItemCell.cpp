@@ -52,7 +52,15 @@ void ItemCell::layoutSubviews()
     const int w = contentView()->width();
     const int h = contentView()->height();
     const int infoTop = h - kInfoHeight - 6;
-    mTitleLabel->setGeometry(kMargin, 7, w - 2 * kMargin, infoTop - 9);
+    const bool noInfo = mWritterLabel->text().isEmpty() && mDateLabel->text().isEmpty() && mReplyLabel->text().isEmpty();
+    if (noInfo && mItem) {
+        // A thread with nothing but its title: the title in the middle.
+        mTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        mTitleLabel->setGeometry(kMargin, 4, w - 2 * kMargin, h - 8);
+    } else {
+        mTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        mTitleLabel->setGeometry(kMargin, 7, w - 2 * kMargin, infoTop - 9);
+    }
     const int third = (w - 2 * kMargin) / 3;
     mWritterLabel->setGeometry(kMargin, infoTop, third, kInfoHeight);
     mDateLabel->setGeometry(kMargin + third, infoTop, third, kInfoHeight);
@@ -119,12 +127,14 @@ void ItemCell::updateUI()
     if (!mItem) {
         for (QLabel *label : {mTitleLabel, mWritterLabel, mDateLabel, mReplyLabel})
             label->clear();
+        layoutSubviews();
         return;
     }
     mTitleLabel->setText(Utility::filterString(mItem->title()));
     mWritterLabel->setText(mItem->author());
     mDateLabel->setText(dateText(*mItem));
     mReplyLabel->setText(replyText(*mItem));
+    layoutSubviews();
 }
 
 void ItemCell::setTextColor(QLabel *label, const QColor &color)

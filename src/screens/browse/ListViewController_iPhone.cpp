@@ -124,7 +124,7 @@ void ListViewController_iPhone::setSearchActive(bool active)
     if (mSearchBar) {
         mSearchBar->setText(QString());
         mSearchBar->setShowsCancelButton(false);
-        mSearchBar->textField()->clearFocus();
+        mSearchBar->endEditing();
     }
 }
 
@@ -165,8 +165,13 @@ void ListViewController_iPhone::refreshSearchBar()
     const Settings *settings = Settings::defaultSetting();
     if (mSearchBar)
         mSearchBar->setColors(settings->backgroundColor2(), settings->backgroundColor(), settings->frontColor());
-    if (mResultsTable && tableView())
+    if (mResultsTable && tableView()) {
         platform::View::setBackgroundColor(mResultsTable, platform::View::backgroundColor(tableView()));
+        if (QWidget *background = mResultsTable->backgroundView())
+            platform::View::setBackgroundColor(background, platform::View::backgroundColor(tableView()));
+        // The found boards take the new colours too.
+        mResultsTable->reloadData();
+    }
 }
 
 bool ListViewController_iPhone::isSearchResultsTable(platform::TableView *table) const

@@ -1,0 +1,490 @@
+// The browsing screens on the fake service's sample forum, in a phone-sized
+// window: the hot, focus and board lists and the board directory, their
+// paging, failures and taps, with screenshots of each in both themes.
+#include "BrowseTestSupport.h"
+
+#include "forum/model/BBSArea.h"
+#include "forum/model/BBSItem.h"
+#include "forum/model/BBSTopic.h"
+#include "foundation/net/DownloadObject.h"
+#include "platform/Delayed.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "screens/browse/BoardSearchBar.h"
+#include "screens/browse/BrowseServices.h"
+#include "screens/browse/CategoryViewController_iPhone.h"
+#include "screens/browse/DoubleItemCell.h"
+#include "screens/browse/FocusViewController.h"
+#include "screens/browse/HotViewController.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/ListViewController_iPhone.h"
+#include "screens/browse/TopicCell.h"
+#include "screens/browse/TopicListLoader.h"
+#include "uikit/ChannelScrollView.h"
+#include "uikit/ChannelView.h"
+#include "uikit/MoreCell.h"
+#include "uikit/NLBaseAlert.h"
+
+#include "FakeSampleSite.h"
+#include "FakeService.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QNetworkProxy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kForum = u"bbs.dravik.example"_s;
+
+class BrowseScreensTest : public browsetest::BrowseFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowseFixture::SetUp();
+        FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
+        ASSERT_TRUE(mFake.start());
+        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mTimeout = DownloadObject::defaultRequestTimeout();
+        platform::NotificationCenter::defaultCenter()->addObserver(
+            &mObserver, u"APP_STATUES_BAR_MESSAGENOTIFICATION"_s,
+            [this](const platform::Notification &n) { mMessages.append(n.object.toString()); });
+        mWindow = std::make_unique<platform::Window>();
+    }
+
+    void TearDown() override
+    {
+        NLBaseAlert::resetTips();
+        mWindow.reset();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        BrowseServices::threadScreen() = nullptr;
+        DownloadObject::setDefaultRequestTimeout(mTimeout);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mFake.stop();
+        BrowseFixture::TearDown();
+    }
+
+    // Shows `root` in a navigation controller as the window's root.
+    platform::NavigationController *show(platform::ViewController *root)
+    {
+        auto *navigation = new platform::NavigationController(root);
+        mWindow->setRootViewController(navigation);
+        mWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(mWindow.get()));
+        return navigation;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // Both themes of what the window shows now.
+    void screenshots(const QString &name, const std::function<void()> &again = {})
+    {
+        settle();
+        test::saveScreenshot(mWindow.get(), name + u"-day"_s);
+        Settings::defaultSetting()->setNight(true);
+        if (again)
+            again();
+        settle();
+        test::saveScreenshot(mWindow.get(), name + u"-night"_s);
+        Settings::defaultSetting()->setNight(false);
+        settle();
+    }
+
+    static int rowCount(TopicViewController *screen)
+    {
+        return screen->items() ? int(screen->items()->size()) : 0;
+    }
+
+    // Waits for the rows and the table's reload.
+    static bool waitLoaded(TopicViewController *screen, int rows)
+    {
+        const bool loaded = test::waitUntil([&] { return rowCount(screen) >= rows && !screen->isLoading(); }, 8000);
+        settle();
+        return loaded;
+    }
+
+    static void tap(platform::TableView *table, const platform::IndexPath &path)
+    {
+        table->scrollToRow(path, platform::TableView::ScrollPosition::Middle, false);
+        settle();
+        const QRect rect = table->rectForRow(path);
+        const QPoint point = (rect.center() - table->contentOffset()).toPoint();
+        QWidget *target = table->childAt(point);
+        if (!target)
+            target = table;
+        const QPoint local = target->mapFrom(table, point);
+        QTest::mousePress(target, Qt::LeftButton, {}, local);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+        settle();
+    }
+
+    QObject mObserver;
+    QStringList mMessages;
+    FakeService mFake;
+    double mTimeout = 60;
+    std::unique_ptr<platform::Window> mWindow;
+};
+
+TEST_F(BrowseScreensTest, HotListPagesThroughTheMoreRow)
+{
+    auto *hot = new HotViewController;
+    platform::NavigationController *navigation = show(hot);
+    ASSERT_TRUE(waitLoaded(hot, 3));
+    EXPECT_EQ(mFake.requests(kForum, "/hotArticle.jsp").size(), 1);
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), u"岫原热帖"_s);
+    platform::TableView *table = hot->tableView();
+    const int rows = rowCount(hot);
+    ASSERT_EQ(table->numberOfRows(0), rows + 1) << "the more row follows the rows";
+    screenshots(u"browse-hot"_s);
+
+    // The more row: page 2, then page 3, the last.
+    for (int page = 2; page <= 3; ++page) {
+        const int before = rowCount(hot);
+        tap(table, {0, table->numberOfRows(0) - 1});
+        ASSERT_TRUE(test::waitUntil([&] { return rowCount(hot) > before; }, 8000)) << page;
+        EXPECT_EQ(hot->loader()->loadingPage(), page + 1);
+    }
+    EXPECT_EQ(mFake.requests(kForum, "/hotArticle.jsp").size(), 3);
+    EXPECT_EQ(mFake.requests().last().url().query(), u"pn=3"_s);
+    // The hot list always offers a next page (the sample serves the first
+    // page for any other number).
+    const int before = rowCount(hot);
+    tap(table, {0, table->numberOfRows(0) - 1});
+    ASSERT_TRUE(test::waitUntil([&] { return rowCount(hot) > before; }, 8000));
+    EXPECT_TRUE(mMessages.isEmpty());
+    EXPECT_EQ(mFake.requests().last().url().query(), u"pn=4"_s);
+}
+
+TEST_F(BrowseScreensTest, FocusListDoubleRowsOpenThreads)
+{
+    auto *focus = new FocusViewController;
+    platform::NavigationController *navigation = show(focus);
+    ASSERT_TRUE(waitLoaded(focus, 2));
+    EXPECT_EQ(mFake.requests(u"www.dravik.example"_s, "/focus.html").size(), 1);
+    ASSERT_TRUE(focus->loader()->cellArray());
+    screenshots(u"browse-focus"_s);
+
+    // A tap on the left half of the first double row opens its thread.
+    platform::TableView *table = focus->tableView();
+    int doubleRow = -1;
+    for (int row = 0; row < table->numberOfRows(0); ++row) {
+        if (focus->layout().rowKind({0, row}) == TopicListLayout::RowKind::Double) {
+            doubleRow = row;
+            break;
+        }
+    }
+    ASSERT_GE(doubleRow, 0);
+    const BBSItemPtr left = focus->layout().entryAt({0, doubleRow})->first();
+    table->scrollToRow({0, doubleRow}, platform::TableView::ScrollPosition::Middle, false);
+    settle();
+    auto *cell = qobject_cast<DoubleItemCell *>(table->cellForRow({0, doubleRow}));
+    ASSERT_TRUE(cell);
+    QWidget *area = cell->findChild<QWidget *>(u"doubleItemTouchArea"_s);
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(40, 30));
+    ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
+    // Until the reader's screen is plugged in, a page titled with the thread.
+    EXPECT_EQ(navigation->topViewController()->title(), left->title());
+    EXPECT_FALSE(cell->leftTitle()->font().bold());
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+}
+
+TEST_F(BrowseScreensTest, BoardPageChannelsAndThreadTap)
+{
+    auto board = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    QStringList opened;
+    BrowseServices::threadScreen() = [&opened](const BBSItemPtr &item) -> platform::ViewController * {
+        opened.append(item->urlString());
+        auto *screen = new BaseModalViewController;
+        screen->setTitle(item->title());
+        return screen;
+    };
+    platform::NavigationController *navigation = show(page);
+    ASSERT_TRUE(waitLoaded(page, 3));
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), u"自由闲谈"_s);
+    // Sub-boards as channels: the bar shows.
+    EXPECT_GE(page->sectionArray().size(), 2);
+    ASSERT_TRUE(page->sectionScrollView());
+    EXPECT_TRUE(page->sectionScrollView()->isVisible());
+    // The write button, not the favourite button, on this edition's page.
+    EXPECT_TRUE(page->navigationItem()->rightBarButtonItem());
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem()->customView()->objectName(), u"writeButton"_s);
+    screenshots(u"browse-board"_s);
+
+    tap(page->tableView(), {0, 0});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), u"http://bbs.dravik.example/post-free-1001-1.shtml"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
+    navigation->popViewController(false);
+    settle();
+
+    // The second channel: the list empties at once and loads its link; the
+    // channels stay.
+    const QStringList channels = page->getSectionArray();
+    page->didSelecteChannel(nullptr, 1);
+    EXPECT_EQ(rowCount(page), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return mFake.requests(kForum, "/list-freechat-1.shtml").size() == 1; }, 5000));
+    ASSERT_TRUE(waitLoaded(page, 1));
+    EXPECT_EQ(page->getSectionArray(), channels);
+    EXPECT_EQ(page->topicURL(), u"http://bbs.dravik.example/list-freechat-1.shtml"_s);
+}
+
+TEST_F(BrowseScreensTest, BoardWithoutSubBoardsPagesToItsLastPage)
+{
+    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(waitLoaded(page, 4));
+    EXPECT_FALSE(page->sectionScrollView());
+    platform::TableView *table = page->tableView();
+    ASSERT_EQ(table->numberOfRows(0), 5);
+    tap(table, {0, 4});
+    ASSERT_TRUE(test::waitUntil([&] { return rowCount(page) == 6; }, 8000));
+    settle();
+    // The last page has no "下一页": no more row.
+    EXPECT_EQ(table->numberOfRows(0), 6);
+}
+
+TEST_F(BrowseScreensTest, PullDuringANextPageRequestKeepsOnlyTheFirstPage)
+{
+    auto slowPage2 = mFake.route("GET", kForum, u"/list-free-2.shtml"_s);
+    // Page 2 comes late.
+    QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-free-2.gbk.shtml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    slowPage2->respond(FakeResponse::html(QString::fromUtf8(file.readAll()), "gbk").withDelay(800));
+
+    auto board = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(waitLoaded(page, 3));
+    platform::TableView *table = page->tableView();
+    tap(table, {0, table->numberOfRows(0) - 1});
+    ASSERT_TRUE(mFake.waitForRequest([](const FakeRequest &r) { return r.path() == "/list-free-2.shtml"; }));
+    // The pull: the first page again, while page 2 is on its way.
+    page->startUserReflushEvent();
+    page->startLoading();
+    ASSERT_TRUE(test::waitUntil([&] { return mFake.requests(kForum, "/list-free-1.shtml").size() == 2; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !page->isLoading(); }, 5000));
+    QTest::qWait(1200);
+    EXPECT_EQ(rowCount(page), 3) << "the next page's answer is not used";
+    EXPECT_EQ(page->loader()->loadingPage(), 2);
+}
+
+TEST_F(BrowseScreensTest, FailuresKeepTheRowsAndRefetchServerPages)
+{
+    DownloadObject::setDefaultRequestTimeout(1);
+    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(waitLoaded(page, 4));
+    const QDateTime stamped = page->lastRefresh();
+    ASSERT_TRUE(stamped.isValid());
+
+    auto route = mFake.route("GET", kForum, u"/list-travel-1.shtml"_s);
+    QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-travel-1.gbk.shtml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    struct Case
+    {
+        const char *name;
+        FakeResponse response;
+    };
+    const Case failures[] = {
+        {"refused", FakeResponse::html(html, "gbk").withResetAfter(0)},
+        {"slow", FakeResponse::html(html, "gbk").withDelay(3000)},
+        {"undecodable", FakeResponse::bytes(QByteArray("\xff\xfe\xff\x80\x81\xfe\xff", 7), "text/html")},
+    };
+    for (const Case &c : failures) {
+        SCOPED_TRACE(c.name);
+        route->respond(c.response);
+        const int hits = route->hits();
+        NLBaseAlert::resetTips();
+        page->startLoading();
+        ASSERT_TRUE(test::waitUntil([&] { return route->hits() > hits && !page->isLoading(); }, 6000));
+        settle();
+        EXPECT_EQ(rowCount(page), 4);
+        EXPECT_EQ(page->lastRefresh(), stamped) << "a failed refresh is not stamped";
+        const QStringList shown = NLBaseAlert::pendingTips();
+        EXPECT_TRUE(NLBaseAlert::currentTip() || !shown.isEmpty());
+    }
+
+    // The script-redirect and cache-server pages are fetched once more.
+    const QString redirect = u"<html><head><script>"_s + DownloadObject::kScriptRedirectMark
+                             + u";</script></head><body></body></html>"_s;
+    const QString cacheServer = u"<html><body><h1>Error 503 Service Unavailable</h1><p>503 Service Unavailable</p>"
+                                u"<p>Dravik cache server</p><p>Dravik Cache Meditation: 1</p></body></html>"_s;
+    for (const QString &first : {redirect, cacheServer}) {
+        route = mFake.route("GET", kForum, u"/list-travel-1.shtml"_s);
+        route->respondSequence({FakeResponse::html(first, "gbk"), FakeResponse::html(html, "gbk")});
+        const int hits = route->hits();
+        page->startLoading();
+        ASSERT_TRUE(test::waitUntil([&] { return route->hits() == hits + 2 && !page->isLoading(); }, 6000));
+        EXPECT_EQ(rowCount(page), 4);
+    }
+}
+
+TEST_F(BrowseScreensTest, SessionCookiesGoOnlyToForumHosts)
+{
+    // A list whose address comes from a page and points elsewhere.
+    class CookieList : public TopicViewController
+    {
+    public:
+        std::optional<QList<QNetworkCookie>> requestUseCustomCookies() override
+        {
+            QNetworkCookie session("sid", "secret");
+            session.setDomain(u".dravik.example"_s);
+            session.setPath(u"/"_s);
+            QNetworkCookie foreign("sid", "secret");
+            foreign.setDomain(u".other.example"_s);
+            foreign.setPath(u"/"_s);
+            return QList<QNetworkCookie>{session, foreign};
+        }
+    };
+    mFake.route("GET", u"list.other.example"_s, u"/hot.jsp"_s)
+        ->respond(FakeResponse::html(u"<html><body></body></html>"_s, "gbk"));
+    auto *list = new CookieList;
+    list->setTopicURL(u"http://list.other.example/hot.jsp"_s);
+    show(list);
+    ASSERT_TRUE(mFake.waitForRequest([](const FakeRequest &r) { return r.url().host() == u"list.other.example"_s; }));
+    EXPECT_TRUE(mFake.requests(u"list.other.example"_s).first().cookie("sid").isNull());
+
+    list->setTopicURL(u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }, 5000));
+    list->startLoading();
+    ASSERT_TRUE(mFake.waitForRequest([](const FakeRequest &r) { return r.path() == "/list-travel-1.shtml"; }));
+    const FakeRequest sent = mFake.requests(kForum, "/list-travel-1.shtml").first();
+    EXPECT_EQ(sent.cookie("sid"), "secret");
+    EXPECT_EQ(sent.header("Accept-Encoding"), "sdch");
+
+    // A rule that points the hot list off the forum is not followed.
+    QVariantMap rules = mCenter->shell().toMap();
+    QVariantMap topic = rules.value(u"topic"_s).toMap();
+    QVariantMap hotRules = topic.value(u"hot"_s).toMap();
+    hotRules.insert(u"url"_s, u"{{value:http://evil.example/hotArticle.jsp}}-|-"_s);
+    topic.insert(u"hot"_s, hotRules);
+    rules.insert(u"topic"_s, topic);
+    mCenter->setShell(rules);
+    EXPECT_EQ(HotViewController::hotURL(), u"http://bbs.dravik.example/hotArticle.jsp"_s);
+}
+
+TEST_F(BrowseScreensTest, BoardDirectoryChannelsAndBoards)
+{
+    auto *directory = new ListViewController_iPhone;
+    platform::NavigationController *navigation = show(directory);
+    ASSERT_TRUE(test::waitUntil([&] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+    settle();
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), u"版块"_s);
+    // The strip in the bar's title.
+    EXPECT_TRUE(qobject_cast<ChannelScrollView *>(navigation->navigationBar()->topItem()->titleView()));
+    platform::TableView *table = directory->tableView();
+    ASSERT_EQ(table->numberOfSections(), 3);
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    // Unfold the first group from its header.
+    QWidget *header = table->headerView(0);
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+    settle();
+    ASSERT_EQ(table->numberOfRows(0), 3);
+    // Mark a favourite from the row's button.
+    auto *cell = qobject_cast<TopicCell *>(table->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(cell->button(), Qt::LeftButton);
+    EXPECT_TRUE(cell->item()->favor());
+    ASSERT_EQ(Settings::defaultSetting()->favorTopics().size(), 1);
+    screenshots(u"browse-directory-all"_s);
+
+    directory->didSelecteChannel(nullptr, BoardDirectoryModel::kChannelFavor);
+    settle();
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    screenshots(u"browse-directory-favourites"_s);
+
+    directory->didSelecteChannel(nullptr, BoardDirectoryModel::kChannelHot);
+    ASSERT_TRUE(test::waitUntil([&] { return directory->hotArray().size() == 4; }, 8000));
+    settle();
+    screenshots(u"browse-directory-hot"_s);
+
+    directory->didSelecteChannel(nullptr, BoardDirectoryModel::kChannelWeilun);
+    ASSERT_TRUE(test::waitUntil([&] { return directory->weilunArray().size() == 2; }, 8000));
+    settle();
+    ASSERT_TRUE(directory->searchBar());
+    EXPECT_TRUE(directory->searchBar()->isVisible());
+    EXPECT_EQ(directory->searchBar()->placeholder(), u"微论搜索"_s);
+    screenshots(u"browse-directory-weilun"_s);
+
+    // A micro-forum search through the service's interface.
+    QLineEdit *field = directory->searchBar()->textField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(directory->isSearchActive());
+    field->insert(u"猫 咪"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return directory->searchArray().size() == 2; }, 8000));
+    const FakeRequest search = mFake.requests(kForum, "/api").last();
+    EXPECT_EQ(search.url().query(QUrl::FullyEncoded),
+              u"method=bbs.ice.itemSearch&params.bOnlyReadWei=true&params.key=%E7%8C%AB%20%E5%92%AA"_s);
+    settle();
+    screenshots(u"browse-directory-search"_s);
+    QTest::mouseClick(directory->searchBar()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(directory->isSearchActive());
+
+    // Back to all boards: the search bar goes; a board opens its page.
+    directory->didSelecteChannel(nullptr, BoardDirectoryModel::kChannelAll);
+    settle();
+    EXPECT_FALSE(directory->searchBar()->isVisible());
+    tap(table, {0, 0});
+    ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
+    auto *page = qobject_cast<CategoryViewController_iPhone *>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->topic()->name(), u"自由闲谈"_s);
+    EXPECT_TRUE(page->area());
+    EXPECT_FALSE(page->hotTopic());
+}
+
+TEST_F(BrowseScreensTest, FavouriteToggleOnABoardPageLastsInTheDirectory)
+{
+    // The generic board page shows the favourite button.
+    auto *directory = new ListViewController_iPhone;
+    platform::NavigationController *navigation = show(directory);
+    ASSERT_TRUE(test::waitUntil([&] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+    directory->didSelecteChannel(nullptr, BoardDirectoryModel::kChannelHot);
+    ASSERT_TRUE(test::waitUntil([&] { return directory->hotArray().size() == 4; }, 8000));
+    auto *page = new CategoryViewController;
+    page->setTopic(directory->hotArray().at(1));
+    page->setHotTopic(true);
+    navigation->pushViewController(page, false);
+    settle();
+    platform::BarButtonItem *favourite = page->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(favourite);
+    ASSERT_EQ(favourite, page->favorButton());
+    qobject_cast<QToolButton *>(favourite->customView())->click();
+    EXPECT_TRUE(page->isFavor());
+    // The same-named board of the index is marked too.
+    const BBSTopicPtr indexed = Settings::defaultSetting()->bbsArray()->at(1)->list().at(0);
+    EXPECT_EQ(indexed->name(), u"旅游休闲"_s);
+    EXPECT_TRUE(indexed->favor());
+    navigation->popViewController(false);
+    settle();
+    // The directory shows again: the marks come from the favourites.
+    EXPECT_TRUE(indexed->favor());
+    EXPECT_TRUE(directory->hotArray().at(1)->favor());
+}
+
+} // namespace
