@@ -1,0 +1,143 @@
+// The application as a reader starts it, on the fake service's sample
+// forum: launch, open the "版块" tab, open a board, page once, come back.
+#include "app/MainInterface.h"
+#include "forum/model/Settings.h"
+#include "foundation/net/DownloadObject.h"
+#include "platform/Animations.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "screens/browse/BrowseScreens.h"
+#include "screens/browse/CategoryViewController_iPhone.h"
+#include "screens/browse/ListViewController_iPhone.h"
+#include "shell/AppDelegate.h"
+#include "shell/ApplicationLifecycle.h"
+#include "shell/EditionConfig.h"
+#include "support/TestSupport.h"
+
+#include "FakeSampleSite.h"
+#include "FakeService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QNetworkProxy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// A tap in the middle of a row of a table.
+void tapRow(platform::TableView *table, const platform::IndexPath &path)
+{
+    table->scrollToRow(path, platform::TableView::ScrollPosition::Middle, false);
+    settle();
+    const QPoint point = (table->rectForRow(path).center() - table->contentOffset()).toPoint();
+    QWidget *target = table->childAt(point);
+    if (!target)
+        target = table;
+    const QPoint local = target->mapFrom(table, point);
+    QTest::mousePress(target, Qt::LeftButton, {}, local);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+    settle();
+}
+
+TEST(BrowseEndToEnd, OpenABoardFromTheDirectoryPageOnceAndComeBack)
+{
+    test::ScopedHome home;
+    platform::ScopedUserDefaults defaults;
+    platform::ScopedInstantAnimations instant;
+    FakeService fake;
+    FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(fake);
+    ASSERT_TRUE(fake.start());
+    QNetworkProxy::setApplicationProxy(fake.networkProxy());
+    Settings::defaultSetting()->setFilterOption(0);
+    Settings::defaultSetting()->setBbsArray(std::nullopt);
+
+    MainInterface::setScreenFactory(MainInterface::Tab::Hot, &BrowseScreens::hotScreen);
+    MainInterface::setScreenFactory(MainInterface::Tab::Focus, &BrowseScreens::focusScreen);
+    MainInterface::setScreenFactory(MainInterface::Tab::Boards, &BrowseScreens::boardDirectory);
+    {
+        MainInterface interface{EditionConfig()};
+        AppDelegate *delegate = interface.delegate();
+        ApplicationLifecycle lifecycle(delegate);
+        lifecycle.launch();
+        platform::Window *window = delegate->window();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        platform::TabBarController *tabs = delegate->tabBarController();
+        platform::NavigationController *navigation = delegate->navigationController();
+        ASSERT_TRUE(tabs && navigation);
+        // The hot list is the first tab and loads at once.
+        ASSERT_TRUE(fake.waitForRequest([](const FakeRequest &r) { return r.path() == "/hotArticle.jsp"; }, 8000));
+
+        // "版块".
+        platform::TabBar *bar = tabs->tabBar();
+        const int boardsTab = int(MainInterface::tabOrder().indexOf(MainInterface::Tab::Boards));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(boardsTab).center());
+        settle();
+        auto *directory = qobject_cast<ListViewController_iPhone *>(tabs->selectedViewController());
+        ASSERT_TRUE(directory);
+        ASSERT_TRUE(test::waitUntil([] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+        settle();
+        EXPECT_EQ(navigation->navigationBar()->topItem()->title(), u"版块"_s);
+        test::saveScreenshot(window, u"browse-e2e-directory"_s);
+
+        // Unfold the first group and open its first board.
+        platform::TableView *table = directory->tableView();
+        QWidget *header = table->headerView(0);
+        ASSERT_TRUE(header);
+        QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+        settle();
+        ASSERT_GT(table->numberOfRows(0), 0);
+        tapRow(table, {0, 0});
+        ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 5000));
+        auto *board = qobject_cast<CategoryViewController_iPhone *>(navigation->topViewController());
+        ASSERT_TRUE(board);
+        ASSERT_TRUE(test::waitUntil([&] { return board->items() && !board->items()->isEmpty() && !board->isLoading(); },
+                                    8000));
+        settle();
+        const qsizetype firstPage = board->items()->size();
+        EXPECT_EQ(navigation->navigationBar()->topItem()->title(), u"自由闲谈"_s);
+        test::saveScreenshot(window, u"browse-e2e-board"_s);
+
+        // Page once through the "more" row.
+        platform::TableView *rows = board->tableView();
+        tapRow(rows, {0, rows->numberOfRows(0) - 1});
+        ASSERT_TRUE(test::waitUntil([&] { return board->items()->size() > firstPage; }, 8000));
+        EXPECT_EQ(fake.requests(u"bbs.dravik.example"_s, "/list-free-2.shtml").size(), 1);
+
+        // Back: the image back button on the board's bar.
+        platform::BarButtonItem *back = navigation->navigationBar()->topItem()->leftBarButtonItem();
+        ASSERT_TRUE(back);
+        if (auto *button = qobject_cast<QAbstractButton *>(back->customView()))
+            button->click();
+        else
+            back->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 1; }, 5000));
+        settle();
+        EXPECT_EQ(tabs->selectedViewController(), directory);
+        EXPECT_EQ(navigation->navigationBar()->topItem()->title(), u"版块"_s);
+        EXPECT_GT(table->numberOfRows(0), 0);
+        test::saveScreenshot(window, u"browse-e2e-back"_s);
+        lifecycle.terminate();
+    }
+    for (const MainInterface::Tab tab : {MainInterface::Tab::Hot, MainInterface::Tab::Focus, MainInterface::Tab::Boards})
+        MainInterface::setScreenFactory(tab, {});
+    QNetworkProxy::setApplicationProxy(QNetworkProxy());
+}
+
+} // namespace
