@@ -16,6 +16,7 @@
 #include <QNetworkProxy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace readertest;
@@ -201,16 +202,33 @@ TEST_F(ReaderWebEngine, PagingDownStopsAtTheEndAndAPullReloads)
     test::waitUntil([] { return false; }, 500);
     EXPECT_NEAR(y(), end(), 1);
 
-    // Pulled down 80 points at the top and let go: the page loads again.
+    // The wheel turned on past the top pulls the page; at 80 points, let go,
+    // it loads again.
     view->scrollToTop();
-    ASSERT_TRUE(test::waitUntil([&] { return view->page()->scrollPosition().y() < 1; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return y() < 1; }, 5000));
     const int hits = mRoute->hits();
-    view->scrollViewWillBeginDragging();
-    view->setPullDistance(40);
+    QWidget *surface = view->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    auto wheel = [&](int delta) {
+        const QPointF at(100, 300);
+        QWheelEvent event(at, surface->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(surface, &event);
+    };
+    wheel(120);
+    EXPECT_TRUE(view->isDragging());
+    EXPECT_DOUBLE_EQ(view->pageContentOffset().y(), -40);
     EXPECT_EQ(view->refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
-    view->setPullDistance(80);
+    wheel(120);
+    EXPECT_DOUBLE_EQ(view->pageContentOffset().y(), -80);
     EXPECT_EQ(view->refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
-    view->scrollViewDidEndDragging();
     ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 2; }, 10000));
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_EQ(mRoute->hits(), hits + 1);
+
+    // Half as far does nothing.
+    wheel(120);
+    test::waitUntil([] { return false; }, 600);
+    EXPECT_FALSE(view->isDragging());
     EXPECT_EQ(mRoute->hits(), hits + 1);
 }
