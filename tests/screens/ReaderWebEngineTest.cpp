@@ -10,6 +10,8 @@
 #include "screens/thread/VTWebView.h"
 #include "support/TestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -172,6 +174,17 @@ TEST_F(ReaderWebEngine, ShowsAThreadAndFollowsItsLinks)
     // The document is still the reader's.
     EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 3);
     EXPECT_EQ(mScreen->shown, 1);
+
+    // The selection is read from the page; the user's clipboard stays his.
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+    runScript(view, QStringLiteral("var r=document.createRange();"
+                                   "r.selectNodeContents(document.querySelector('#titlewrap .header'));"
+                                   "var s=window.getSelection();s.removeAllRanges();s.addRange(r);"));
+    ASSERT_TRUE(test::waitUntil([&] { return view->getCurrentHtmlSelectedString() == QLatin1String("A < B & C"); },
+                                5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
+    runScript(view, QStringLiteral("window.getSelection().removeAllRanges();"));
+    ASSERT_TRUE(test::waitUntil([&] { return view->getCurrentHtmlSelectedString().isNull(); }, 5000));
 
     test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-day"));
     mSettings->setNight(true);

@@ -552,7 +552,7 @@ TEST_F(ThreadPageLoading, SessionCookiesGoOnlyToForumHosts)
     user->setLogined(true);
 
     serveThread(thread(7130), 1);
-    TestThreadScreen *screen = open(item(7130));
+    open(item(7130));
     ASSERT_TRUE(waitShown());
     EXPECT_EQ(mFake.requests(QStringLiteral("bbs.dravik.example")).last().cookie("sid"), QByteArray("secret"));
 
@@ -562,7 +562,7 @@ TEST_F(ThreadPageLoading, SessionCookiesGoOnlyToForumHosts)
     other->respond(FakeResponse::html(pageHtml(elsewhere), "gbk"));
     auto stranger = BBSItemPtr::create();
     stranger->setUrlString(QStringLiteral("http://weather.dravik.example/post-free-7131-1.shtml"));
-    screen = open(stranger);
+    open(stranger);
     ASSERT_TRUE(waitShown());
     EXPECT_EQ(other->hits(), 1);
     EXPECT_TRUE(mFake.requests(QStringLiteral("weather.dravik.example")).last().cookie("sid").isEmpty());

@@ -187,7 +187,6 @@ void ThreadViewController::loadView()
 
 void ThreadViewController::buildLoadingPanel(QWidget *parent)
 {
-    Settings *settings = Settings::defaultSetting();
     mCoverView = new QWidget(parent);
     mCoverView->setObjectName(QStringLiteral("threadLoadingPanel"));
     mCoverView->resize(200, 80);
@@ -214,7 +213,6 @@ void ThreadViewController::buildLoadingPanel(QWidget *parent)
         mRefreshButton->setIcon(QIcon(refresh));
     connect(mRefreshButton, &QToolButton::clicked, this, [this] { refreshCurrentPage(); });
     mCoverView->hide();
-    Q_UNUSED(settings)
 }
 
 QToolButton *ThreadViewController::makeBarButton(QWidget *parent, const QString &image,
@@ -329,11 +327,6 @@ void ThreadViewController::viewWillAppear(bool animated)
     }
     mArrivedOnce = true;
     layoutViews();
-}
-
-void ThreadViewController::viewDidAppear(bool animated)
-{
-    VTProgressKeyViewController::viewDidAppear(animated);
 }
 
 void ThreadViewController::viewWillDisappear(bool animated)
