@@ -175,6 +175,14 @@ TEST_F(ReaderWebEngine, ShowsAThreadAndFollowsItsLinks)
     EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 3);
     EXPECT_EQ(mScreen->shown, 1);
 
+    test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-day"));
+    mSettings->setNight(true);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return runScript(view, QStringLiteral("document.body.className")).toString() == QLatin1String("night"); },
+        5000));
+    test::waitUntil([] { return false; }, 300);
+    test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-night"));
+
     // The selection is read from the page; the user's clipboard stays his.
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
     runScript(view, QStringLiteral("var r=document.createRange();"
@@ -185,14 +193,6 @@ TEST_F(ReaderWebEngine, ShowsAThreadAndFollowsItsLinks)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
     runScript(view, QStringLiteral("window.getSelection().removeAllRanges();"));
     ASSERT_TRUE(test::waitUntil([&] { return view->getCurrentHtmlSelectedString().isNull(); }, 5000));
-
-    test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-day"));
-    mSettings->setNight(true);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return runScript(view, QStringLiteral("document.body.className")).toString() == QLatin1String("night"); },
-        5000));
-    test::waitUntil([] { return false; }, 300);
-    test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-night"));
 }
 
 TEST_F(ReaderWebEngine, PagingDownStopsAtTheEndAndAPullReloads)
