@@ -24,6 +24,8 @@
 #include "screens/browse/ListViewController_iPhone.h"
 #include "screens/browse/TopicCell.h"
 #include "screens/browse/TopicListLoader.h"
+#include "screens/thread/ThreadViewController.h"
+#include "shell/BBSDelegate.h"
 #include "uikit/ChannelScrollView.h"
 #include "uikit/ChannelView.h"
 #include "uikit/MoreCell.h"
@@ -196,8 +198,10 @@ TEST_F(BrowseScreensTest, FocusListDoubleRowsOpenThreads)
     QWidget *area = cell->findChild<QWidget *>(u"doubleItemTouchArea"_s);
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(40, 30));
     ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
-    // Until the reader's screen is plugged in, a page titled with the thread.
-    EXPECT_EQ(navigation->topViewController()->title(), left->title());
+    // This edition's thread screen, with the row's own item.
+    auto *reader = qobject_cast<ThreadViewController *>(navigation->topViewController());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->mBBSItem(), left);
     EXPECT_FALSE(cell->leftTitle()->font().bold());
     EXPECT_FALSE(table->indexPathForSelectedRow());
 }
@@ -225,6 +229,19 @@ TEST_F(BrowseScreensTest, BoardPageChannelsAndThreadTap)
     EXPECT_TRUE(page->navigationItem()->rightBarButtonItem());
     EXPECT_EQ(page->navigationItem()->rightBarButtonItem()->customView()->objectName(), u"writeButton"_s);
     screenshots(u"browse-board"_s);
+
+    // The write button hands the board to the application delegate.
+    class ComposeDelegate : public BBSDelegate
+    {
+    public:
+        QList<BBSTopicPtr> boards;
+        void postNewThread(const BBSTopicPtr &board) override { boards.append(board); }
+    } delegate;
+    BBSDelegate::setApplicationDelegate(&delegate);
+    qobject_cast<QToolButton *>(page->navigationItem()->rightBarButtonItem()->customView())->click();
+    BBSDelegate::setApplicationDelegate(nullptr);
+    ASSERT_EQ(delegate.boards.size(), 1);
+    EXPECT_EQ(delegate.boards.first(), board);
 
     tap(page->tableView(), {0, 0});
     ASSERT_EQ(opened.size(), 1);

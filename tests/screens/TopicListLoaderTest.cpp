@@ -213,7 +213,12 @@ TEST_F(TopicListLoaderTest, EmptyNextPageKeepsRowsAndPage)
 TEST_F(TopicListLoaderTest, EmptyRefreshShowsNoUpdateThenTheCache)
 {
     loadFirstPage(samplePage(u"bbs.dravik.example/list-free-1.gbk.shtml"_s));
-    ASSERT_TRUE(TopicListCache::loadRows(mDelegate.cacheName, kBoardUrl).has_value());
+    // The rows are written shortly after they show.
+    EXPECT_TRUE(mLoader->hasPendingCacheWrite());
+    EXPECT_FALSE(TopicListCache::loadRows(mDelegate.cacheName, kBoardUrl).has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return TopicListCache::loadRows(mDelegate.cacheName, kBoardUrl).has_value(); },
+                                2000));
+    EXPECT_FALSE(mLoader->hasPendingCacheWrite());
 
     mDelegate.startLoading();
     ASSERT_TRUE(waitForRequest(2));
@@ -329,6 +334,7 @@ TEST_F(TopicListLoaderTest, SameTitleSharesRowsButNotSubLists)
     ASSERT_GE(names.size(), 3);
     EXPECT_EQ(names.mid(0, 3), QStringList({u"全部"_s, u"闲聊灌水"_s, u"故事会"_s}));
 
+    mLoader->flushCache();
     // Another list of the same name at another address: the rows cache is
     // shared, the sub-lists are not.
     TopicListLoader other(&mDelegate);
@@ -375,6 +381,7 @@ TEST_F(TopicListLoaderTest, DoubleRowsAreRebuiltAfterAnswersAndCacheLoads)
         shown += entry.items.size();
     EXPECT_EQ(shown, mLoader->items()->size());
 
+    mLoader->flushCache();
     // Network down on the next start: the cached rows, in double rows too.
     TopicListLoader next(&mDelegate);
     next.setTopicURL(focus);

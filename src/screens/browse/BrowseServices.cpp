@@ -2,20 +2,12 @@
 
 #include "forum/model/BBSItem.h"
 #include "screens/browse/TopicNativeAd.h"
-#include "uikit/BaseModalViewController.h"
-
-#include <QWidget>
+#include "screens/thread/ThreadViewController.h"
 
 BrowseServices::ThreadScreenFactory &BrowseServices::threadScreen()
 {
     static ThreadScreenFactory factory;
     return factory;
-}
-
-BrowseServices::PostNewThread &BrowseServices::postNewThread()
-{
-    static PostNewThread action;
-    return action;
 }
 
 BrowseServices::WeatherItemFactory &BrowseServices::weatherItem()
@@ -46,7 +38,5 @@ platform::ViewController *BrowseServices::makeThreadScreen(const BBSItemPtr &ite
 {
     if (threadScreen())
         return threadScreen()(item);
-    auto *screen = new BaseModalViewController;
-    screen->setTitle(item ? item->title() : QString());
-    return screen;
+    return ThreadViewController::create(item);
 }

@@ -14,11 +14,10 @@ class ViewController;
 }
 
 // Where the modules beside the browsing screens plug in: the thread screen,
-// the application delegate's compose flow, the weather item and screen, and
-// the native ad row. Each is empty until its module sets it; an empty one
-// switches its part of the lists off (no weather item, no ad row, no write
-// action) except the thread screen, which falls back to a plain page titled
-// with the thread's title.
+// the weather item and screen, and the native ad row. Each is empty until
+// its module sets it; an empty one switches its part of the lists off (no
+// weather item, no ad row) except the thread screen, which is this
+// edition's thread screen unless a factory is set.
 //
 // Main thread only; set at start-up.
 class BrowseServices
@@ -26,8 +25,6 @@ class BrowseServices
 public:
     // A new thread screen for the item; the list pushes it.
     using ThreadScreenFactory = std::function<platform::ViewController *(const BBSItemPtr &item)>;
-    // The write button's action with the list's board (null off a board).
-    using PostNewThread = std::function<void(const BBSTopicPtr &board)>;
     // The weather item of a list's bar, made once per screen, and its
     // refresh each time the list asks for it.
     using WeatherItemFactory = std::function<platform::BarButtonItem *(TopicViewController *screen)>;
@@ -38,13 +35,12 @@ public:
     using NativeAdFactory = std::function<std::unique_ptr<TopicNativeAd>()>;
 
     static ThreadScreenFactory &threadScreen();
-    static PostNewThread &postNewThread();
     static WeatherItemFactory &weatherItem();
     static WeatherItemUpdate &weatherItemUpdate();
     static WeatherScreenFactory &weatherScreen();
     static NativeAdFactory &nativeAd();
 
-    // The thread screen for an item: the factory's, else a plain page
-    // titled with the thread's title.
+    // The thread screen for an item: the factory's, else this edition's
+    // thread screen with the item set.
     static platform::ViewController *makeThreadScreen(const BBSItemPtr &item);
 };

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <utility>
 
 const QString TopicListLoader::kNoUpdateText = QStringLiteral("无更新数据");
 
@@ -20,6 +21,9 @@ TopicListLoader::TopicListLoader(TopicListLoaderDelegate *delegate, QObject *par
 TopicListLoader::~TopicListLoader()
 {
     platform::Delayed::cancelAll(this);
+    // A save still waiting is written before the screen goes.
+    if (mPendingCache)
+        TopicListCache::save(mPendingCache->name, mPendingCache->url, mPendingCache->items, mPendingCache->subTopics);
 }
 
 void TopicListLoader::firstLoad()
@@ -245,13 +249,26 @@ std::optional<QString> TopicListLoader::subTopicCacheKey() const
 
 void TopicListLoader::saveCacheTopic()
 {
-    if (!mDelegate->needCacheTopic() || !mItems)
+    if (!mDelegate->needCacheTopic() || !mItems || mItems->isEmpty() || !inter_cacheTopicKey())
         return;
-    TopicListCache::save(cacheName(), mTopicURL, *mItems, mSubTopicDict);
+    // The rows as they are now; archiving and writing them waits until they
+    // are on screen.
+    mPendingCache = PendingCache{cacheName(), mTopicURL, *mItems, mSubTopicDict};
+    platform::Delayed::after(this, QStringLiteral("saveCache"), kCacheWriteDelayMs, [this] { flushCache(); });
+}
+
+void TopicListLoader::flushCache()
+{
+    platform::Delayed::cancel(this, QStringLiteral("saveCache"));
+    if (!mPendingCache)
+        return;
+    const PendingCache pending = *std::exchange(mPendingCache, std::nullopt);
+    TopicListCache::save(pending.name, pending.url, pending.items, pending.subTopics);
 }
 
 void TopicListLoader::loadCacheTopic()
 {
+    flushCache();
     if (!mDelegate->needCacheTopic() || !inter_cacheTopicKey())
         return;
     if (const std::optional<OrderedDictionary> subs = TopicListCache::loadSubTopics(cacheName(), mTopicURL)) {

@@ -35,6 +35,9 @@ public:
     enum RequestFlag : unsigned { kRequestNone = 0, kRequestRefresh = 1, kRequestNextPage = 2 };
     // The first load waits this long before entering the loading state.
     static constexpr int kFirstLoadDelayMs = 10;
+    // The cache is written this long after the rows it keeps came, so that
+    // the rows show first.
+    static constexpr int kCacheWriteDelayMs = 100;
     static const QString kNoUpdateText; // "无更新数据"
 
     // The delegate is not owned and must outlive the loader.
@@ -95,7 +98,12 @@ public:
     // --- Cache ---
     std::optional<QString> inter_cacheTopicKey() const;
     std::optional<QString> subTopicCacheKey() const;
+    // Keeps the rows (and sub-lists) for the cache and writes them shortly
+    // after; flushCache() writes a pending save at once.
     void saveCacheTopic();
+    void flushCache();
+    bool hasPendingCacheWrite() const { return mPendingCache.has_value(); }
+    // Reads the cache (after writing a pending save).
     void loadCacheTopic();
 
     // Ends a load: leaves the loading state (stamping the refresh) when in
@@ -116,4 +124,13 @@ private:
     std::optional<OrderedDictionary> mSubTopicDict;
     std::optional<QList<TopicListEntry>> mCellArray;
     QList<BBSItemPtr> mPicItems;
+
+    struct PendingCache
+    {
+        QString name;
+        QString url;
+        QList<BBSItemPtr> items;
+        std::optional<OrderedDictionary> subTopics;
+    };
+    std::optional<PendingCache> mPendingCache;
 };

@@ -21,6 +21,7 @@
 #include "screens/browse/TopicCell.h"
 #include "screens/browse/TopicListLoader.h"
 #include "screens/browse/TopicNativeAd.h"
+#include "shell/BBSDelegate.h"
 #include "uikit/MoreCell.h"
 
 #include <QDebug>
@@ -213,8 +214,9 @@ void TopicViewController::loadMoreMessage(MoreCell *)
 
 void TopicViewController::postThread()
 {
-    if (BrowseServices::postNewThread())
-        BrowseServices::postNewThread()(postThreadObject());
+    // The delegate decides on login, the board and the compose page.
+    if (BBSDelegate *delegate = BBSDelegate::applicationDelegate())
+        delegate->postNewThread(postThreadObject());
 }
 
 platform::BarButtonItem *TopicViewController::getWeatherItem()

@@ -1,0 +1,179 @@
+// Opening a board: from the board page's creation to its 100 rows shown in
+// the table, for a 100-row GBK board page served by the fake service,
+// beside the fetch and the parse of the same page without widgets.
+//
+// BM_BoardToRows times both in each iteration and reports the medians:
+//   fetch_parse_ms  the request through the fake service and the parse,
+//   screen_ms       the board page made, shown and its rows in the table,
+//   added_ms        screen_ms - fetch_parse_ms,
+//   ratio           screen_ms / fetch_parse_ms (goal: at most 1.5),
+//   ratio_unpaused  the same without the list's own fixed 10 ms pause
+//                   before its first load, which is part of screen_ms.
+
+#include "FakeService.h"
+#include "forum/model/BBSTopic.h"
+#include "forum/parsers/dravikTopicParser.h"
+#include "foundation/net/HttpRequest.h"
+#include "platform/NetworkProxy.h"
+#include "platform/ui/TableView.h"
+#include "screens/browse/CategoryViewController_iPhone.h"
+#include "screens/browse/TopicListLoader.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100;
+const QString kAddress = QStringLiteral("http://bbs.dravik.example/list-bench-1.shtml");
+
+QString boardPage()
+{
+    QString html = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
+        "<title>自由闲谈_岫原论坛</title></head><body><div id=\"main\"><div class=\"bbs-type\"><h2>自由闲谈</h2>"
+        "<div class=\"tab-list tab-list-sub\"><ul><li class=\"curr\"><a href=\"/list-bench-1.shtml\">全部</a></li>"
+        "<li><a href=\"/list-benchchat-1.shtml\">闲聊灌水</a></li><li><a href=\"/list-benchstory-1.shtml\">故事会</a>"
+        "</li></ul></div></div><table class=\"tab-bbs-list tab-bbs-list-2\"><thead><tr><th>标题</th><th>作者</th>"
+        "<th>点击</th><th>回复</th><th>回复时间</th></tr></thead><tbody>\n");
+    for (int i = 1; i <= kRows; ++i) {
+        html += QStringLiteral("<tr><td class=\"td-title\"><a href=\"/post-free-%1-1.shtml\">第%1帖：雨后的山色和街角"
+                               "的面馆</a></td><td><a class=\"author\" href=\"http://www.dravik.example/u/%2\">回复者%2"
+                               "</a></td><td>%3</td><td>%4</td><td title=\"2024-05-01 08:%5\">05-01 08:%5</td></tr>\n")
+                    .arg(9000 + i)
+                    .arg(500 + i % 17)
+                    .arg(1000 + i * 7)
+                    .arg(i * 3)
+                    .arg(i % 60, 2, 10, QLatin1Char('0'));
+    }
+    html += QStringLiteral("</tbody></table><div class=\"links\"><strong>1</strong>"
+                           "<a href=\"/list-bench-2.shtml\">2</a><a href=\"/list-bench-2.shtml\">下一页</a></div>"
+                           "</div></body></html>");
+    return html;
+}
+
+bool spin(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+double fetchAndParse()
+{
+    QElapsedTimer clock;
+    clock.start();
+    HttpRequest request{QUrl(kAddress)};
+    bool ended = false;
+    QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) { ended = true; });
+    QObject::connect(&request, &HttpRequest::failed, [&](HttpRequest *) { ended = true; });
+    request.startAsynchronous();
+    spin([&] { return ended; });
+    auto parser = BBSHtmlParser::initWithGBKData<dravikTopicParser>(request.responseData(), kAddress);
+    if (!parser)
+        return -1;
+    const auto items = parser->getAllItems();
+    benchmark::DoNotOptimize(parser->getLinkInfo());
+    benchmark::DoNotOptimize(parser->getTopicSubItem());
+    if (!items || items->size() != kRows)
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The board page made and shown; done when the table shows its rows.
+double boardToRows()
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto board = BBSTopic::initWithValue(QStringLiteral("自由闲谈"), kAddress);
+    auto screen = std::make_unique<CategoryViewController_iPhone>();
+    screen->setTopic(board);
+    QWidget *view = screen->view();
+    view->resize(375, 667);
+    view->show();
+    platform::TableView *table = screen->tableView();
+    const bool shown = spin([&] {
+        return !screen->isLoading() && screen->items() && screen->items()->size() == kRows
+            && table->numberOfRows(0) == kRows + 1 && !table->visibleCells().isEmpty();
+    });
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    return shown ? ms : -1;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+void BM_BoardToRows(benchmark::State &state)
+{
+    std::vector<double> baseline;
+    std::vector<double> screen;
+    // The first page of each is not part of the measure.
+    boardToRows();
+    fetchAndParse();
+    for (auto _ : state) {
+        const double base = fetchAndParse();
+        const double shown = boardToRows();
+        if (base < 0 || shown < 0) {
+            state.SkipWithError("the board did not arrive");
+            return;
+        }
+        baseline.push_back(base);
+        screen.push_back(shown);
+        state.SetIterationTime(shown / 1000.0);
+    }
+    const double b = median(baseline);
+    const double s = median(screen);
+    state.counters["fetch_parse_ms"] = b;
+    state.counters["screen_ms"] = s;
+    state.counters["added_ms"] = s - b;
+    state.counters["ratio"] = b > 0 ? s / b : 0;
+    const double pause = TopicListLoader::kFirstLoadDelayMs;
+    state.counters["ratio_unpaused"] = b > 0 ? (s - pause) / b : 0;
+}
+BENCHMARK(BM_BoardToRows)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("DRAVIK_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+
+    FakeService fake;
+    if (!fake.start())
+        return 1;
+    // Everything else (the rule file's refresh, say): nothing, quickly.
+    fake.route({}, QString(), QStringLiteral("/"), FakeRoute::Prefix)->respond(FakeResponse(404, "none"));
+    fake.route("GET", QStringLiteral("bbs.dravik.example"), QStringLiteral("/list-bench-1.shtml"))
+        ->respond(FakeResponse::html(boardPage(), "gbk"));
+    qputenv("DRAVIK_PROXY", fake.proxyUrl().toUtf8());
+    platform::NetworkProxy::applyFromEnvironment();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
