@@ -1,3 +1,4 @@
+#include <QApplication>
 #include "ReaderTestPages.h"
 #include "ReaderWebEngineEnvironment.h"
 #include "forum/model/BBSItem.h"
@@ -111,7 +112,15 @@ protected:
         mScreen->setMBBSItem(item);
         mNavigation = new platform::NavigationController(mScreen);
         mWindow->setRootViewController(mNavigation);
+        // Windows other tests of this program left open must not cover the
+        // page: the engine stops painting and scrolling a page it can't see.
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != mWindow.get() && other->isVisible())
+                other->hide();
+        }
         mWindow->show();
+        mWindow->raise();
+        mWindow->activateWindow();
     }
 
     void TearDown() override
