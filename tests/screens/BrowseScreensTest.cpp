@@ -12,7 +12,9 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "screens/browse/BoardSearchBar.h"
 #include "screens/browse/BrowseServices.h"
@@ -24,6 +26,7 @@
 #include "screens/browse/ListViewController_iPhone.h"
 #include "screens/browse/TopicCell.h"
 #include "screens/browse/TopicListLoader.h"
+#include "screens/browse/TopicNativeAd.h"
 #include "screens/thread/ThreadViewController.h"
 #include "shell/BBSDelegate.h"
 #include "uikit/ChannelScrollView.h"
@@ -473,6 +476,58 @@ TEST_F(BrowseScreensTest, BoardDirectoryChannelsAndBoards)
     EXPECT_EQ(page->topic()->name(), u"自由闲谈"_s);
     EXPECT_TRUE(page->area());
     EXPECT_FALSE(page->hotTopic());
+}
+
+TEST_F(BrowseScreensTest, AdRowAndWeatherItemComeFromTheirModules)
+{
+    class ReadyAd : public TopicNativeAd
+    {
+    public:
+        explicit ReadyAd(int *shows) : mShows(shows)
+        {
+            mCell = new platform::TableViewCell(platform::TableViewCell::Style::Default, QString(), &mKeeper);
+        }
+        ~ReadyAd() override { delete mCell.data(); }
+        bool isReady() const override { return true; }
+        platform::TableViewCell *cell() override { return mCell; }
+        double cellHeight() const override { return 90; }
+        void willShow() override { ++*mShows; }
+
+    private:
+        QWidget mKeeper;
+        QPointer<platform::TableViewCell> mCell;
+        int *mShows;
+    };
+    int shows = 0;
+    BrowseServices::nativeAd() = [&shows] { return std::make_unique<ReadyAd>(&shows); };
+    int weatherItems = 0;
+    BrowseServices::weatherItem() = [&weatherItems](TopicViewController *) {
+        ++weatherItems;
+        return new platform::BarButtonItem(u"晴 21°"_s);
+    };
+    auto *hot = new HotViewController;
+    show(hot);
+    ASSERT_TRUE(waitLoaded(hot, 3));
+    platform::TableView *table = hot->tableView();
+    // Section 0 holds the ad, section 1 the list.
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_EQ(table->numberOfRows(1), rowCount(hot) + 1);
+    EXPECT_EQ(hot->heightForRow(table, {0, 0}), 90);
+    EXPECT_GE(shows, 1);
+    // The weather item on the left, made once.
+    ASSERT_TRUE(hot->activeNavigationItem()->leftBarButtonItem());
+    EXPECT_EQ(hot->activeNavigationItem()->leftBarButtonItem()->title(), u"晴 21°"_s);
+    hot->viewWillAppear(false);
+    EXPECT_EQ(weatherItems, 1);
+    // Weather off: the image back button in its place on the next
+    // appearance.
+    Settings::defaultSetting()->setHasWeather(false);
+    hot->viewWillAppear(false);
+    platform::BarButtonItem *left = hot->activeNavigationItem()->leftBarButtonItem();
+    EXPECT_TRUE(!left || left->title() != u"晴 21°"_s);
+    BrowseServices::nativeAd() = nullptr;
+    BrowseServices::weatherItem() = nullptr;
 }
 
 TEST_F(BrowseScreensTest, FavouriteToggleOnABoardPageLastsInTheDirectory)

@@ -16,7 +16,8 @@ public:
     virtual ~TopicNativeAd() = default;
 
     virtual bool isReady() const = 0;
-    // The cell, kept by the ad for the life of the screen.
+    // The cell, made with a parent and kept by the ad for the life of the
+    // screen (the table shows it but does not own it; the ad deletes it).
     virtual platform::TableViewCell *cell() = 0;
     virtual double cellHeight() const = 0;
     // Each time the cell is handed to the table.
