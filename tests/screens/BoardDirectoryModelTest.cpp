@@ -44,11 +44,17 @@ public:
         model->reloadTopicList();
     }
     void stopLoading() override { loading = false; }
+    // As the request base does: a new request cancels the running one,
+    // which hears of it.
     bool startURLRequest(const QUrl &url) override
     {
+        if (running)
+            model->requestCancelled();
+        running = true;
         requests.append(url);
         return true;
     }
+    bool running = false;
     void releaseRequest() override { ++releases; }
     void loadErrorPage() override { ++errorTips; }
     void showSearchBusy() override { busy = true; }
@@ -93,6 +99,7 @@ protected:
 
     void answer(const QByteArray &bytes)
     {
+        mDelegate.running = false;
         mModel->requestFinished(bytes);
         // The end of the load is queued after the callback.
         QCoreApplication::processEvents();
@@ -169,6 +176,7 @@ TEST_F(BoardDirModelTest, APageWithoutBoardBlocksKeepsTheStoredIndex)
     EXPECT_EQ(storedGroups(), QStringList({u"社区交流"_s, u"生活休闲"_s, u"城市"_s}));
     // No bytes at all: nothing read, the load still ends.
     mDelegate.startLoading();
+    mDelegate.running = false;
     mModel->requestFinished(std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_EQ(storedGroups().size(), 3);
@@ -379,6 +387,12 @@ TEST_F(BoardDirModelTest, SearchRefusedWhileLoadingAndAnswerFillsResults)
     ASSERT_TRUE(mModel->searchBarSearchButtonClicked(u"猫咪"_s));
     EXPECT_TRUE(mModel->selfSearch());
     EXPECT_TRUE(mDelegate.busy);
+    // A second search before the first answered replaces it.
+    ASSERT_TRUE(mModel->searchBarSearchButtonClicked(u"猫咪日记"_s));
+    EXPECT_TRUE(mModel->selfSearch());
+    EXPECT_TRUE(mDelegate.busy);
+    EXPECT_EQ(mModel->requestKind(), BoardDirectoryModel::RequestKind::Search);
+    mDelegate.running = false;
     mModel->requestFinished(samplePage(u"bbs.dravik.example/api-item-search.gbk.json"_s));
     EXPECT_FALSE(mModel->selfSearch());
     EXPECT_FALSE(mDelegate.busy);

@@ -114,11 +114,12 @@ void BoardDirectoryModel::reloadTopicList()
 
 bool BoardDirectoryModel::start(const QString &address, RequestKind kind)
 {
+    // Starting cancels the request before, which hears of it as the kind it
+    // was; the new kind holds from here.
+    if (!mDelegate->startURLRequest(QUrl(address)))
+        return false;
     mRequestKind = kind;
-    if (mDelegate->startURLRequest(QUrl(address)))
-        return true;
-    mRequestKind = RequestKind::None;
-    return false;
+    return true;
 }
 
 void BoardDirectoryModel::doReloadTopic()
@@ -532,11 +533,8 @@ QString BoardDirectoryModel::searchAddress(const QString &text)
 
 bool BoardDirectoryModel::searchBarSearchButtonClicked(const QString &text)
 {
-    mRequestKind = RequestKind::Search;
-    if (!mDelegate->startURLRequest(QUrl(searchAddress(text)))) {
-        mRequestKind = RequestKind::None;
+    if (!start(searchAddress(text), RequestKind::Search))
         return false;
-    }
     mSelfSearch = true;
     mDelegate->showSearchBusy();
     return true;
