@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchText.h"
+
 #include <QTemporaryDir>
 
 #include <libxml/HTMLparser.h>
@@ -31,42 +33,8 @@ using namespace Qt::StringLiterals;
 
 constexpr int kFloors = 100;
 
-QString chineseText(unsigned &seed, int characters)
-{
-    static const QString common = QStringLiteral(
-        "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产"
-        "种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业"
-        "本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么"
-        "利");
-    QString text;
-    text.reserve(characters + characters / 20);
-    for (int i = 0; i < characters; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        text += common.at(int((seed >> 16) % unsigned(common.size())));
-        if (i % 37 == 36)
-            text += QStringLiteral("，");
-        if (i % 151 == 150)
-            text += QStringLiteral("。<br>");
-    }
-    return text;
-}
-
-QByteArray toGbk(const QString &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = ucnv_open("GBK", &status);
-    QByteArray out(text.size() * 2 + 16, Qt::Uninitialized);
-    const int32_t length =
-        ucnv_fromUChars(converter, out.data(), int32_t(out.size()),
-                        reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
-    ucnv_close(converter);
-    if (U_FAILURE(status)) {
-        std::fprintf(stderr, "cannot make the GBK page: %s\n", u_errorName(status));
-        std::abort();
-    }
-    out.truncate(length);
-    return out;
-}
+using bench::chineseText;
+using bench::toGbk;
 
 // A thread page in the service's layout: the head with title, menu, counts
 // and paging form, the starter's floor and 99 replies with pictures, quotes,
