@@ -6,9 +6,7 @@
 //   fetch_parse_ms  the request through the fake service and the parse,
 //   screen_ms       the board page made, shown and its rows in the table,
 //   added_ms        screen_ms - fetch_parse_ms,
-//   ratio           screen_ms / fetch_parse_ms (goal: at most 1.5),
-//   ratio_unpaused  the same without the list's own fixed 10 ms pause
-//                   before its first load, which is part of screen_ms.
+//   ratio           screen_ms / fetch_parse_ms (goal: at most 1.5).
 
 #include "FakeService.h"
 #include "forum/model/BBSTopic.h"
@@ -17,7 +15,6 @@
 #include "platform/NetworkProxy.h"
 #include "platform/ui/TableView.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
-#include "screens/browse/TopicListLoader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -146,8 +143,6 @@ void BM_BoardToRows(benchmark::State &state)
     state.counters["screen_ms"] = s;
     state.counters["added_ms"] = s - b;
     state.counters["ratio"] = b > 0 ? s / b : 0;
-    const double pause = TopicListLoader::kFirstLoadDelayMs;
-    state.counters["ratio_unpaused"] = b > 0 ? (s - pause) / b : 0;
 }
 BENCHMARK(BM_BoardToRows)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -34,7 +34,7 @@ void TopicListLoader::firstLoad()
     }
     mItems = QList<BBSItemPtr>();
     mDelegate->startUserReflushEvent();
-    platform::Delayed::after(this, kFirstLoadDelayMs, [this] { mDelegate->startLoading(); });
+    platform::Delayed::nextTurn(this, [this] { mDelegate->startLoading(); });
 }
 
 void TopicListLoader::refresh()

@@ -33,8 +33,6 @@ class TopicListLoader : public QObject
     Q_OBJECT
 public:
     enum RequestFlag : unsigned { kRequestNone = 0, kRequestRefresh = 1, kRequestNextPage = 2 };
-    // The first load waits this long before entering the loading state.
-    static constexpr int kFirstLoadDelayMs = 10;
     // The cache is written this long after the rows it keeps came, so that
     // the rows show first.
     static constexpr int kCacheWriteDelayMs = 100;
@@ -65,8 +63,10 @@ public:
 
     // --- Operations ---
     // The first load when the view has loaded: a reload when rows exist,
-    // else empty rows, a user-refresh mark and, shortly after, the loading
-    // state (which calls refresh()).
+    // else empty rows, a user-refresh mark and, on the next turn of the
+    // event loop (once the screen is in place), the loading state (which
+    // calls refresh()). No fixed pause: it would only delay every list's
+    // first rows.
     void firstLoad();
     // Reload from the first page (from the delegate's loading state).
     void refresh();

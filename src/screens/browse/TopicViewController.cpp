@@ -425,8 +425,14 @@ platform::TableViewCell *TopicViewController::cellForRow(platform::TableView *ta
         else if (auto *topicCell = qobject_cast<TopicCell *>(cell))
             topicCell->setRevert(index % 2 == 0);
         configureCell(cell);
-        if (auto *itemCell = qobject_cast<ItemCell *>(cell))
-            itemCell->setItem(rows.itemAt(indexPath));
+        if (auto *itemCell = qobject_cast<ItemCell *>(cell)) {
+            const BBSItemPtr item = rows.itemAt(indexPath);
+            if (itemCell->item() != item) {
+                // A new item redraws the whole cell, its theme included.
+                itemCell->setItem(item);
+                return cell;
+            }
+        }
         break;
     }
     case TopicListLayout::RowKind::None:
