@@ -8,8 +8,9 @@
 //   tap_ms          tap to the 100 floors in the page's document,
 //   added_ms        tap_ms - fetch_parse_ms (goal: at most 100 ms),
 //   ratio           tap_ms / fetch_parse_ms.
-// The screen's own fixed 150 ms pause between the template's load and the
-// first request is part of tap_ms.
+// The first opening, which starts the engine, is not measured; each later
+// one finds the page of the screen before it ready, as a reader going back
+// to the list and opening the next thread does.
 
 #include "FakeService.h"
 #include "forum/model/BBSItem.h"

@@ -7,12 +7,20 @@
 #include "forum/ui/BBSSimulate.h"
 #include "forum/ui/VTAscView.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Delayed.h"
 #include "platform/Analytics.h"
 #include "platform/NetworkProxy.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/Window.h"
+#include "screens/thread/ThreadViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationLifecycle.h"
+
+namespace {
+
+constexpr int kReaderPageDelayMs = 2000;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,6 +46,9 @@ int main(int argc, char **argv)
         VTAscView::setHostProvider([delegate]() -> QWidget * { return delegate->window(); });
         ApplicationLifecycle lifecycle(interface.delegate());
         lifecycle.launch();
+        // The first thread opened finds its page ready, made once the launch
+        // has had the processor for a while.
+        platform::Delayed::after(&app, kReaderPageDelayMs, [] { ThreadViewController::prepareReaderPage(); });
         result = app.exec();
     }
     // Writes the analytics hits still queued.

@@ -6,7 +6,9 @@
 #include "forum/model/Settings.h"
 #include "platform/Animations.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
 #include "support/TestSupport.h"
@@ -17,6 +19,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWheelEvent>
@@ -104,14 +107,29 @@ protected:
         mRoute = fake.route("GET", QStringLiteral("bbs.dravik.example"), path(QStringLiteral("free"), 7500, 1));
         mRoute->respond(FakeResponse::html(pageHtml(page), "gbk"));
 
-        mWindow = std::make_unique<platform::Window>();
-        mWindow->resize(375, 667);
+        open(7500);
+    }
+
+    // Opens the thread's screen over a list, as a tap on a row does; a
+    // screen already open is closed (popped) first.
+    void open(int threadId)
+    {
+        if (!mWindow) {
+            mWindow = std::make_unique<platform::Window>();
+            mWindow->resize(375, 667);
+            mNavigation = new platform::NavigationController(new platform::ViewController());
+            mWindow->setRootViewController(mNavigation);
+        }
+        if (mScreen) {
+            QPointer<EngineThreadScreen> closing(mScreen);
+            mNavigation->popViewController(false);
+            ASSERT_TRUE(test::waitUntil([&] { return closing.isNull(); }, 5000));
+        }
         auto item = BBSItemPtr::create();
-        item->setUrlString(address(QStringLiteral("free"), 7500, 1));
+        item->setUrlString(address(QStringLiteral("free"), threadId, 1));
         mScreen = new EngineThreadScreen();
         mScreen->setMBBSItem(item);
-        mNavigation = new platform::NavigationController(mScreen);
-        mWindow->setRootViewController(mNavigation);
+        mNavigation->pushViewController(mScreen, false);
         // Windows other tests of this program left open must not cover the
         // page: the engine stops painting and scrolling a page it can't see.
         for (QWidget *other : QApplication::topLevelWidgets()) {
@@ -125,6 +143,8 @@ protected:
 
     void TearDown() override
     {
+        for (const std::shared_ptr<FakeRoute> &route : std::as_const(mExtraRoutes))
+            ReaderWebEngineEnvironment::fake().removeRoute(route);
         ReaderWebEngineEnvironment::fake().removeRoute(mRoute);
         ReaderWebEngineEnvironment::fake().removeRoute(mMakerRoute);
         mWindow.reset();
@@ -140,6 +160,7 @@ protected:
     QNetworkProxy mPreviousProxy;
     std::shared_ptr<FakeRoute> mRoute;
     std::shared_ptr<FakeRoute> mMakerRoute;
+    QList<std::shared_ptr<FakeRoute>> mExtraRoutes;
     std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
     EngineThreadScreen *mScreen = nullptr;
@@ -256,4 +277,82 @@ TEST_F(ReaderWebEngine, PagingDownStopsAtTheEndAndAPullReloads)
     test::waitUntil([] { return false; }, 600);
     EXPECT_FALSE(view->isDragging());
     EXPECT_EQ(mRoute->hits(), hits + 1);
+}
+
+TEST_F(ReaderWebEngine, AClosedScreensPageServesTheNextThreadWithNothingOfTheOld)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *first = web();
+    ASSERT_NE(first, nullptr);
+    QPointer<VTWebView> guard(first);
+    bool staleAnswered = false;
+
+    ThreadPage page;
+    page.threadId = 7600;
+    page.titleHtml = QStringLiteral("第二个帖子");
+    page.owner = Floor{QStringLiteral("楼主乙"), QStringLiteral("910"), QStringLiteral("2024-05-02 08:00:00"),
+                       QStringLiteral("新帖的正文，<a class=\"rel\" href=\"/post-free-7601-1.shtml\">相关帖</a>")};
+    mExtraRoutes << ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("bbs.dravik.example"),
+                                                             path(QStringLiteral("free"), 7600, 1));
+    mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(page), "gbk"));
+
+    // An answer still due to the closing screen reaches nobody.
+    first->evaluateJavaScript(QStringLiteral("1+1"), [&](const QVariant &) { staleAnswered = true; });
+    open(7600);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+
+    VTWebView *view = web();
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(view, first) << "the closed screen's page was not used again";
+    EXPECT_FALSE(staleAnswered);
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelector('#titlewrap .header').textContent")).toString(),
+              QStringLiteral("第二个帖子"));
+    const QString floors = runScript(view, QStringLiteral("document.getElementById('postwrap').innerText")).toString();
+    EXPECT_TRUE(floors.contains(QStringLiteral("新帖的正文")));
+    EXPECT_FALSE(floors.contains(QStringLiteral("开篇的话。")));
+    // Addresses resolve against the thread's own address.
+    EXPECT_EQ(runScript(view, QStringLiteral("document.baseURI")).toString(), address(QStringLiteral("free"), 7600, 1));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelector('#postwrap a.rel').href")).toString(),
+              address(QStringLiteral("free"), 7601, 1));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.body.className")).toString(), QStringLiteral("day0"));
+}
+
+TEST(ReaderPagePool, KeepsOneSpareForOneTemplate)
+{
+    ReaderPagePool *pool = ReaderPagePool::shared();
+    pool->clear();
+    const ReaderPagePool::Template day{QStringLiteral("<html><body class=\"day\"></body></html>"),
+                                       QUrl(QStringLiteral("http://bbs.dravik.example/"))};
+    const ReaderPagePool::Template night{QStringLiteral("<html><body class=\"night\"></body></html>"),
+                                         QUrl(QStringLiteral("http://bbs.dravik.example/"))};
+    const ReaderPagePool::Template otherSite{day.html, QUrl(QStringLiteral("http://m.dravik.example/"))};
+
+    pool->prepare(day);
+    ASSERT_TRUE(pool->hasSpare());
+    EXPECT_EQ(pool->take(night), nullptr);
+    EXPECT_EQ(pool->take(otherSite), nullptr);
+    EXPECT_EQ(pool->take(ReaderPagePool::Template{}), nullptr);
+    std::unique_ptr<VTWebView> taken(pool->take(day));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_FALSE(pool->hasSpare());
+    EXPECT_EQ(pool->take(day), nullptr);
+
+    // A view handed back becomes the spare, its template loading afresh.
+    VTWebView *back = taken.release();
+    pool->recycle(back, night);
+    EXPECT_FALSE(back->isDocumentLoaded());
+    EXPECT_EQ(back->parentWidget(), nullptr);
+    EXPECT_EQ(pool->take(night), back);
+    // One spare for a template: a second view for it is deleted.
+    pool->prepare(night);
+    QPointer<VTWebView> extra(back);
+    pool->recycle(back, night);
+    EXPECT_TRUE(extra.isNull());
+    // A view for a template the pool can't load is deleted too.
+    auto *unusable = new VTWebView();
+    QPointer<VTWebView> unusableGuard(unusable);
+    pool->recycle(unusable, ReaderPagePool::Template{});
+    EXPECT_TRUE(unusableGuard.isNull());
+    pool->clear();
+    EXPECT_FALSE(pool->hasSpare());
 }

@@ -285,6 +285,13 @@ QString ThreadPageHtml::setSectionScript(const QString &elementId, const QString
         + QStringLiteral(");");
 }
 
+QString ThreadPageHtml::baseScript(const QString &address)
+{
+    return QStringLiteral("(function(u){var b=document.querySelector('base');if(!b){b=document.createElement('base');"
+                          "document.head.appendChild(b);}b.href=u;})(")
+        + jsStringLiteral(address) + QStringLiteral(");");
+}
+
 QString ThreadPageHtml::themeScript(const QString &textColor, const QString &backgroundColor, const QString &bodyClass)
 {
     return QStringLiteral("document.body.style.color = ") + jsStringLiteral(textColor)

@@ -82,6 +82,9 @@ public:
     // line and paragraph separators).
     static QString jsStringLiteral(const QString &text);
     static QString setSectionScript(const QString &elementId, const QString &html);
+    // Makes `address` the document's base address: relative addresses in
+    // sections set later resolve against it.
+    static QString baseScript(const QString &address);
     static QString themeScript(const QString &textColor, const QString &backgroundColor, const QString &bodyClass);
     static QString textColorScript(const QString &textColor);
     static QString fontSizeScript(int px);

@@ -12,6 +12,7 @@
 #include "foundation/UIViewControllerTracker.h"
 #include "foundation/Utility.h"
 #include "foundation/net/HttpRequest.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/AppFolders.h"
 #include "platform/Delayed.h"
 #include "platform/UrlOpener.h"
@@ -47,7 +48,6 @@ const QString kStarParseKey = QStringLiteral("thread.starParse");
 constexpr int kSettingsDelayMs = 100;
 constexpr int kToggleDelayMs = 100;
 constexpr int kLinkActionDelayMs = 300;
-constexpr int kStarParseDelayMs = 150;
 constexpr int kNavHideMs = 10000;
 constexpr int kFirstNavHideMs = 15000;
 constexpr int kTip1DelayMs = 5000;
@@ -114,6 +114,15 @@ ThreadViewController *ThreadViewController::create(const BBSItemPtr &item, QObje
     return screen;
 }
 
+void ThreadViewController::prepareReaderPage()
+{
+    const std::unique_ptr<ThreadViewController> prototype(create({}));
+    prototype->rememberTemplate();
+    ReaderPagePool::Template page = prototype->pooledTemplate();
+    page.baseURL = ServiceHosts::root(ServiceHosts::Service::Forum);
+    ReaderPagePool::shared()->prepare(page);
+}
+
 ThreadViewController::ThreadViewController(QObject *parent) : VTProgressKeyViewController(parent) {}
 
 ThreadViewController::~ThreadViewController()
@@ -123,6 +132,10 @@ ThreadViewController::~ThreadViewController()
         mWebView->setVtWebDelegate(nullptr);
         mWebView->setPageDelegate(nullptr);
         mWebView->stopLoading();
+        // A web view of the engine serves the next screen: it goes back to
+        // the pool, which loads the template into it afresh.
+        if (auto *web = qobject_cast<VTWebView *>(mWebViewWidget.data()); web && mItem && !mTemplateCss.isNull())
+            ReaderPagePool::shared()->recycle(web, pooledTemplate());
     }
     autoRemoveObservers();
     releaseRequest();
@@ -144,7 +157,38 @@ ThreadViewController *ThreadViewController::newThreadScreen() const
 
 ReaderWebView *ThreadViewController::createWebView(QWidget *parent)
 {
+    if (VTWebView *spare = ReaderPagePool::shared()->take(pooledTemplate())) {
+        spare->setParent(parent);
+        mPooledView = spare;
+        return spare;
+    }
     return new VTWebView(parent);
+}
+
+void ThreadViewController::rememberTemplate()
+{
+    mTemplateCss = templateCss();
+    ThreadPageHtml::Header header;
+    header.reply = ThreadPageHtml::kUnknownCount;
+    header.currentPage = 1;
+    header.totalPage = 1;
+    header.showOption = true;
+    header.enableAuthorButton = enableAuthorButton();
+    mTemplateHeader = ThreadPageHtml::headerHtml(header);
+}
+
+ReaderPagePool::Template ThreadViewController::pooledTemplate() const
+{
+    ReaderPagePool::Template page;
+    if (mTemplateCss.isNull())
+        return page;
+    page.html = ThreadPageHtml::templateHtml(mTemplateCss, Settings::defaultSetting()->night(), mTemplateHeader);
+    if (mItem) {
+        const QUrl address(mItem->urlString());
+        if (address.isValid() && !address.isRelative() && !address.host().isEmpty())
+            page.baseURL = address.resolved(QUrl(QStringLiteral("/")));
+    }
+    return page;
 }
 
 bool ThreadViewController::eventFilter(QObject *watched, QEvent *event)
@@ -169,6 +213,7 @@ void ThreadViewController::loadView()
     Settings *settings = Settings::defaultSetting();
     platform::View::setBackgroundColor(root, settings->backgroundColor());
 
+    rememberTemplate();
     mWebView = createWebView(root);
     mWebViewWidget = mWebView->view();
     mWebView->view()->setParent(root);
@@ -568,6 +613,18 @@ bool ThreadViewController::loadTemplatePage()
     mTemplatePending = true;
     if (mItem) {
         mHtmlType = HtmlTemplate;
+        if (mPooledView) {
+            // The pool's page holds the template: the thread's address and
+            // header go in by script, and its load (done, or on its way)
+            // starts the parse as the template's own would.
+            runScript(ThreadPageHtml::baseScript(mItem->urlString()));
+            updateHeaderSection(mItem->title(), mItem->mAccessNumber(), mItem->mReplyNumber(),
+                                quint64(std::max(1, mItem->mLastPageIndex())),
+                                quint64(std::max(0, mItem->mTotalPages())), mViewType > 0, true);
+            if (mPooledView->isDocumentLoaded())
+                platform::Delayed::nextTurn(this, [this] { webViewDidFinishLoad(mWebView, true); });
+            return true;
+        }
         mWebView->loadHTMLString(templateHtml(), QUrl(mItem->urlString()));
     } else {
         mHtmlType = HtmlHelp;
@@ -645,9 +702,17 @@ void ThreadViewController::webViewDidFinishLoad(ReaderWebView *, bool ok)
 {
     // Refused navigations end as failed loads; only the template's own first
     // successful load starts the parse.
+    if (mTemplatePending && !ok && mPooledView) {
+        // The pool's page did not load: the template is loaded here.
+        mPooledView.clear();
+        mHtmlType = HtmlNothing;
+        loadTemplatePage();
+        return;
+    }
     if (!mTemplatePending || !ok)
         return;
     mTemplatePending = false;
+    mPooledView.clear();
     updateFromTheme();
     updateFromBrightness();
     updateFromFontChanged();
@@ -657,7 +722,10 @@ void ThreadViewController::webViewDidFinishLoad(ReaderWebView *, bool ok)
         mShowToolbar = true;
         layoutViews();
         platform::Delayed::nextTurn(this, [this] { showActive(); });
-        platform::Delayed::after(this, kStarParseKey, kStarParseDelayMs, [this] { starParse(); });
+        // The parse starts on the next turn, once the page is in place. (A
+        // phone waits 150 ms here for its screen animation; here the pause
+        // would only delay every thread's first floors.)
+        platform::Delayed::after(this, kStarParseKey, 0, [this] { starParse(); });
         platform::Delayed::nextTurn(this, [this] { updateLinkbutton(); });
         platform::Delayed::after(this, kHideNavKey, kFirstNavHideMs, [this] { hideNav(); });
     } else {

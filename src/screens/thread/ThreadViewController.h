@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forum/model/BBSModel.h"
+#include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ReaderWebViewDelegate.h"
 #include "screens/thread/ThreadPageHtml.h"
 #include "screens/thread/VTWebDelegate.h"
@@ -17,6 +18,7 @@ class BBSContentParser;
 class QLabel;
 class QToolButton;
 class ReaderWebView;
+class VTWebView;
 
 namespace platform {
 class ActivityIndicatorView;
@@ -62,6 +64,10 @@ public:
     // The screen a list opens for a thread: this edition's class, with the
     // item set. The caller pushes it.
     static ThreadViewController *create(const BBSItemPtr &item, QObject *parent = nullptr);
+    // Has a web view with this edition's template loaded ready for the
+    // first thread the user opens (the application calls it once it has
+    // launched).
+    static void prepareReaderPage();
 
     explicit ThreadViewController(QObject *parent = nullptr);
     ~ThreadViewController() override;
@@ -247,8 +253,12 @@ Q_SIGNALS:
     void pageFailed();
 
 protected:
-    // The web view the screen shows; the base makes a VTWebView.
+    // The web view the screen shows; the base takes the reader page pool's
+    // spare when it holds this screen's template, else makes a VTWebView.
     virtual ReaderWebView *createWebView(QWidget *parent);
+    // The template document a pooled web view holds for this screen: the
+    // page with an empty header, loaded against the thread's site root.
+    ReaderPagePool::Template pooledTemplate() const;
     // Whether the layout is the tablet's.
     virtual bool isTabletLayout() const;
     // A new screen of this screen's class for an inner thread link.
@@ -256,6 +266,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Keeps what the pooled template is made of (hooks can't be asked
+    // once the screen is going).
+    void rememberTemplate();
     void layoutViews();
     void buildLoadingPanel(QWidget *parent);
     void buildToolbar(QWidget *parent);
@@ -296,6 +309,13 @@ private:
     // The template asked for and not loaded yet: only its first successful
     // load starts the parse.
     bool mTemplatePending = false;
+    // The web view came from the pool with the template loaded, or
+    // loading: the template is not loaded again.
+    QPointer<VTWebView> mPooledView;
+    // The pooled template's styles and scripts and its header, kept for
+    // the pool when the screen goes (rememberTemplate()).
+    QString mTemplateCss;
+    QString mTemplateHeader;
     QString mShouldPushImageURL;
     QString mOpenURL;
     QString mSaveImageURL;

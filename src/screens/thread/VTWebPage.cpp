@@ -1,5 +1,7 @@
 #include "screens/thread/VTWebPage.h"
 
+#include "screens/thread/ReaderPagePool.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -55,14 +57,7 @@ VTWebPage::~VTWebPage() = default;
 
 QWebEngineProfile *VTWebPage::readerProfile()
 {
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        // No storage name: off the record.
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    }
-    return profile;
+    return ReaderPagePool::shared()->profile();
 }
 
 bool VTWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

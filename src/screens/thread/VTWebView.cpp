@@ -180,6 +180,27 @@ void VTWebView::loadHTMLString(const QString &html, const QUrl &baseURL)
     mPage->setHtml(html, baseURL);
 }
 
+void VTWebView::resetForReuse()
+{
+    ++mHostGeneration;
+    mVtWebDelegate = nullptr;
+    mPageDelegate = nullptr;
+    mCustomMenuActions.clear();
+    mDisableWebMenu = true;
+    mPendingScripts.clear();
+    platform::Delayed::cancelAll(this);
+    mSingleTapTimer.stop();
+    mPullRelease.stop();
+    mIsDragging = false;
+    mPull = 0;
+    placeHeader();
+    stopScrolling();
+    mSliderTopValue = 20;
+    mSliderBottomValue = 60;
+    mPullUpTextValue.clear();
+    mPullDownTextValue.clear();
+}
+
 void VTWebView::stopLoading()
 {
     mPage->triggerAction(QWebEnginePage::Stop);
@@ -201,8 +222,9 @@ void VTWebView::runScript(const QString &script, const ScriptAnswer &answer)
         return;
     }
     QPointer<VTWebView> guard(this);
-    mPage->runJavaScript(script, [guard, answer](const QVariant &result) {
-        if (guard)
+    const quint64 generation = mHostGeneration;
+    mPage->runJavaScript(script, [guard, generation, answer](const QVariant &result) {
+        if (guard && guard->mHostGeneration == generation)
             answer(result);
     });
 }

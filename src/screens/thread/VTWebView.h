@@ -80,6 +80,11 @@ public:
 
     // Whether the document asked for last has loaded.
     bool isDocumentLoaded() const { return !mDocumentPending; }
+    // Ready for another host: no delegates, no host menu items, no scripts
+    // waiting, no pull or slider showing, and no answer still due to the
+    // old host's scripts reaches anyone. The document stays until the next
+    // load.
+    void resetForReuse();
 
     // --- Margins and texts ---
     qreal mSliderMeginTop() const { return mSliderTopValue; }
@@ -170,6 +175,8 @@ private:
 
     bool mDocumentPending = false;
     QList<QPair<QString, ScriptAnswer>> mPendingScripts;
+    // Counts resets: a script answer is delivered only in the host's time.
+    quint64 mHostGeneration = 0;
 
     VTWebScrollView *mWebScrollView = nullptr;
     QWidget *mRefreshHeaderView = nullptr;

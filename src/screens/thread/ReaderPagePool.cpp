@@ -1,0 +1,75 @@
+#include "screens/thread/ReaderPagePool.h"
+
+#include "screens/thread/VTWebView.h"
+
+#include <QCoreApplication>
+#include <QWebEngineProfile>
+
+ReaderPagePool *ReaderPagePool::shared()
+{
+    static QPointer<ReaderPagePool> pool;
+    if (!pool)
+        pool = new ReaderPagePool();
+    return pool;
+}
+
+ReaderPagePool::ReaderPagePool() : QObject(QCoreApplication::instance())
+{
+    // No storage name: off the record, nothing written to disk.
+    mProfile = new QWebEngineProfile(this);
+    mProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    mProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+}
+
+ReaderPagePool::~ReaderPagePool()
+{
+    // The spare's page goes before the profile it lives on.
+    clear();
+}
+
+VTWebView *ReaderPagePool::take(const Template &page)
+{
+    if (!mSpare || !page.isValid() || !(page == mSpareTemplate))
+        return nullptr;
+    VTWebView *view = mSpare;
+    mSpare.clear();
+    mSpareTemplate = {};
+    return view;
+}
+
+void ReaderPagePool::prepare(const Template &page)
+{
+    if (!page.isValid() || (mSpare && page == mSpareTemplate))
+        return;
+    keep(new VTWebView(), page);
+}
+
+void ReaderPagePool::recycle(VTWebView *view, const Template &page)
+{
+    if (!view)
+        return;
+    if (!page.isValid() || (mSpare && page == mSpareTemplate)) {
+        delete view;
+        return;
+    }
+    keep(view, page);
+}
+
+void ReaderPagePool::keep(VTWebView *view, const Template &page)
+{
+    if (view != mSpare)
+        clear();
+    view->setParent(nullptr);
+    view->hide();
+    view->resetForReuse();
+    view->loadHTMLString(page.html, page.baseURL);
+    mSpare = view;
+    mSpareTemplate = page;
+}
+
+void ReaderPagePool::clear()
+{
+    delete mSpare.data();
+    mSpare.clear();
+    mSpareTemplate = {};
+}
