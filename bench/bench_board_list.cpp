@@ -4,9 +4,13 @@
 //
 // BM_BoardToRows times both in each iteration and reports the medians:
 //   fetch_parse_ms  the request through the fake service and the parse,
-//   screen_ms       the board page made, shown and its rows in the table,
+//   screen_ms       the board page made and shown, to the last of its rows'
+//                   cells shown in the table (as the reader's benchmark
+//                   counts the floors in the page's document),
 //   added_ms        screen_ms - fetch_parse_ms,
-//   ratio           screen_ms / fetch_parse_ms (goal: at most 1.5).
+//   ratio           screen_ms / fetch_parse_ms (goal: at most 1.5),
+//   painted_ms      to the first paint of those rows, and
+//   ratio_painted   painted_ms / fetch_parse_ms, for the whole picture.
 
 #include "FakeService.h"
 #include "forum/model/BBSTopic.h"
@@ -14,6 +18,7 @@
 #include "foundation/net/HttpRequest.h"
 #include "platform/NetworkProxy.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
 
 #include <QApplication>
@@ -90,8 +95,49 @@ double fetchAndParse()
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// The board page made and shown; done when the table shows its rows.
-double boardToRows()
+// Tells when the rows of a table were shown (their cells placed in it) and
+// when the first of them was painted.
+class RowWatch : public QObject
+{
+public:
+    RowWatch(platform::TableView *table, const QElapsedTimer &clock) : mTable(table), mClock(clock)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~RowWatch() override { qApp->removeEventFilter(this); }
+    double lastShown = -1;
+    double painted = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool show = event->type() == QEvent::Show;
+        if ((!show && event->type() != QEvent::Paint) || painted >= 0 || !watched->isWidgetType())
+            return false;
+        // A row's cell, or some part of one.
+        for (auto *w = static_cast<QWidget *>(watched); w && w != mTable; w = w->parentWidget()) {
+            if (qobject_cast<platform::TableViewCell *>(w)) {
+                if (mTable->isAncestorOf(w))
+                    (show ? lastShown : painted) = double(mClock.nsecsElapsed()) / 1e6;
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    platform::TableView *mTable;
+    const QElapsedTimer &mClock;
+};
+
+struct Shown
+{
+    double placed = -1;  // the rows' cells in the table
+    double painted = -1; // and the first of them painted
+};
+
+// The board page made and shown, to its rows in the table and painted.
+Shown boardToRows()
 {
     QElapsedTimer clock;
     clock.start();
@@ -102,12 +148,12 @@ double boardToRows()
     view->resize(375, 667);
     view->show();
     platform::TableView *table = screen->tableView();
+    const RowWatch watch(table, clock);
     const bool shown = spin([&] {
         return !screen->isLoading() && screen->items() && screen->items()->size() == kRows
-            && table->numberOfRows(0) == kRows + 1 && !table->visibleCells().isEmpty();
+            && table->numberOfRows(0) == kRows + 1 && !table->visibleCells().isEmpty() && watch.painted >= 0;
     });
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    return shown ? ms : -1;
+    return shown ? Shown{watch.lastShown, watch.painted} : Shown{};
 }
 
 double median(std::vector<double> values)
@@ -122,27 +168,32 @@ double median(std::vector<double> values)
 void BM_BoardToRows(benchmark::State &state)
 {
     std::vector<double> baseline;
-    std::vector<double> screen;
+    std::vector<double> placed;
+    std::vector<double> painted;
     // The first page of each is not part of the measure.
     boardToRows();
     fetchAndParse();
     for (auto _ : state) {
         const double base = fetchAndParse();
-        const double shown = boardToRows();
-        if (base < 0 || shown < 0) {
+        const Shown shown = boardToRows();
+        if (base < 0 || shown.painted < 0) {
             state.SkipWithError("the board did not arrive");
             return;
         }
         baseline.push_back(base);
-        screen.push_back(shown);
-        state.SetIterationTime(shown / 1000.0);
+        placed.push_back(shown.placed);
+        painted.push_back(shown.painted);
+        state.SetIterationTime(shown.placed / 1000.0);
     }
     const double b = median(baseline);
-    const double s = median(screen);
+    const double s = median(placed);
+    const double p = median(painted);
     state.counters["fetch_parse_ms"] = b;
     state.counters["screen_ms"] = s;
     state.counters["added_ms"] = s - b;
     state.counters["ratio"] = b > 0 ? s / b : 0;
+    state.counters["painted_ms"] = p;
+    state.counters["ratio_painted"] = b > 0 ? p / b : 0;
 }
 BENCHMARK(BM_BoardToRows)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

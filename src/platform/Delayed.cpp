@@ -61,10 +61,42 @@ void dropTimer(const std::optional<QPointer<QTimer>> &taken)
         (*taken)->deleteLater();
 }
 
-// Starts the timer of a registered call; runs on the owner's thread, where
-// the timer must live.
+// Forgets its call when it goes: a next-turn call dropped with its owner
+// leaves nothing behind in the registry.
+struct Forget
+{
+    explicit Forget(quint64 call) : id(call) {}
+    Forget(const Forget &) = delete;
+    Forget &operator=(const Forget &) = delete;
+    const quint64 id;
+    ~Forget()
+    {
+        QMutexLocker locker(&registry().lock);
+        registry().take(id);
+    }
+};
+
+// Starts a registered call; runs on the owner's thread. A next-turn call is
+// a queued call on the owner (no timer to make, start and delete), run
+// after the events already posted; a later one runs on a timer there.
 void arm(quint64 id, QObject *owner, int ms, std::function<void()> call)
 {
+    if (ms <= 0) {
+        auto forget = std::make_shared<Forget>(id);
+        QMetaObject::invokeMethod(
+            owner,
+            [id, forget, call = std::move(call)] {
+                bool pending = false;
+                {
+                    QMutexLocker locker(&registry().lock);
+                    pending = registry().take(id).has_value();
+                }
+                if (pending)
+                    call();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     auto *timer = new QTimer(owner);
     timer->setSingleShot(true);
     {

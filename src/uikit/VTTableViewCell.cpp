@@ -30,7 +30,6 @@ void VTTableViewCell::commonSetup()
     line->setGeometry(contentView()->rect());
     line->setCell(this);
     mLine = line;
-    setBackgroundView(new QWidget);
     line->lower();
     line->show();
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/TableView.h"
 
+#include <QCoreApplication>
+
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -272,16 +274,16 @@ void TableView::takeFromPool(TableViewCell *cell)
         it->removeAll(cell);
 }
 
-void TableView::placeCell(const IndexPath &path, const QRect &frame)
+bool TableView::placeCell(const IndexPath &path, const QRect &frame)
 {
     if (QPointer<TableViewCell> shown = mVisible.value(path)) {
         setSubviewFrame(shown, frame);
-        return;
+        return false;
     }
     mVisible.remove(path);
     TableViewCell *cell = mDataSource ? mDataSource->cellForRow(this, path) : nullptr;
     if (!cell)
-        return;
+        return false;
     takeFromPool(cell);
     // The same cell given for another row (a cell its maker keeps) moves here.
     for (auto it = mVisible.begin(); it != mVisible.end();) {
@@ -302,6 +304,7 @@ void TableView::placeCell(const IndexPath &path, const QRect &frame)
         cell->setSelected(selected);
     if (mTableDelegate)
         mTableDelegate->willDisplayCell(this, cell, path);
+    return true;
 }
 
 void TableView::layoutContent()
@@ -348,8 +351,14 @@ void TableView::layoutContent()
     }
     QList<IndexPath> order(wanted.cbegin(), wanted.cend());
     std::sort(order.begin(), order.end());
+    bool placed = false;
     for (const IndexPath &path : order)
-        placeCell(path, rectForRow(path));
+        placed = placeCell(path, rectForRow(path)) || placed;
+    // A widget shown asks, on the next turn, to be painted. Taken now, those
+    // requests join a paint already pending (after a scroll or a move, say),
+    // so the new rows are painted once, not twice.
+    if (placed)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     placeHeaders(top, bottom);
     raiseOverlays();
     mInLayout = false;

@@ -128,7 +128,8 @@ private:
     };
 
     void computeLayout();
-    void placeCell(const IndexPath &indexPath, const QRect &frame);
+    // Places the row's cell; true when a cell was newly shown for it.
+    bool placeCell(const IndexPath &indexPath, const QRect &frame);
     void retire(TableViewCell *cell);
     void takeFromPool(TableViewCell *cell);
     void placeHeaders(qreal top, qreal bottom);
