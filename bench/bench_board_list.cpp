@@ -12,11 +12,11 @@
 //   painted_ms      to the first paint of those rows, and
 //   ratio_painted   painted_ms / fetch_parse_ms, for the whole picture.
 
+#include "BenchScreens.h"
 #include "FakeService.h"
 #include "forum/model/BBSTopic.h"
 #include "forum/parsers/dravikTopicParser.h"
 #include "foundation/net/HttpRequest.h"
-#include "platform/NetworkProxy.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkProxy>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -62,18 +61,6 @@ QString boardPage()
     return html;
 }
 
-bool spin(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 double fetchAndParse()
 {
     QElapsedTimer clock;
@@ -83,7 +70,7 @@ double fetchAndParse()
     QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) { ended = true; });
     QObject::connect(&request, &HttpRequest::failed, [&](HttpRequest *) { ended = true; });
     request.startAsynchronous();
-    spin([&] { return ended; });
+    bench::spin([&] { return ended; });
     auto parser = BBSHtmlParser::initWithGBKData<dravikTopicParser>(request.responseData(), kAddress);
     if (!parser)
         return -1;
@@ -149,20 +136,11 @@ Shown boardToRows()
     view->show();
     platform::TableView *table = screen->tableView();
     const RowWatch watch(table, clock);
-    const bool shown = spin([&] {
+    const bool shown = bench::spin([&] {
         return !screen->isLoading() && screen->items() && screen->items()->size() == kRows
             && table->numberOfRows(0) == kRows + 1 && !table->visibleCells().isEmpty() && watch.painted >= 0;
     });
     return shown ? Shown{watch.lastShown, watch.painted} : Shown{};
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void BM_BoardToRows(benchmark::State &state)
@@ -185,9 +163,9 @@ void BM_BoardToRows(benchmark::State &state)
         painted.push_back(shown.painted);
         state.SetIterationTime(shown.placed / 1000.0);
     }
-    const double b = median(baseline);
-    const double s = median(placed);
-    const double p = median(painted);
+    const double b = bench::median(baseline);
+    const double s = bench::median(placed);
+    const double p = bench::median(painted);
     state.counters["fetch_parse_ms"] = b;
     state.counters["screen_ms"] = s;
     state.counters["added_ms"] = s - b;
@@ -209,14 +187,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("dravik-bench"));
 
     FakeService fake;
-    if (!fake.start())
+    if (!bench::serveThroughFake(fake))
         return 1;
-    // Everything else (the rule file's refresh, say): nothing, quickly.
-    fake.route({}, QString(), QStringLiteral("/"), FakeRoute::Prefix)->respond(FakeResponse(404, "none"));
     fake.route("GET", QStringLiteral("bbs.dravik.example"), QStringLiteral("/list-bench-1.shtml"))
         ->respond(FakeResponse::html(boardPage(), "gbk"));
-    qputenv("DRAVIK_PROXY", fake.proxyUrl().toUtf8());
-    platform::NetworkProxy::applyFromEnvironment();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

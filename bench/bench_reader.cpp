@@ -12,20 +12,19 @@
 // one finds the page of the screen before it ready, as a reader going back
 // to the list and opening the next thread does.
 
+#include "BenchScreens.h"
 #include "FakeService.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/Favories.h"
 #include "forum/model/History.h"
 #include "forum/parsers/dravikContentParser.h"
 #include "foundation/net/HttpRequest.h"
-#include "platform/NetworkProxy.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/ReaderWebView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkProxy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -76,19 +75,6 @@ QString threadPage()
 
 const QString kAddress = QStringLiteral("http://bbs.dravik.example/post-free-8001-1.shtml");
 
-// Runs the event loop until `done` or `ms` pass.
-bool spin(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 double fetchAndParse()
 {
     QElapsedTimer clock;
@@ -98,7 +84,7 @@ double fetchAndParse()
     QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) { ended = true; });
     QObject::connect(&request, &HttpRequest::failed, [&](HttpRequest *) { ended = true; });
     request.startAsynchronous();
-    spin([&] { return ended; });
+    bench::spin([&] { return ended; });
     auto parser = BBSHtmlParser::initWithGBKData<dravikContentParser>(request.responseData(), kAddress);
     if (!parser)
         return -1;
@@ -125,7 +111,7 @@ double tapToFloors()
     view->show();
     bool shown = false;
     QObject::connect(screen.get(), &ThreadViewController::pageShown, [&] { shown = true; });
-    if (!spin([&] { return shown; }))
+    if (!bench::spin([&] { return shown; }))
         return -1;
     // The section scripts run in order: this answer comes once they have.
     int floors = 0;
@@ -135,19 +121,10 @@ double tapToFloors()
                                               floors = v.toInt();
                                               answered = true;
                                           });
-    if (!spin([&] { return answered; }))
+    if (!bench::spin([&] { return answered; }))
         return -1;
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     return floors >= kFloors ? ms : -1;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void BM_TapToFloors(benchmark::State &state)
@@ -168,8 +145,8 @@ void BM_TapToFloors(benchmark::State &state)
         tap.push_back(shown);
         state.SetIterationTime(shown / 1000.0);
     }
-    const double b = median(baseline);
-    const double t = median(tap);
+    const double b = bench::median(baseline);
+    const double t = bench::median(tap);
     state.counters["fetch_parse_ms"] = b;
     state.counters["tap_ms"] = t;
     state.counters["added_ms"] = t - b;
@@ -191,14 +168,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("dravik-bench"));
 
     FakeService fake;
-    if (!fake.start())
+    if (!bench::serveThroughFake(fake))
         return 1;
-    // Pictures and everything else: nothing, quickly.
-    fake.route({}, QString(), QStringLiteral("/"), FakeRoute::Prefix)->respond(FakeResponse(404, "none"));
     fake.route("GET", QStringLiteral("bbs.dravik.example"), QStringLiteral("/post-free-8001-1.shtml"))
         ->respond(FakeResponse::html(threadPage(), "gbk"));
-    qputenv("DRAVIK_PROXY", fake.proxyUrl().toUtf8());
-    platform::NetworkProxy::applyFromEnvironment();
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--no-sandbox"))
         flags += " --no-sandbox";

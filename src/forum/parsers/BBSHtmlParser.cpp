@@ -102,6 +102,19 @@ QString appendComponent(const QUrl &url, QStringList parts, const QString &link)
     return hostRoot(url) + path + link;
 }
 
+// A "../" link: every "../" dropped, the rest put two components above the
+// end of `parts` (the page's path).
+QString appendAboveParent(const QUrl &url, QStringList parts, const QString &link)
+{
+    QString rest = link;
+    rest.remove(QStringLiteral("../"));
+    if (parts.size() >= 2)
+        parts.resize(parts.size() - 2);
+    else
+        parts.clear();
+    return appendComponent(url, parts, rest);
+}
+
 QString percentDecodedWhenEscaped(const QString &text)
 {
     if (!text.contains(QLatin1Char('%')))
@@ -332,15 +345,8 @@ QString BBSHtmlParser::addURLAllPath(const QString &link) const
         return QString();
     const QUrl url = escapedUrl(mPageUrl);
     QStringList parts = pathComponents(decodedPath(url));
-    if (trimmed.startsWith(QLatin1String("../"))) {
-        QString rest = trimmed;
-        rest.remove(QStringLiteral("../"));
-        if (parts.size() >= 2)
-            parts.resize(parts.size() - 2);
-        else
-            parts.clear();
-        return appendComponent(url, parts, rest);
-    }
+    if (trimmed.startsWith(QLatin1String("../")))
+        return appendAboveParent(url, parts, trimmed);
     if (mPageUrl.endsWith(QLatin1Char('/')))
         return mPageUrl + trimmed;
     if (trimmed.startsWith(QLatin1Char('?')))
@@ -365,15 +371,8 @@ QString BBSHtmlParser::AddAllURLStr(const QString &base, const QString &link)
     if (trimmed.startsWith(QLatin1Char('/')))
         return QStringLiteral("http://") + url.host() + trimmed;
     QStringList parts = pathComponents(decodedPath(url));
-    if (trimmed.startsWith(QLatin1String("../"))) {
-        QString rest = trimmed;
-        rest.remove(QStringLiteral("../"));
-        if (parts.size() >= 2)
-            parts.resize(parts.size() - 2);
-        else
-            parts.clear();
-        return appendComponent(url, parts, rest);
-    }
+    if (trimmed.startsWith(QLatin1String("../")))
+        return appendAboveParent(url, parts, trimmed);
     if (base.endsWith(QLatin1Char('/')))
         return base + trimmed;
     if (parts.isEmpty())

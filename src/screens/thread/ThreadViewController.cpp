@@ -935,14 +935,19 @@ void ThreadViewController::movePage(int delta)
 {
     const int current = linkCurrentPage();
     const QString link = delta > 0 ? mNextLinks->nextPageLink() : mNextLinks->prevPageLink();
-    if (!link.isEmpty()) {
-        mLoadingPage = delta > 0 ? mLoadingPage + 1 : current - 1;
-        generateLoadingHtml(mLoadingPage);
-        showActive();
-        parsePage(link);
-    } else {
+    if (!loadPageLink(delta > 0 ? mLoadingPage + 1 : current - 1, link))
         goToPage(current + delta);
-    }
+}
+
+bool ThreadViewController::loadPageLink(int page, const QString &link)
+{
+    if (link.isEmpty())
+        return false;
+    mLoadingPage = page;
+    generateLoadingHtml(page);
+    showActive();
+    parsePage(link);
+    return true;
 }
 
 void ThreadViewController::prevPage()
@@ -961,15 +966,8 @@ void ThreadViewController::firstPage()
     if (mLoadingPage <= 1 || !mNextLinks)
         return;
     pageCurl(false);
-    const QString link = mNextLinks->firstPageLink();
-    if (!link.isEmpty()) {
-        mLoadingPage = 1;
-        generateLoadingHtml(1);
-        showActive();
-        parsePage(link);
-    } else {
+    if (!loadPageLink(1, mNextLinks->firstPageLink()))
         goToPage(1);
-    }
 }
 
 void ThreadViewController::endPage()
@@ -981,13 +979,7 @@ void ThreadViewController::endPage()
     if (isDownloading() && mLoadingPage != current)
         return;
     pageCurl(true);
-    const QString link = mNextLinks->lastPageLink();
-    if (!link.isEmpty()) {
-        mLoadingPage = total;
-        generateLoadingHtml(total);
-        showActive();
-        parsePage(link);
-    } else {
+    if (!loadPageLink(total, mNextLinks->lastPageLink())) {
         startUserReflushEvent();
         goToPage(total);
     }

@@ -280,6 +280,8 @@ private:
     void pageCurl(bool up);
     void toggleBar();
     void movePage(int delta);
+    // Loads `page` from a paging link of the page shown; false for no link.
+    bool loadPageLink(int page, const QString &link);
     void showTipLoaded();
     void askOpenLink(const QString &address);
     QString bundlePage(const QString &name) const;

@@ -1,0 +1,53 @@
+#pragma once
+
+// What the benchmarks of whole screens share: the event loop driven until
+// a screen is done, medians, and the fake service every request goes to.
+
+#include "FakeService.h"
+#include "platform/NetworkProxy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+// Runs the event loop until `done` or `ms` pass; false on time-out.
+inline bool spin(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Starts `fake` and sends every request of the process through it; what it
+// has no route for is answered 404 at once. False when it did not start.
+inline bool serveThroughFake(FakeService &fake)
+{
+    if (!fake.start())
+        return false;
+    fake.route({}, QString(), QStringLiteral("/"), FakeRoute::Prefix)->respond(FakeResponse(404, "none"));
+    qputenv("DRAVIK_PROXY", fake.proxyUrl().toUtf8());
+    platform::NetworkProxy::applyFromEnvironment();
+    return true;
+}
+
+} // namespace bench
