@@ -310,9 +310,14 @@ TEST_F(PassportLogin, CancelBetweenHopsEndsTheLoginCancelled)
 {
     routeHops();
     std::atomic<bool> jumped = false;
-    mJumpRoute->handle([&jumped](const FakeRequest &) {
+    std::atomic<bool> cancelled = false;
+    mJumpRoute->handle([&jumped, &cancelled](const FakeRequest &) {
         jumped = true;
-        return FakeResponse::html(u"ok"_s, "gbk").withCookie("sso=S1; path=/; domain=.dravik.example").withDelay(300);
+        // The hop is answered only once the login was cancelled, however
+        // late the test gets to it on a loaded machine.
+        for (int waited = 0; waited < 5000 && !cancelled; waited += 10)
+            QThread::msleep(10);
+        return FakeResponse::html(u"ok"_s, "gbk").withCookie("sso=S1; path=/; domain=.dravik.example");
     });
     routeLogin({successPage()});
     LoginResult result;
@@ -324,6 +329,7 @@ TEST_F(PassportLogin, CancelBetweenHopsEndsTheLoginCancelled)
                           });
     ASSERT_TRUE(test::waitUntil([&] { return jumped.load(); }));
     mUser->cancelLogin();
+    cancelled = true;
     ASSERT_TRUE(test::waitUntil([&] { return result.calls == 1; }));
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->code, 999);
