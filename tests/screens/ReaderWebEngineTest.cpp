@@ -329,6 +329,7 @@ TEST(ReaderPagePool, KeepsOneSpareForOneTemplate)
 
     pool->prepare(day);
     ASSERT_TRUE(pool->hasSpare());
+    EXPECT_TRUE(test::waitUntil([&] { return pool->isSpareReady(); }, 10000));
     EXPECT_EQ(pool->take(night), nullptr);
     EXPECT_EQ(pool->take(otherSite), nullptr);
     EXPECT_EQ(pool->take(ReaderPagePool::Template{}), nullptr);

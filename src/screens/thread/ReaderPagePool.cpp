@@ -67,6 +67,11 @@ void ReaderPagePool::keep(VTWebView *view, const Template &page)
     mSpareTemplate = page;
 }
 
+bool ReaderPagePool::isSpareReady() const
+{
+    return mSpare && mSpare->isDocumentLoaded();
+}
+
 void ReaderPagePool::clear()
 {
     delete mSpare.data();

@@ -51,6 +51,8 @@ public:
     void recycle(VTWebView *view, const Template &page);
 
     bool hasSpare() const { return !mSpare.isNull(); }
+    // A spare whose template has loaded.
+    bool isSpareReady() const;
     // Deletes the spare.
     void clear();
 
