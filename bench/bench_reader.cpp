@@ -185,5 +185,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ReaderPagePool::shared()->clear();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ReaderWebEngineEnvironment.h"
 
+#include "screens/thread/ReaderPagePool.h"
+
 #include "FakeSampleSite.h"
 #include "platform/NetworkProxy.h"
 
@@ -36,6 +38,8 @@ void ReaderWebEngineEnvironment::SetUp()
 
 void ReaderWebEngineEnvironment::TearDown()
 {
+    // The reader's spare page goes while the application is whole.
+    ReaderPagePool::shared()->clear();
     if (gFake) {
         gFake->stop();
         delete gFake;

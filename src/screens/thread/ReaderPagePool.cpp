@@ -19,6 +19,12 @@ ReaderPagePool::ReaderPagePool() : QObject(QCoreApplication::instance())
     mProfile = new QWebEngineProfile(this);
     mProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     mProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // A web view must go before the application starts to: the spare goes
+    // when the event loop ends, and no view is kept after that.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        mClosing = true;
+        clear();
+    });
 }
 
 ReaderPagePool::~ReaderPagePool()
@@ -39,7 +45,7 @@ VTWebView *ReaderPagePool::take(const Template &page)
 
 void ReaderPagePool::prepare(const Template &page)
 {
-    if (!page.isValid() || (mSpare && page == mSpareTemplate))
+    if (mClosing || !page.isValid() || (mSpare && page == mSpareTemplate))
         return;
     keep(new VTWebView(), page);
 }
@@ -48,7 +54,7 @@ void ReaderPagePool::recycle(VTWebView *view, const Template &page)
 {
     if (!view)
         return;
-    if (!page.isValid() || (mSpare && page == mSpareTemplate)) {
+    if (mClosing || !page.isValid() || (mSpare && page == mSpareTemplate)) {
         delete view;
         return;
     }

@@ -20,7 +20,10 @@ class VTWebView;
 // become the spare. At most one spare is kept.
 //
 // The pool is the application's child; it deletes the spare before the
-// profile. Main thread only.
+// profile. A web view must not outlive the start of the application's
+// destruction: the spare goes when the event loop ends (and the pool keeps
+// no view after that); a program without one calls clear() before it ends.
+// Main thread only.
 class ReaderPagePool : public QObject
 {
     Q_OBJECT
@@ -63,4 +66,5 @@ private:
     QWebEngineProfile *mProfile = nullptr;
     QPointer<VTWebView> mSpare;
     Template mSpareTemplate;
+    bool mClosing = false;
 };
