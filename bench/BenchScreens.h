@@ -4,11 +4,14 @@
 // a screen is done, medians, and the fake service every request goes to.
 
 #include "FakeService.h"
+#include "foundation/net/HttpRequest.h"
 #include "platform/NetworkProxy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -36,6 +39,34 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// A throw-away home and the offscreen platform (unless one is set), for a
+// benchmark program; made before its application, kept while it runs.
+class ScreenBenchHome
+{
+public:
+    ScreenBenchHome()
+    {
+        qputenv("DRAVIK_HOME", mHome.path().toUtf8());
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+private:
+    QTemporaryDir mHome;
+};
+
+// The body of `url` fetched the plain way; empty when nothing came.
+inline QByteArray fetch(const QUrl &url)
+{
+    HttpRequest request{url};
+    bool ended = false;
+    QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) { ended = true; });
+    QObject::connect(&request, &HttpRequest::failed, [&](HttpRequest *) { ended = true; });
+    request.startAsynchronous();
+    spin([&] { return ended; });
+    return request.responseData();
 }
 
 // Starts `fake` and sends every request of the process through it; what it

@@ -16,7 +16,6 @@
 #include "FakeService.h"
 #include "forum/model/BBSTopic.h"
 #include "forum/parsers/dravikTopicParser.h"
-#include "foundation/net/HttpRequest.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
@@ -24,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,13 +63,7 @@ double fetchAndParse()
 {
     QElapsedTimer clock;
     clock.start();
-    HttpRequest request{QUrl(kAddress)};
-    bool ended = false;
-    QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) { ended = true; });
-    QObject::connect(&request, &HttpRequest::failed, [&](HttpRequest *) { ended = true; });
-    request.startAsynchronous();
-    bench::spin([&] { return ended; });
-    auto parser = BBSHtmlParser::initWithGBKData<dravikTopicParser>(request.responseData(), kAddress);
+    auto parser = BBSHtmlParser::initWithGBKData<dravikTopicParser>(bench::fetch(QUrl(kAddress)), kAddress);
     if (!parser)
         return -1;
     const auto items = parser->getAllItems();
@@ -179,10 +171,7 @@ BENCHMARK(BM_BoardToRows)->UseManualTime()->Iterations(20)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("DRAVIK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::ScreenBenchHome home;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dravik-bench"));
 

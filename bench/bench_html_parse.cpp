@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchText.h"
+#include "BenchTurns.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
@@ -20,7 +21,6 @@
 #include <unicode/ucnv.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,30 +191,8 @@ void BM_ThreadPage_Layer(benchmark::State &state)
 void BM_ThreadPage_Ratio(benchmark::State &state)
 {
     checkSameAnswers();
-    using Clock = std::chrono::steady_clock;
-    double bareTotal = 0;
-    double layerTotal = 0;
-    bool bareFirst = true;
-    for (auto _ : state) {
-        double bare = 0;
-        double layer = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool runBare = (turn == 0) == bareFirst;
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(runBare ? bareRun(threadPage()) : layerRun(threadPage()));
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            (runBare ? bare : layer) = seconds;
-        }
-        bareFirst = !bareFirst;
-        bareTotal += bare;
-        layerTotal += layer;
-        state.SetIterationTime(layer);
-    }
-    const double iterations = double(state.iterations());
-    state.counters["bare_ms"] = bareTotal / iterations * 1000.0;
-    state.counters["layer_ms"] = layerTotal / iterations * 1000.0;
-    state.counters["ratio"] = bareTotal > 0 ? layerTotal / bareTotal : 0;
-    state.counters["goal"] = 1.3;
+    bench::timeInTurns(
+        state, [] { return bareRun(threadPage()); }, [] { return layerRun(threadPage()); }, "layer_ms", 1.3);
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include "forum/model/Favories.h"
 #include "forum/model/History.h"
 #include "forum/parsers/dravikContentParser.h"
-#include "foundation/net/HttpRequest.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ReaderWebView.h"
@@ -27,7 +26,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -81,13 +79,7 @@ double fetchAndParse()
 {
     QElapsedTimer clock;
     clock.start();
-    HttpRequest request{QUrl(kAddress)};
-    bool ended = false;
-    QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) { ended = true; });
-    QObject::connect(&request, &HttpRequest::failed, [&](HttpRequest *) { ended = true; });
-    request.startAsynchronous();
-    bench::spin([&] { return ended; });
-    auto parser = BBSHtmlParser::initWithGBKData<dravikContentParser>(request.responseData(), kAddress);
+    auto parser = BBSHtmlParser::initWithGBKData<dravikContentParser>(bench::fetch(QUrl(kAddress)), kAddress);
     if (!parser)
         return -1;
     benchmark::DoNotOptimize(parser->getLinkInfo());
@@ -161,10 +153,7 @@ BENCHMARK(BM_TapToFloors)->UseManualTime()->Iterations(15)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("DRAVIK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::ScreenBenchHome home;
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);

@@ -12,10 +12,12 @@
 #include "forum/model/BBSPost.h"
 #include "forum/parsers/dravikContentParser.h"
 #include "forum/rules/BBSParserCenter.h"
+#include "foundation/PropertyList.h"
 
 #include <benchmark/benchmark.h>
 
 #include "BenchText.h"
+#include "BenchTurns.h"
 
 #include <QTemporaryDir>
 
@@ -23,7 +25,6 @@
 
 #include <unicode/ucnv.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -106,49 +107,15 @@ const QByteArray &threadPage()
     return page;
 }
 
-// The rules of the "content" part of the rule file for this layout.
+// The shipped rule file: its "content" part follows this layout.
 QVariantMap threadRules()
 {
-    // Searches that want the first match say so ([1]): the search then stops
-    // there instead of testing the rest of the page. A reply's floor carries
-    // its poster and time as attributes; the starter's are in the page head.
-    const QString starter = u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
-                            u"/descendant::a[@uid][1]}}"_s;
-    const QString head = u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
-                         u"/descendant::div[@class='atl-info'][1]}}-|-{{getscope:alltext:text}}"_s;
-    const QVariantMap item{
-        {u"content"_s, u"{{scope:self}}-|-{{xpath:/descendant::div[contains(@class,'bbs-content')][1]}}"
-                       u"-|-{{getscope:html:html}}"_s},
-        {u"firstauthor"_s, QString(starter + u"-|-{{getscope:text:name}}"_s)},
-        {u"firstauthorid"_s, QString(starter + u"-|-{{getscope:attr:uid}}"_s)},
-        {u"firstdate"_s, u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
-                         u"/div[contains(@class,'atl-menu')][1]}}-|-{{getscope:attr:js_posttime}}"_s},
-        {u"author"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_username}}"_s},
-        {u"authorid"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:_host}}"_s},
-        {u"date"_s, u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:js_restime}}"_s},
-    };
-    const QString pages = u"{{scope:body}}-|-{{xpath:/descendant::div[@class='atl-pages'][1]/form"_s;
-    const QVariantMap content{
-        {u"posters"_s,
-         QVariantList{QVariantMap{
-             {u"path"_s,
-              u"{{scope:body}}-|-{{xpath:/descendant::div[@class='atl-item']}}-|-{{getscope:list:items}}"_s},
-             {u"item"_s, item}}}},
-        {u"info"_s,
-         QVariantMap{
-             {u"title"_s, u"{{scope:body}}-|-{{xpath:/descendant::div[@id='post_head'][1]"
-                          u"/descendant::span[@class='s_title'][1]}}-|-{{getscope:alltext:text}}"_s},
-             {u"access"_s, QString(head + u"-|-{{regex:(点击|访问数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)},
-             {u"reply"_s, QString(head + u"-|-{{regex:(回复|回复数)：\\s*(\\d+)}}-|-{{capture:2}}"_s)}}},
-        {u"nextLink"_s,
-         QVariantMap{{u"totalPage"_s, QVariantList{QVariantMap{
-                                          {u"path"_s, QString(pages + u"}}-|-{{getscope:attr:onsubmit}}"
-                                                                      u"-|-{{regex:,\\s*(\\d+)\\);}}"_s)}}}},
-                     {u"currentPage"_s,
-                      QVariantList{QVariantMap{
-                          {u"path"_s, QString(pages + u"/strong}}-|-{{getscope:text:text}}"_s)}}}}}},
-    };
-    return QVariantMap{{u"version"_s, 1}, {u"content"_s, content}};
+    const auto shipped = PropertyList::readFile(QStringLiteral(DRAVIK_SOURCE_DIR "/resources/shell.plist"));
+    if (!shipped || !shipped->toMap().value(u"content"_s).toMap().contains(u"posters"_s)) {
+        std::fprintf(stderr, "bench_thread_parse: the shipped rule file has no thread rules\n");
+        std::exit(1);
+    }
+    return shipped->toMap();
 }
 
 BBSParserCenter &center(bool rules)
@@ -222,30 +189,9 @@ void checkAnswers()
 void ratio(benchmark::State &state, bool rules)
 {
     checkAnswers();
-    using Clock = std::chrono::steady_clock;
-    double bareTotal = 0;
-    double parserTotal = 0;
-    bool bareFirst = true;
-    for (auto _ : state) {
-        double bare = 0;
-        double parsed = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool runBare = (turn == 0) == bareFirst;
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(runBare ? bareRun(threadPage()) : parserRun(threadPage(), rules));
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            (runBare ? bare : parsed) = seconds;
-        }
-        bareFirst = !bareFirst;
-        bareTotal += bare;
-        parserTotal += parsed;
-        state.SetIterationTime(parsed);
-    }
-    const double iterations = double(state.iterations());
-    state.counters["bare_ms"] = bareTotal / iterations * 1000.0;
-    state.counters["parser_ms"] = parserTotal / iterations * 1000.0;
-    state.counters["ratio"] = bareTotal > 0 ? parserTotal / bareTotal : 0;
-    state.counters["goal"] = 2.0;
+    bench::timeInTurns(
+        state, [] { return bareRun(threadPage()); }, [rules] { return parserRun(threadPage(), rules); },
+        "parser_ms", 2.0);
     state.counters["page_kb"] = double(threadPage().size()) / 1024.0;
 }
 

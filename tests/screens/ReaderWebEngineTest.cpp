@@ -317,6 +317,23 @@ TEST_F(ReaderWebEngine, AClosedScreensPageServesTheNextThreadWithNothingOfTheOld
     EXPECT_EQ(runScript(view, QStringLiteral("document.body.className")).toString(), QStringLiteral("day0"));
 }
 
+TEST_F(ReaderWebEngine, TheSpareMadeAtLaunchServesTheFirstThread)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    ReaderPagePool *pool = ReaderPagePool::shared();
+    pool->clear();
+    ThreadViewController::prepareReaderPage();
+    ASSERT_TRUE(pool->hasSpare());
+    ASSERT_TRUE(test::waitUntil([&] { return pool->isSpareReady(); }, 10000));
+
+    open(7500);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    // The screen took the launch's spare (the closed screen's view, finding
+    // a spare there, was let go).
+    EXPECT_FALSE(pool->hasSpare());
+    EXPECT_EQ(runScript(web(), QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 3);
+}
+
 TEST(ReaderPagePool, KeepsOneSpareForOneTemplate)
 {
     ReaderPagePool *pool = ReaderPagePool::shared();

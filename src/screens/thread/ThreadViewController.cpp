@@ -168,13 +168,7 @@ ReaderWebView *ThreadViewController::createWebView(QWidget *parent)
 void ThreadViewController::rememberTemplate()
 {
     mTemplateCss = templateCss();
-    ThreadPageHtml::Header header;
-    header.reply = ThreadPageHtml::kUnknownCount;
-    header.currentPage = 1;
-    header.totalPage = 1;
-    header.showOption = true;
-    header.enableAuthorButton = enableAuthorButton();
-    mTemplateHeader = ThreadPageHtml::headerHtml(header);
+    mTemplateHeader = blankHeaderHtml();
 }
 
 ReaderPagePool::Template ThreadViewController::pooledTemplate() const
@@ -487,11 +481,21 @@ QString ThreadViewController::templateCss()
 
 QString ThreadViewController::templateHtml()
 {
-    const QString header = mItem ? headerHtml(mItem->title(), mItem->mAccessNumber(), mItem->mReplyNumber(),
-                                              quint64(std::max(1, mItem->mLastPageIndex())),
-                                              quint64(std::max(0, mItem->mTotalPages())), mViewType > 0, true)
-                                 : headerHtml(QString(), 0, ThreadPageHtml::kUnknownCount, 1, 1, false, true);
-    return ThreadPageHtml::templateHtml(templateCss(), Settings::defaultSetting()->night(), header);
+    return ThreadPageHtml::templateHtml(templateCss(), Settings::defaultSetting()->night(), itemHeaderHtml());
+}
+
+QString ThreadViewController::blankHeaderHtml()
+{
+    return headerHtml(QString(), 0, ThreadPageHtml::kUnknownCount, 1, 1, false, true);
+}
+
+QString ThreadViewController::itemHeaderHtml()
+{
+    if (!mItem)
+        return blankHeaderHtml();
+    return headerHtml(mItem->title(), mItem->mAccessNumber(), mItem->mReplyNumber(),
+                      quint64(std::max(1, mItem->mLastPageIndex())), quint64(std::max(0, mItem->mTotalPages())),
+                      mViewType > 0, true);
 }
 
 QString ThreadViewController::headerHtml(const QString &title, quint64 access, quint64 reply, quint64 currentPage,
@@ -618,9 +622,7 @@ bool ThreadViewController::loadTemplatePage()
             // header go in by script, and its load (done, or on its way)
             // starts the parse as the template's own would.
             runScript(ThreadPageHtml::baseScript(mItem->urlString()));
-            updateHeaderSection(mItem->title(), mItem->mAccessNumber(), mItem->mReplyNumber(),
-                                quint64(std::max(1, mItem->mLastPageIndex())),
-                                quint64(std::max(0, mItem->mTotalPages())), mViewType > 0, true);
+            updateSection(0, itemHeaderHtml());
             if (mPooledView->isDocumentLoaded())
                 platform::Delayed::nextTurn(this, [this] { webViewDidFinishLoad(mWebView, true); });
             return true;
@@ -917,15 +919,22 @@ void ThreadViewController::pageCurl(bool)
         mWebView->stopLoading();
 }
 
-void ThreadViewController::nextPage()
+bool ThreadViewController::isPageMoveUnderway() const
 {
-    const int total = linkTotalPage();
-    const int current = linkCurrentPage();
-    if (mLoadingPage >= total || current >= total)
-        return;
     // One page move at a time: a second tap while the first one's page is
     // on its way does nothing.
-    if (isDownloading() && mLoadingPage != current)
+    return isDownloading() && mLoadingPage != linkCurrentPage();
+}
+
+bool ThreadViewController::canMoveForward() const
+{
+    const int total = linkTotalPage();
+    return mLoadingPage < total && linkCurrentPage() < total && !isPageMoveUnderway();
+}
+
+void ThreadViewController::nextPage()
+{
+    if (!canMoveForward())
         return;
     pageCurl(true);
     movePage(1);
@@ -952,10 +961,7 @@ bool ThreadViewController::loadPageLink(int page, const QString &link)
 
 void ThreadViewController::prevPage()
 {
-    const int current = linkCurrentPage();
-    if (mLoadingPage < 2 || current <= 1)
-        return;
-    if (isDownloading() && mLoadingPage != current)
+    if (mLoadingPage < 2 || linkCurrentPage() <= 1 || isPageMoveUnderway())
         return;
     pageCurl(false);
     movePage(-1);
@@ -972,12 +978,9 @@ void ThreadViewController::firstPage()
 
 void ThreadViewController::endPage()
 {
+    if (!canMoveForward())
+        return;
     const int total = linkTotalPage();
-    const int current = linkCurrentPage();
-    if (mLoadingPage >= total || current >= total)
-        return;
-    if (isDownloading() && mLoadingPage != current)
-        return;
     pageCurl(true);
     if (!loadPageLink(total, mNextLinks->lastPageLink())) {
         startUserReflushEvent();

@@ -117,6 +117,10 @@ public:
 
     // --- Document hooks ---
     virtual QString templateHtml();
+    // The header of a page with nothing loaded yet, and the one the item
+    // gives before its first page has come (the blank one without an item).
+    QString blankHeaderHtml();
+    QString itemHeaderHtml();
     virtual QString templateCss();
     virtual QString commonCss() { return QString(); }
     virtual QString customCss() { return QString(); }
@@ -280,6 +284,10 @@ private:
     void pageCurl(bool up);
     void toggleBar();
     void movePage(int delta);
+    // A page move's page is on its way.
+    bool isPageMoveUnderway() const;
+    // A later page exists and no move is underway.
+    bool canMoveForward() const;
     // Loads `page` from a paging link of the page shown; false for no link.
     bool loadPageLink(int page, const QString &link);
     void showTipLoaded();
