@@ -4,9 +4,11 @@
 
 #include "app/MainInterface.h"
 #include "forum/session/BBSCookieStorage.h"
+#include "forum/session/BBSUser.h"
 #include "forum/ui/BBSSimulate.h"
 #include "forum/ui/VTAscView.h"
 #include "platform/AlertPresenter.h"
+#include "platform/CredentialStore.h"
 #include "platform/Delayed.h"
 #include "platform/Analytics.h"
 #include "platform/NetworkProxy.h"
@@ -38,6 +40,13 @@ int main(int argc, char **argv)
     BBSCookieStorage::install();
     VTAscView::installAsVerifyPanel();
     BBSSimulate::install();
+    // Without a keyring a login still works, for this run; the reader is told
+    // once, when a login first needs the store.
+    platform::CredentialStore::setUnavailableNotice([] {
+        QMetaObject::invokeMethod(
+            qApp, [] { BBSUser::showStatusBarMessage(QStringLiteral("系统钥匙环没有应答：密码只保留到本次退出。")); },
+            Qt::QueuedConnection);
+    });
 
     int result = 0;
     {

@@ -321,7 +321,7 @@ void TopicViewController::requestFinished(HttpRequest *request)
 {
     if (!request || request != mURLRequest())
         return;
-    mLoader->requestFinished(NeedResponseData(request), request->url().toString());
+    mLoader->requestFinished(NeedResponseData(request), request->url().toString(), request->responseStatusCode());
 }
 
 void TopicViewController::requestFailed(HttpRequest *request)
