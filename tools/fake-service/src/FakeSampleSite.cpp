@@ -2,6 +2,7 @@
 
 #include "FakeCharset.h"
 #include "FakeService.h"
+#include "FakeWeatherSite.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,7 @@ QStringList FakeSampleSite::install(FakeService &service) const
             ->handle([hostFolder](const FakeRequest &request) { return answer(hostFolder, request); });
         hosts.append(host.toLower());
     }
+    FakeWeatherSite::install(service);
     return hosts;
 }
 
