@@ -1,6 +1,7 @@
 #include "app/MainInterface.h"
 
 #include "app/EmptyTabViewController.h"
+#include "app/WeatherPlacement.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "screens/browse/BrowseScreens.h"
@@ -99,6 +100,7 @@ MainInterface::~MainInterface()
 void MainInterface::build(AppDelegate *delegate)
 {
     mDelegate = delegate;
+    WeatherPlacement::install();
     auto *window = new platform::Window();
     window->setWindowTitle(QStringLiteral("dravik"));
     delegate->setWindow(window);

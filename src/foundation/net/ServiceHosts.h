@@ -23,6 +23,8 @@ public:
         Upload,     // picture upload
         Maker,      // the maker's server (rule file, review flag, promotion)
         Weather,    // the public weather service
+        WeatherMobile, // its mobile host
+        WeatherChart,  // its chart host
         // Secondary forum hosts that only the site classes read; none of
         // them is a session host.
         Avatar, // users' avatar pictures

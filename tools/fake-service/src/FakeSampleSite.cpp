@@ -4,6 +4,7 @@
 
 #include "FakeCharset.h"
 #include "FakeService.h"
+#include "FakeWeatherSite.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,7 @@ QStringList FakeSampleSite::install(FakeService &service) const
         hosts.append(host.toLower());
     }
     FakeSearchSite::install(service);
+    FakeWeatherSite::install(service);
     return hosts;
 }
 
