@@ -3,6 +3,7 @@
 #include "app/EmptyTabViewController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "screens/browse/AdsCellNativeAd.h"
 #include "screens/browse/BrowseScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
@@ -75,6 +76,7 @@ void MainInterface::setScreenFactory(Tab tab, ScreenFactory factory)
 
 MainInterface::MainInterface(QObject *parent) : QObject(parent)
 {
+    AdsCellNativeAd::install();
     build(new AppDelegate(EditionConfig::load(), this));
 }
 
