@@ -76,7 +76,6 @@ void MainInterface::setScreenFactory(Tab tab, ScreenFactory factory)
 
 MainInterface::MainInterface(QObject *parent) : QObject(parent)
 {
-    AdsCellNativeAd::install();
     build(new AppDelegate(EditionConfig::load(), this));
 }
 
@@ -101,6 +100,8 @@ MainInterface::~MainInterface()
 void MainInterface::build(AppDelegate *delegate)
 {
     mDelegate = delegate;
+    // The lists' native ad row comes from the ad layer.
+    AdsCellNativeAd::install();
     auto *window = new platform::Window();
     window->setWindowTitle(QStringLiteral("dravik"));
     delegate->setWindow(window);

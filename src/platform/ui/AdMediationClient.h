@@ -64,6 +64,9 @@ class AdMediationClient
 public:
     virtual ~AdMediationClient() = default;
 
+    // Whether this client can serve ads at all (the null client can't).
+    virtual bool servesAds() const { return true; }
+
     // A banner view for the app key and banner kind, or null when the client
     // serves no banners. The caller owns the view; it loads by itself and
     // reports to the delegate, which must outlive it or be cleared with
@@ -85,6 +88,7 @@ public:
 class NullAdMediationClient : public AdMediationClient
 {
 public:
+    bool servesAds() const override { return false; }
     QWidget *makeBanner(const QString &, int, QSize, AdBannerDelegate *) override { return nullptr; }
     void clearBannerDelegate(QWidget *) override {}
     void initializeNative(const QString &) override {}

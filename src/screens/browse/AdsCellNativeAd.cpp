@@ -1,7 +1,7 @@
 #include "screens/browse/AdsCellNativeAd.h"
 
 #include "screens/browse/BrowseServices.h"
-#include "shell/ads/AdCenter.h"
+#include "platform/ui/AdMediationClient.h"
 #include "shell/ads/VTAdsCell.h"
 
 AdsCellNativeAd::AdsCellNativeAd() : mCell(new VTAdsCell())
@@ -51,7 +51,7 @@ void AdsCellNativeAd::stop()
 void AdsCellNativeAd::install()
 {
     BrowseServices::nativeAd() = []() -> std::unique_ptr<TopicNativeAd> {
-        if (!AdCenter::hasCenter() || AdCenter::defaultCenter()->cellAdsID().size() < AdCenter::kMinPlacementLength)
+        if (!platform::AdMediationClient::shared()->servesAds())
             return nullptr;
         return std::make_unique<AdsCellNativeAd>();
     };

@@ -20,8 +20,8 @@ public:
     void willShow() override;
     void stop() override;
 
-    // The factory the lists use: a row only when the ad centre has a
-    // list-cell placement.
+    // The factory the lists use: a row only with an ad network that serves
+    // ads; it shows once its first ad has arrived.
     static void install();
 
 private:

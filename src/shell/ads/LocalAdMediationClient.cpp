@@ -57,8 +57,14 @@ public:
         setWordWrap(true);
         setTextFormat(Qt::PlainText);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("QLabel#adBanner { background: #f3efe0; color: #5a4a1a; "
-                                     "border-top: 1px solid #d8d0b0; font-size: 13px; }"));
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0xf3, 0xef, 0xe0));
+        colours.setColor(QPalette::WindowText, QColor(0x5a, 0x4a, 0x1a));
+        setPalette(colours);
+        QFont small = font();
+        small.setPixelSize(13);
+        setFont(small);
         platform::Delayed::nextTurn(this, [this] { load(); });
     }
 

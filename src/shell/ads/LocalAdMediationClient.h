@@ -25,6 +25,7 @@ public:
     explicit LocalAdMediationClient(const QString &host);
 
     QUrl baseUrl() const { return mBase; }
+    bool servesAds() const override { return !mBase.isEmpty(); }
 
     QWidget *makeBanner(const QString &appKey, int kind, QSize size, platform::AdBannerDelegate *delegate) override;
     void clearBannerDelegate(QWidget *banner) override;

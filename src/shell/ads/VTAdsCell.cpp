@@ -2,6 +2,7 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/net/HttpRequest.h"
+#include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/View.h"
 #include "shell/ads/AdCenter.h"
@@ -51,12 +52,22 @@ VTAdsCell::VTAdsCell(QWidget *parent)
 
     platform::NotificationCenter::defaultCenter()->addObserver(
         this, QString::fromLatin1(IMNativeExtended::kLoadFinishedNotification), &VTAdsCell::nativeAdLoadFinished);
-    if (AdCenter::hasCenter())
-        mNativeAd = AdCenter::defaultCenter()->getNativeAdsForType(0);
     mEnableImage = false;
+    // A list made while the application is still starting may come before
+    // the ad centre knows its placements: try again once on the next turn.
+    if (!setUpLoader())
+        platform::Delayed::nextTurn(this, [this] { setUpLoader(); });
+    updateBackground();
+}
+
+bool VTAdsCell::setUpLoader()
+{
+    if (mNativeAd || !AdCenter::hasCenter())
+        return mNativeAd != nullptr;
+    mNativeAd = AdCenter::defaultCenter()->getNativeAdsForType(0);
     if (mNativeAd)
         mNativeAd->startAdsUpdate();
-    updateBackground();
+    return mNativeAd != nullptr;
 }
 
 VTAdsCell::~VTAdsCell()
@@ -127,8 +138,11 @@ void VTAdsCell::updateBackground()
 {
     VTTableViewCell::updateBackground();
     const Settings *settings = Settings::defaultSetting();
-    mImgView->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px;")
-                                .arg(settings->borderColor().name()));
+    // The icon's rounded frame; style sheets are costly, so only a cell that
+    // shows its icon pays for one.
+    if (mEnableImage)
+        mImgView->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px;")
+                                    .arg(settings->borderColor().name()));
     setTextColor(mTitle, settings->frontColor());
     setTextColor(mDesc, settings->frontGrayColor());
     QPalette palette = mDownload->palette();

@@ -55,6 +55,9 @@ public:
     void layoutSubviews() override;
 
 private:
+    // Takes a list-cell loader from the ad centre and starts it; false when
+    // the centre has no list-cell placement (yet).
+    bool setUpLoader();
     void nativeAdLoadFinished(const platform::Notification &notification);
     void loadIcon(const QString &url);
 
