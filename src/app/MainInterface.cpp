@@ -4,6 +4,7 @@
 #include "app/WeatherPlacement.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "screens/browse/AdsCellNativeAd.h"
 #include "screens/browse/BrowseScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
@@ -101,6 +102,8 @@ void MainInterface::build(AppDelegate *delegate)
 {
     mDelegate = delegate;
     WeatherPlacement::install();
+    // The lists' native ad row comes from the ad layer.
+    AdsCellNativeAd::install();
     auto *window = new platform::Window();
     window->setWindowTitle(QStringLiteral("dravik"));
     delegate->setWindow(window);

@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("dravik"));
     QApplication::setOrganizationName(QStringLiteral("dravik"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚舟书简"));
+    QApplication::setApplicationVersion(QStringLiteral(DRAVIK_VERSION));
     platform::AlertPresenter::setShared(std::make_shared<platform::QtAlertPresenter>());
     // One cookie store for every request and web view; the account's verify
     // codes and hidden visits use the widget and web-engine implementations.

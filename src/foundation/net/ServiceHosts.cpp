@@ -26,6 +26,7 @@ constexpr Entry kEntries[] = {
     {ServiceHosts::Service::City, "ServiceHostCity", "city.dravik.example"},
     {ServiceHosts::Service::Focus, "ServiceHostFocus", "focus.dravik.example"},
     {ServiceHosts::Service::Search, "ServiceHostSearch", "search.dravik.example"},
+    {ServiceHosts::Service::Store, "ServiceHostStore", "store.dravik.example"},
 };
 
 const Entry &entry(ServiceHosts::Service service)

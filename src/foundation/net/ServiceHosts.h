@@ -31,6 +31,9 @@ public:
         City,   // the city boards' thread pages
         Focus,  // the focus list
         Search, // search result pages
+        // The application store: its web pages (review, product) and its
+        // look-up service.
+        Store,
     };
 
     // The host name in lower case: the setting when it holds one, else the
@@ -51,6 +54,7 @@ public:
     static QString uploadHost() { return host(Service::Upload); }
     static QString makerHost() { return host(Service::Maker); }
     static QString weatherHost() { return host(Service::Weather); }
+    static QString storeHost() { return host(Service::Store); }
 
     // Whether the URL is http(s) on exactly the service's host. A name that
     // only starts or ends like it (bbs.dravik.example.evil.test,
