@@ -512,6 +512,26 @@ TEST_F(BrowseScreensTest, AFailureOverTheCachedListIsStillShown)
     screenshots(u"browse-board-cached-failure"_s);
 }
 
+TEST_F(BrowseScreensTest, TheBoardDirectoryShowsAnErrorPageAsAFailure)
+{
+    auto route = mFake.route("GET", kForum, u"/"_s);
+    route->respond(FakeResponse::html(u"<html><body><h1>500 Internal Server Error</h1></body></html>"_s, "gbk")
+                       .withStatus(500));
+    auto *directory = new ListViewController_iPhone;
+    show(directory);
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() >= 1 && !directory->isLoading(); }, 8000));
+    settle();
+    EXPECT_TRUE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
+    EXPECT_FALSE(Settings::defaultSetting()->bbsArray().has_value());
+
+    // F5 asks again; once the forum answers, the boards come.
+    mFake.removeRoute(route);
+    mWindow->activateWindow();
+    QApplication::setActiveWindow(mWindow.get());
+    QTest::keyClick(mWindow.get(), Qt::Key_F5);
+    EXPECT_TRUE(test::waitUntil([] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+}
+
 TEST_F(BrowseScreensTest, SessionCookiesGoOnlyToForumHosts)
 {
     // A list whose address comes from a page and points elsewhere.
