@@ -20,7 +20,6 @@
 #include "uikit/ChannelScrollView.h"
 #include "uikit/ChannelView.h"
 #include "uikit/MoreCell.h"
-#include "uikit/UIViewControllerImageBackButton.h"
 
 #include <QEvent>
 #include <QLineEdit>
