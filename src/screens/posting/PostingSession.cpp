@@ -53,6 +53,12 @@ QString PostingSession::newThreadLogin(qint32 *status)
     return QString();
 }
 
+bool PostingSession::hasStoredAccount()
+{
+    const Settings *settings = Settings::defaultSetting();
+    return settings->username().size() >= 2 && settings->password().size() >= 2;
+}
+
 QString PostingSession::loginErrorMessage()
 {
     const QString error = BBSLoginCenter::loginCenter()->currentUser()->latestErrorMessage();

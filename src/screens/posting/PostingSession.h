@@ -26,6 +26,9 @@ public:
     // The login step of a new thread: status 1 when logged in (logging in
     // with the stored account when needed), else 2 (or 3) and a message.
     static QString newThreadLogin(qint32 *status);
+    // Whether the settings hold an account name and password the login can
+    // use (each at least 2 characters).
+    static bool hasStoredAccount();
     // The account's last login error, else "登录失败".
     static QString loginErrorMessage();
 

@@ -46,7 +46,7 @@ std::optional<QString> ThreadPosting::ReplyPostWithHandleLogin(ReplyTextViewCont
         *status = 4;
         return PostingSession::kNoNetworkMessage;
     }
-    if (!center->currentUser()->canLogin()) {
+    if (!center->currentUser()->canLogin() && !PostingSession::hasStoredAccount()) {
         *status = 2;
         return PostingSession::kNoAccountMessage;
     }

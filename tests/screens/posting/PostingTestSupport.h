@@ -157,11 +157,12 @@ public:
     QStringList addedAddresses;
     int images = 0;
     std::function<void()> onClose;
+    QByteArray userAgent = "posting-test";
 
     void hideMBActive() override { ++hides; }
     void setRequestCurrentUserAgent(HttpRequest *request) override
     {
-        request->addRequestHeader("User-Agent", "posting-test");
+        request->addRequestHeader("User-Agent", userAgent);
     }
     void deleteCacheData() override { ++deletes; }
     void autoPopViewController() override
