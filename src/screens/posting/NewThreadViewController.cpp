@@ -335,3 +335,19 @@ void NewThreadViewController::handleCustomTopViewAtViewDidLoad()
     resetView(mNav, 20, 0);
     resetView(mTableView, 20, -20);
 }
+
+void NewThreadViewController::viewWillAppear(bool animated)
+{
+    VTProgressKeyViewController::viewWillAppear(animated);
+    if (platform::NavigationController *navigation = navigationController()) {
+        mNavBarWasHidden = navigation->isNavigationBarHidden();
+        navigation->setNavigationBarHidden(true, false);
+    }
+}
+
+void NewThreadViewController::viewWillDisappear(bool animated)
+{
+    VTProgressKeyViewController::viewWillDisappear(animated);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(mNavBarWasHidden, animated);
+}

@@ -82,6 +82,10 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // The form brings its own top bar: a navigation bar above it is hidden
+    // while it shows.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidAppear(bool animated) override;
     bool lightStatusBar() const override;
     QColor statusBarBackgroundColor() const override;
@@ -107,4 +111,5 @@ private:
     QPointer<PostTitleCell> mTitleCell;
     QPointer<QPlainTextEdit> mTextView;
     bool mClosing = false;
+    bool mNavBarWasHidden = false;
 };

@@ -326,3 +326,19 @@ void ReportThreadViewController::handleCustomTopViewAtViewDidLoad()
     resetView(mNav, 20, 0);
     resetView(mTableView, 20, -20);
 }
+
+void ReportThreadViewController::viewWillAppear(bool animated)
+{
+    VTProgressKeyViewController::viewWillAppear(animated);
+    if (platform::NavigationController *navigation = navigationController()) {
+        mNavBarWasHidden = navigation->isNavigationBarHidden();
+        navigation->setNavigationBarHidden(true, false);
+    }
+}
+
+void ReportThreadViewController::viewWillDisappear(bool animated)
+{
+    VTProgressKeyViewController::viewWillDisappear(animated);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(mNavBarWasHidden, animated);
+}

@@ -89,6 +89,10 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // The form brings its own top bar: a navigation bar above it is hidden
+    // while it shows.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     bool needMonitorKeyBoard() override { return false; }
     bool needShowKeyBoardTopView() override { return false; }
     bool lightStatusBar() const override;
@@ -111,4 +115,5 @@ private:
     QPointer<QPlainTextEdit> mTextView;
     QPointer<QLabel> mOwnerLabel;
     bool mClosing = false;
+    bool mNavBarWasHidden = false;
 };

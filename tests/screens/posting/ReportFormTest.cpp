@@ -114,6 +114,17 @@ TEST_F(ReportForm, ShowsThePosterAndAsksBeforeSendingAReason)
     EXPECT_TRUE(test::waitUntil([&] { return mForm.isNull(); }));
 }
 
+TEST_F(ReportForm, FollowsTheNightTheme)
+{
+    RecordingDelegate delegate;
+    Settings::defaultSetting()->setNight(true);
+    ReportThreadViewController *form = open(&delegate);
+    EXPECT_EQ(form->view()->palette().color(QPalette::Window), Settings::defaultSetting()->backgroundColor());
+    EXPECT_TRUE(form->lightStatusBar());
+    test::saveScreenshot(mWindow.get(), u"report-form-night"_s);
+    Settings::defaultSetting()->setNight(false);
+}
+
 TEST_F(ReportForm, ACancelAtTheDraftQuestionKeepsLaterSendsWorking)
 {
     RecordingDelegate delegate;
