@@ -138,3 +138,31 @@ TEST_F(ThreadReply, BadAnswersShowAClearMessageAndKeepTheText)
         PostingTestEnvironment::fake().removeRoute(route);
     }
 }
+
+TEST_F(ThreadReply, AFavouriteIsCopiedToTheAccountsBookmarksWithTheThreadsIds)
+{
+    ASSERT_TRUE(BBSLoginCenter::loginCenter()->synRunLogin());
+    FakeService &fake = PostingTestEnvironment::fake();
+    const qsizetype before = fake.requests().size();
+    auto item = BBSItemPtr::create();
+    item->setTitle(u"春天的第一场雨"_s);
+    item->setAuthor(u"听雨人"_s);
+    item->setUrlString(u"http://bbs.dravik.example/post-free-1001-1.shtml"_s);
+    EXPECT_TRUE(ThreadPosting::of(mScreen)->customFavoryThread(item));
+    ASSERT_TRUE(fake.waitForRequest([&](const FakeRequest &r) { return r.path() == "/api/tw"; }).has_value());
+    FakeRequest sent;
+    for (const FakeRequest &r : fake.requests().mid(before)) {
+        if (r.path() == "/api/tw")
+            sent = r;
+    }
+    EXPECT_EQ(sent.queryValue("params.blockId"), u"free"_s);
+    EXPECT_EQ(sent.queryValue("params.articleId"), u"1001"_s);
+
+    // An address whose ids would span a "/" names no thread: nothing is sent.
+    item->setUrlString(u"http://bbs.dravik.example/post-a/b-c-1.shtml"_s);
+    const qsizetype after = fake.requests().size();
+    EXPECT_TRUE(ThreadPosting::of(mScreen)->customFavoryThread(item));
+    test::waitUntil([] { return false; }, 200);
+    for (const FakeRequest &r : fake.requests().mid(after))
+        EXPECT_NE(r.path(), QByteArray("/api/tw"));
+}
