@@ -12,7 +12,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "screens/posting/AppDelegatePosting.h"
+#include "screens/posting/BBSBaseSelectController.h"
+#include "screens/posting/BBSNewThreadViewController.h"
 #include "screens/posting/DKNewThreadViewController.h"
+#include "forum/model/BBSArea.h"
 #include "screens/posting/PostTitleCell.h"
 #include "support/TestSupport.h"
 
@@ -145,4 +148,53 @@ TEST_F(NewThreadForm, AVerifyCodeIsAskedOnceAndTheSameTextGoesAgainWithIt)
     EXPECT_EQ(alertTitles(mAlerts.presenter()).last(), u"发帖成功"_s);
     // The code was used up.
     EXPECT_TRUE(AppDelegatePosting::shared()->lastVerifyCode().isEmpty());
+}
+
+TEST_F(NewThreadForm, TheFrameworkFormPicksAGroupAndItsSecondOrOnlyBoard)
+{
+    auto board = [](const QString &name) {
+        auto topic = BBSTopicPtr::create();
+        topic->setName(name);
+        topic->setLink(u"http://bbs.dravik.example/list-"_s + name + u"-1.shtml"_s);
+        return topic;
+    };
+    auto single = BBSAreaPtr::create();
+    single->setName(u"一个版"_s);
+    single->setList(BBSTopicList{board(u"solo"_s)});
+    auto many = BBSAreaPtr::create();
+    many->setName(u"三个版"_s);
+    many->setList(BBSTopicList{board(u"a"_s), board(u"b"_s), board(u"c"_s)});
+    Settings *settings = Settings::defaultSetting();
+    const auto saved = settings->bbsArray();
+    settings->setBbsArray(QList<BBSAreaPtr>{single, many});
+
+    auto *form = new BBSNewThreadViewController;
+    mNavigation->pushViewController(form, false);
+    EXPECT_EQ(form->currentAreaName(), u"一个版"_s);
+    EXPECT_EQ(form->currentTopicName(), u"solo"_s);
+    ASSERT_TRUE(form->areaBtn());
+    EXPECT_EQ(form->areaBtn()->text(), u"一个版"_s);
+
+    // The group chooser marks the current group; a new group takes its second board.
+    form->selectAreaViewController();
+    auto *chooser = qobject_cast<BBSBaseSelectController *>(mNavigation->topViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->mNavTitle(), u"选择分类"_s);
+    EXPECT_EQ(chooser->nSelectedIndex(), 0);
+    chooser->didSelectRow(chooser->tableView(), platform::IndexPath{0, 1});
+    EXPECT_EQ(form->currentAreaName(), u"三个版"_s);
+    EXPECT_EQ(form->currentTopicName(), u"b"_s);
+    EXPECT_EQ(form->topicBtn()->text(), u"b"_s);
+    // A board pick takes that board; the same group again changes nothing.
+    form->selectAreaTopicViewController();
+    auto *boards = qobject_cast<BBSBaseSelectController *>(mNavigation->topViewController());
+    ASSERT_TRUE(boards);
+    EXPECT_EQ(boards->mNavTitle(), u"选择主题"_s);
+    EXPECT_EQ(boards->nSelectedIndex(), 1);
+    boards->didSelectRow(boards->tableView(), platform::IndexPath{0, 2});
+    EXPECT_EQ(form->currentTopicName(), u"c"_s);
+    chooser->didSelectRow(chooser->tableView(), platform::IndexPath{0, 1});
+    EXPECT_EQ(form->currentTopicName(), u"c"_s);
+
+    settings->setBbsArray(saved);
 }
