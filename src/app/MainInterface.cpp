@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "screens/browse/AdsCellNativeAd.h"
 #include "screens/browse/BrowseScreens.h"
+#include "screens/posting/AppDelegatePosting.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
 #include "shell/VTNavigationController.h"
@@ -126,4 +127,5 @@ void MainInterface::build(AppDelegate *delegate)
     delegate->setNavigationController(navigation);
     delegate->setTabBarController(tabs);
     BBSDelegate::setApplicationDelegate(delegate);
+    AppDelegatePosting::install();
 }

@@ -1,5 +1,6 @@
 #include "FakeSampleSite.h"
 
+#include "FakePostingSite.h"
 #include "FakeSearchSite.h"
 
 #include "FakeCharset.h"
@@ -109,6 +110,7 @@ QStringList FakeSampleSite::install(FakeService &service) const
             ->handle([hostFolder](const FakeRequest &request) { return answer(hostFolder, request); });
         hosts.append(host.toLower());
     }
+    FakePostingSite::install(service);
     FakeSearchSite::install(service);
     FakeWeatherSite::install(service);
     return hosts;
