@@ -24,6 +24,7 @@ constexpr Entry kEntries[] = {
     {ServiceHosts::Service::City, "ServiceHostCity", "city.dravik.example"},
     {ServiceHosts::Service::Focus, "ServiceHostFocus", "focus.dravik.example"},
     {ServiceHosts::Service::Search, "ServiceHostSearch", "search.dravik.example"},
+    {ServiceHosts::Service::WebSearch, "ServiceHostWebSearch", "websearch.dravik.example"},
 };
 
 const Entry &entry(ServiceHosts::Service service)

@@ -29,6 +29,8 @@ public:
         City,   // the city boards' thread pages
         Focus,  // the focus list
         Search, // search result pages
+        // The public web search engine that the text menus search with.
+        WebSearch,
     };
 
     // The host name in lower case: the setting when it holds one, else the

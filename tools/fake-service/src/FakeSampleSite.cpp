@@ -1,6 +1,7 @@
 #include "FakeSampleSite.h"
 
 #include "FakeCharset.h"
+#include "FakeReaderPages.h"
 #include "FakeService.h"
 
 #include <QDir>
@@ -106,6 +107,7 @@ QStringList FakeSampleSite::install(FakeService &service) const
             ->handle([hostFolder](const FakeRequest &request) { return answer(hostFolder, request); });
         hosts.append(host.toLower());
     }
+    FakeReaderPages::install(service, {});
     return hosts;
 }
 
