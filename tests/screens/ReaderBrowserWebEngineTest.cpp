@@ -29,6 +29,9 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
 
 using namespace readertest;
@@ -132,10 +135,9 @@ protected:
         return browser;
     }
 
-    bool waitLoad(InsideWebViewController *browser, int *ends)
+    static bool waitLoad(int *ends, int count)
     {
-        const int before = *ends;
-        return test::waitUntil([&] { return *ends > before; }, 15000);
+        return test::waitUntil([ends, count] { return *ends >= count; }, 15000);
     }
 
     QNetworkProxy mPreviousProxy;
@@ -156,13 +158,14 @@ TEST_F(ReaderBrowserWebEngine, KeepsTheDesktopAgentAcrossASearchAndSendsCookiesO
     InsideWebViewController *browser = openBrowser(QStringLiteral("http://bbs.dravik.example/echo"), chosen, thread);
     int ends = 0;
     QObject::connect(browser, &InsideWebViewController::loadEnded, browser, [&] { ++ends; });
-    ASSERT_TRUE(waitLoad(browser, &ends));
+    ASSERT_TRUE(waitLoad(&ends, 1));
     QWebEngineView *web = browser->webView();
     EXPECT_EQ(echoField(web, QStringLiteral("cookie")), QStringLiteral("sid=s1"));
     EXPECT_EQ(echoField(web, QStringLiteral("referer")), thread);
     EXPECT_EQ(echoField(web, QStringLiteral("agent")), VTMutableURLRequest::PCUserAgent());
     EXPECT_TRUE(VTMutableURLRequest::isUserAgentOverwrite());
-    ASSERT_TRUE(test::waitUntil([&] { return browser->mTopTitleLabel()->text() == QStringLiteral("echo bbs.dravik.example"); }));
+    test::waitUntil([&] { return browser->mTopTitleLabel()->text() == QStringLiteral("echo bbs.dravik.example"); });
+    EXPECT_EQ(browser->mTopTitleLabel()->text(), QStringLiteral("echo bbs.dravik.example"));
 
     // A web search from there: the agent stays, no cookie and no Referer go
     // to the search engine.
@@ -170,32 +173,34 @@ TEST_F(ReaderBrowserWebEngine, KeepsTheDesktopAgentAcrossASearchAndSendsCookiesO
         "GET", ServiceHosts::host(ServiceHosts::Service::WebSearch), QStringLiteral("/"), FakeRoute::Prefix);
     search->handle([](const FakeRequest &r) { return FakeReaderPages::echo(r); });
     browser->textMenu()->search(QStringLiteral("关键词"));
-    ASSERT_TRUE(waitLoad(browser, &ends));
+    ASSERT_TRUE(waitLoad(&ends, 2));
     EXPECT_EQ(echoField(web, QStringLiteral("host")), ServiceHosts::host(ServiceHosts::Service::WebSearch));
     EXPECT_EQ(echoField(web, QStringLiteral("agent")), VTMutableURLRequest::PCUserAgent());
     EXPECT_EQ(echoField(web, QStringLiteral("cookie")), QString());
     EXPECT_EQ(echoField(web, QStringLiteral("referer")), QString());
     ReaderWebEngineEnvironment::fake().removeRoute(search);
 
+    // Closing the browser switches the override off.
+    QPointer<InsideWebViewController> closing(browser);
+    browser->backAction();
+    test::waitUntil([&] { return closing.isNull() || !mNavigation->topViewController()->presentedViewController(); }, 3000);
+    delete closing.data();
+    EXPECT_FALSE(VTMutableURLRequest::isUserAgentOverwrite());
+
     for (const bool night : {false, true}) {
         Settings::defaultSetting()->setNight(night);
         InsideWebViewController *themed = openBrowser(QStringLiteral("http://outside.example/links.html"));
         int themedEnds = 0;
         QObject::connect(themed, &InsideWebViewController::loadEnded, themed, [&] { ++themedEnds; });
-        ASSERT_TRUE(waitLoad(themed, &themedEnds));
+        ASSERT_TRUE(waitLoad(&themedEnds, 1));
         test::waitUntil([] { return false; }, 300);
         test::saveScreenshot(mWindow.get(), night ? QStringLiteral("reader-browser-night")
                                                   : QStringLiteral("reader-browser-day"));
-        QPointer<InsideWebViewController> closing(themed);
+        QPointer<InsideWebViewController> going(themed);
         themed->backAction();
-        test::waitUntil([&] { return closing.isNull(); }, 3000);
+        test::waitUntil([&] { return going.isNull() || !mNavigation->topViewController()->presentedViewController(); }, 3000);
+        delete going.data();
     }
-
-    // Closing the browser switches the override off.
-    QPointer<InsideWebViewController> closing(browser);
-    browser->backAction();
-    delete closing.data();
-    EXPECT_FALSE(VTMutableURLRequest::isUserAgentOverwrite());
 }
 
 TEST_F(ReaderBrowserWebEngine, AStoppedLoadShowsNoAlertAndAFailedOneDoes)
@@ -212,12 +217,12 @@ TEST_F(ReaderBrowserWebEngine, AStoppedLoadShowsNoAlertAndAFailedOneDoes)
     QObject::connect(browser, &InsideWebViewController::loadEnded, browser, [&] { ++ends; });
     ASSERT_TRUE(test::waitUntil([&] { return slow->hits() == 1; }, 10000));
     browser->webView()->stop();
-    ASSERT_TRUE(waitLoad(browser, &ends));
+    ASSERT_TRUE(waitLoad(&ends, 1));
     test::waitUntil([] { return false; }, 600);
     EXPECT_TRUE(mAlerts.presenter().asked().isEmpty());
 
     browser->gotoURL(QUrl(QStringLiteral("http://outside.example/broken.html")));
-    ASSERT_TRUE(waitLoad(browser, &ends));
+    ASSERT_TRUE(waitLoad(&ends, 2));
     ASSERT_TRUE(test::waitUntil([&] { return !mAlerts.presenter().asked().isEmpty(); }, 3000));
     ReaderWebEngineEnvironment::fake().removeRoute(slow);
     ReaderWebEngineEnvironment::fake().removeRoute(broken);
@@ -250,7 +255,13 @@ TEST_F(ReaderBrowserWebEngine, AFloorsPictureOpensTheViewerAndAnOutsideLinkTheBr
 
     // The picture, tapped: the viewer opens on it, fetched with the thread
     // as Referer.
-    mAlerts.presenter().answer(2);
+    // The picture has arrived (the page asks for it with the thread's
+    // address as Referer).
+    ASSERT_TRUE(test::waitUntil([&] {
+        return runScript(web, QStringLiteral("(function(){var m=document.querySelector('#postwrap img');"
+                                             "return m&&m.complete&&m.naturalWidth>0;})()"))
+            .toBool();
+    }, 10000));
     ASSERT_TRUE(clickElement(web, QStringLiteral("#postwrap img")));
     ASSERT_TRUE(test::waitUntil([&] { return !screen->photos.isEmpty(); }, 8000));
     EXPECT_EQ(screen->photos.first(), picture);

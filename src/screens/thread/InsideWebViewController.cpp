@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
-#include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -30,9 +29,6 @@ namespace {
 
 const QString kErrorAlertKey = QStringLiteral("InsideWebViewController.error");
 constexpr int kErrorAlertDelayMs = 300;
-// Cookies handed to the profile are in place before the first load starts;
-// the load waits this long at most for the store to confirm them.
-constexpr int kCookieWaitMs = 300;
 
 bool isSameOrSubdomain(const QString &host, const QString &domain)
 {
@@ -41,12 +37,14 @@ bool isSameOrSubdomain(const QString &host, const QString &domain)
     return host == domain || host.endsWith(QLatin1Char('.') + domain);
 }
 
-// Sends the Referer with the browser's starting address, and nothing else.
+// Sends the Referer and the chosen cookies with the browser's starting
+// address, and with nothing else.
 class StartRequestInterceptor : public QWebEngineUrlRequestInterceptor
 {
 public:
-    StartRequestInterceptor(const QUrl &start, const QByteArray &referer, QObject *parent)
-        : QWebEngineUrlRequestInterceptor(parent), mStart(start.adjusted(QUrl::RemoveFragment)), mReferer(referer)
+    StartRequestInterceptor(const QUrl &start, const QByteArray &referer, const QByteArray &cookie, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent), mStart(start.adjusted(QUrl::RemoveFragment)), mReferer(referer),
+          mCookie(cookie)
     {
     }
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
@@ -56,12 +54,16 @@ public:
         if (info.requestUrl().adjusted(QUrl::RemoveFragment) != mStart)
             return;
         mDone = true;
-        info.setHttpHeader("Referer", mReferer);
+        if (!mReferer.isEmpty())
+            info.setHttpHeader("Referer", mReferer);
+        if (!mCookie.isEmpty())
+            info.setHttpHeader("Cookie", mCookie);
     }
 
 private:
     QUrl mStart;
     QByteArray mReferer;
+    QByteArray mCookie;
     bool mDone = false;
 };
 
@@ -280,35 +282,18 @@ void InsideWebViewController::gotoURL(const QUrl &url)
     }
     const bool starting = mStartingLoad;
     mStartingLoad = false;
-    if (starting && !mUrlRef.isEmpty())
-        mProfile->setUrlRequestInterceptor(new StartRequestInterceptor(url, mUrlRef.toUtf8(), mProfile));
-    const QUrl start(mUrl);
-    if (!starting || mCookies.isEmpty() || url.host().compare(start.host(), Qt::CaseInsensitive) != 0) {
+    if (!starting) {
         startLoad(url);
         return;
     }
-    // The starting address's cookies go into this browser's own store, so
-    // the engine sends them by their domain and path rules.
-    QWebEngineCookieStore *store = mProfile->cookieStore();
-    auto pending = std::make_shared<int>(int(mCookies.size()));
-    QPointer<InsideWebViewController> guard(this);
-    auto go = std::make_shared<bool>(false);
-    const auto load = [guard, go, url] {
-        if (!guard || *go)
-            return;
-        *go = true;
-        guard->startLoad(url);
-    };
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, [pending, load](const QNetworkCookie &) {
-        if (--*pending <= 0)
-            load();
-    });
-    for (QNetworkCookie cookie : mCookies) {
-        if (cookie.domain().isEmpty())
-            cookie.setDomain(url.host());
-        store->setCookie(cookie, url);
-    }
-    platform::Delayed::after(this, kCookieWaitMs, load);
+    // The cookies go with the starting address only when it is on the host
+    // they were chosen for.
+    QByteArray cookie;
+    if (!mCookies.isEmpty() && url.host().compare(QUrl(mUrl).host(), Qt::CaseInsensitive) == 0)
+        cookie = HttpRequest::cookieHeaderValue(mCookies);
+    if (!mUrlRef.isEmpty() || !cookie.isEmpty())
+        mProfile->setUrlRequestInterceptor(new StartRequestInterceptor(url, mUrlRef.toUtf8(), cookie, mProfile));
+    startLoad(url);
 }
 
 bool InsideWebViewController::webViewShouldStartLoad(ReaderWebView *, const QUrl &url, ReaderNavigationType type)
