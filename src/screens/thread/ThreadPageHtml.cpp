@@ -91,7 +91,12 @@ const char *const kScript =
     "if(x>l&&x<l+m.clientWidth&&y>t&&y<t+m.clientHeight)return m.src;}return null;}"
     "function displayImage(a){var id=a.getAttribute('href').replace('http://showimg/','');"
     "var m=document.getElementById(id);if(m){m.style.display='inline';var o=m.getAttribute('original');"
-    "if(o)m.src=o;}a.style.display='none';}";
+    "if(o)m.src=o;}a.style.display='none';}"
+    // A tap on a floor's picture (not a smiley) opens the picture viewer,
+    // also when the picture is a link.
+    "document.addEventListener('click',function(e){var m=e.target;"
+    "if(!m||m.tagName!='IMG'||m.width<150||m.height<100)return;var p=document.getElementById('postwrap');"
+    "if(!p||!p.contains(m))return;e.preventDefault();e.stopPropagation();showImage(m);},true);";
 
 QString postTime(const QString &date)
 {

@@ -1,5 +1,6 @@
 #include "screens/thread/ThreadViewController.h"
 
+#include "forum/model/BBSAuthor.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSLink.h"
 #include "forum/model/BBSPost.h"
@@ -7,6 +8,7 @@
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
 #include "forum/parsers/BBSContentParser.h"
+#include "forum/session/BBSCookieStorage.h"
 #include "forum/session/BBSLoginCenter.h"
 #include "foundation/UIColorEx.h"
 #include "foundation/UIViewControllerTracker.h"
@@ -15,16 +17,25 @@
 #include "foundation/net/ServiceHosts.h"
 #include "platform/AppFolders.h"
 #include "platform/Delayed.h"
+#include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
+#include "screens/thread/InsideWebViewController.h"
+#include "screens/thread/ReaderFloorActions.h"
 #include "screens/thread/ReaderLinkHandler.h"
+#include "screens/thread/ReaderOptionsPanel.h"
+#include "screens/thread/ReaderPageMenu.h"
+#include "screens/thread/ReaderTextMenu.h"
 #include "screens/thread/ReaderWebView.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
+#include "screens/thread/ZeltPhoto.h"
+#include "screens/thread/ZeltPhotoBrowser.h"
+#include "shell/BBSDelegate.h"
 #include "uikit/NLBaseAlert.h"
 #include "uikit/UIKitImages.h"
 
@@ -366,12 +377,14 @@ void ThreadViewController::viewWillAppear(bool animated)
     }
     mArrivedOnce = true;
     layoutViews();
+    installTextMenu(true);
 }
 
 void ThreadViewController::viewWillDisappear(bool animated)
 {
     VTProgressKeyViewController::viewWillDisappear(animated);
     mIsViewThere = false;
+    installTextMenu(false);
     if (!isTabletLayout()) {
         platform::Delayed::cancel(this, kToggleBarKey);
         platform::Delayed::cancel(this, kHideNavKey);
@@ -1392,4 +1405,232 @@ void ThreadViewController::delayPresentPhotoBrowserWithCurrentImage()
     const QString address = mShouldPushImageURL;
     mShouldPushImageURL = QString();
     presentPhotoBrowserWithCurrentImage(address);
+}
+
+// ---- Reader actions: each lives in a file of its own ----
+
+ReaderOptionsPanel *ThreadViewController::optionsPanel()
+{
+    if (!mOptionsPanel)
+        mOptionsPanel = new ReaderOptionsPanel(this);
+    return mOptionsPanel;
+}
+
+ReaderPageMenu *ThreadViewController::pageMenu()
+{
+    if (!mPageMenu)
+        mPageMenu = new ReaderPageMenu(this);
+    return mPageMenu;
+}
+
+bool ThreadViewController::isShowingAnyPopView()
+{
+    return (mOptionsPanel && mOptionsPanel->isOpen()) || (mPageMenu && mPageMenu->isOpen());
+}
+
+void ThreadViewController::choosePage()
+{
+    if (!pageMenu()->isOpen())
+        showChoosePageMenu(true);
+}
+
+void ThreadViewController::showChoosePageMenu(bool animated)
+{
+    pageMenu()->showChoosePageMenu(animated);
+}
+
+void ThreadViewController::hideChoosePageMenu(bool animated)
+{
+    if (mPageMenu)
+        mPageMenu->hideChoosePageMenu(animated);
+}
+
+void ThreadViewController::didLinkSelected(int index)
+{
+    if (index >= 0)
+        goToPage(index + 1);
+}
+
+void ThreadViewController::sharePage()
+{
+    optionsPanel()->open();
+}
+
+int ThreadViewController::handleToolEx(ThreadToolBar *panel, int option)
+{
+    return ReaderOptionsPanel::handle(this, panel, option);
+}
+
+void ThreadViewController::showAuthor(const QString &userId)
+{
+    ReaderFloorActions::showAuthor(this, userId);
+}
+
+void ThreadViewController::doReply(const QString &postId)
+{
+    ReaderFloorActions::reply(this, postId);
+}
+
+void ThreadViewController::doReport(const QString &postId)
+{
+    ReaderFloorActions::report(this, postId);
+}
+
+void ThreadViewController::doCustomReport(const BBSPostPtr &floor)
+{
+    ReaderFloorActions::gotoReport(this, floor);
+}
+
+BBSAuthorPtr ThreadViewController::newAuthor()
+{
+    return BBSAuthorPtr(new BBSAuthor);
+}
+
+bool ThreadViewController::customFavoryThread(const BBSItemPtr &)
+{
+    showStatusBarMessage(QStringLiteral("帖子收藏成功"));
+    return true;
+}
+
+bool ThreadViewController::removeFavoryThread(const BBSItemPtr &)
+{
+    showStatusBarMessage(QStringLiteral("去除收藏成功"));
+    return true;
+}
+
+void ThreadViewController::installTextMenu(bool on)
+{
+    auto *web = qobject_cast<VTWebView *>(mWebViewWidget.data());
+    if (!on || !web || !haveCustomWebViewMenu()) {
+        if (mTextMenu)
+            mTextMenu->uninstall();
+        return;
+    }
+    if (!mTextMenu) {
+        ReaderTextMenu::Host host;
+        QPointer<ThreadViewController> guard(this);
+        host.message = [guard](const QString &text) {
+            if (guard)
+                guard->showStatusBarMessage(text);
+        };
+        host.openInBrowser = [guard](const QString &address) {
+            if (guard)
+                guard->webWillRequestURL(address);
+        };
+        if (isWeiBoShare()) {
+            host.share = [guard](const WBShareItemPtr &item) {
+                if (guard)
+                    guard->postShareItemToWeibo(item);
+            };
+        }
+        host.askToOpenCopiedLink = true;
+        host.phrase = isSuppertPostThread();
+        host.search = isWordSearch();
+        mTextMenu = new ReaderTextMenu(host, this);
+    }
+    mTextMenu->install(web);
+}
+
+void ThreadViewController::gotoLocalWebBrowser()
+{
+    const QString address = getOriginalUrl();
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid() || url.host().isEmpty()) {
+        NLBaseAlert::SystemAlert(QStringLiteral("链接无效！"));
+        return;
+    }
+    webWillRequestURL(address);
+}
+
+void ThreadViewController::gotoDownloadKelp()
+{
+    // The desktop has no store sheet: the maker's other product is not
+    // offered here.
+    showStatusBarMessage(QStringLiteral("暂无推荐应用"));
+}
+
+void ThreadViewController::webWillRequestURL(const QString &address)
+{
+    webWillRequestURL(address, QString(), true);
+}
+
+void ThreadViewController::webWillRequestURL(const QString &address, const QString &referer, bool userAgentPC)
+{
+    if (address.isEmpty())
+        return;
+    auto *browser = new InsideWebViewController;
+    browser->setUrl(address);
+    browser->setUrlRef(referer);
+    const QUrl link(address);
+    const std::optional<QList<QNetworkCookie>> session = BBSLoginCenter::loginCenter()->mLoginResCookie();
+    const QList<QNetworkCookie> cookies =
+        session ? *session : BBSCookieStorage::sharedHTTPCookieStorage().cookiesForURL(link);
+    browser->setMDefaultCookies(InsideWebViewController::cookiesForLink(cookies, link, QUrl(getOriginalUrl())));
+    browser->setDissDelegate(this);
+    const bool pc = userAgentPC && insideWebViewUserPCUserAgent();
+    browser->setMPCUserAgent(pc);
+    browser->setAutoUserAgent(pc);
+    mIsPushOtherViewController = true;
+    vtPresentModalViewController(browser, true);
+}
+
+void ThreadViewController::presentPhotoBrowser(const QStringList &photos, int index, const QString &referer)
+{
+    QList<ZeltPhotoPtr> list;
+    for (const QString &address : photos) {
+        ZeltPhotoPtr photo = ZeltPhoto::photoWithURL(QUrl(address));
+        photo->setReferURL(referer);
+        list.append(photo);
+    }
+    auto *viewer = new ZeltPhotoBrowser(list);
+    viewer->setNeedTitle(photoViewShowTitle());
+    viewer->setInitialPageIndex(index);
+    viewer->setDissDelegate(this);
+    mIsPushOtherViewController = true;
+    vtPresentModalViewController(viewer, true);
+}
+
+void ThreadViewController::DidDissModalViewController(platform::ViewController *)
+{
+    vtDismissModalViewControllerAnimated(true);
+}
+
+void ThreadViewController::postThreadToWeibo()
+{
+    const QString title = mItem ? mItem->title() : QString();
+    mShareItem = WBShareItemPtr::create(title + QLatin1Char('\n') + getOriginalUrl(), QImage());
+}
+
+void ThreadViewController::postShareItemToWeibo(const WBShareItemPtr &item)
+{
+    if (item)
+        mShareItem = item;
+    if (!mShareItem)
+        return;
+    if (BBSDelegate *delegate = BBSDelegate::applicationDelegate())
+        delegate->shareSDKWithView(mToolbar, QRect(), 2, mShareItem->mContent(), getOriginalUrl(),
+                                   mShareItem->mImage());
+}
+
+void ThreadViewController::gotoForwardEmail(const QString &title, const QString &address, bool isHTML)
+{
+    const std::shared_ptr<platform::MailComposer> composer = platform::MailComposer::shared();
+    if (!composer->canSendMail()) {
+        NLBaseAlert::SystemAlert(QStringLiteral("你不能发送邮件,请检查你的配置"));
+        return;
+    }
+    platform::MailMessage message;
+    message.subject = QStringLiteral("好贴推荐");
+    message.body = title + QStringLiteral("\r\n") + address + QStringLiteral("\r\n")
+        + QStringLiteral("\r\n[发自桌面客户端-岚舟书简]");
+    message.isHtml = isHTML;
+    QPointer<ThreadViewController> guard(this);
+    composer->compose(message, [guard](platform::MailComposer::Result result) {
+        if (!guard)
+            return;
+        if (result == platform::MailComposer::Result::Sent)
+            guard->showStatusBarMessage(QStringLiteral("发送完成!"));
+        else if (result == platform::MailComposer::Result::Failed)
+            guard->showStatusBarMessage(QStringLiteral("发送失败，请检查你的配置"));
+    });
 }

@@ -5,6 +5,7 @@
 #include "screens/thread/ReaderWebViewDelegate.h"
 #include "screens/thread/ThreadPageHtml.h"
 #include "screens/thread/VTWebDelegate.h"
+#include "screens/thread/WBShareItem.h"
 #include "uikit/VTProgressKeyViewController.h"
 
 #include <QList>
@@ -15,6 +16,10 @@
 #include <optional>
 
 class BBSContentParser;
+class ReaderOptionsPanel;
+class ReaderPageMenu;
+class ReaderTextMenu;
+class ThreadToolBar;
 class QLabel;
 class QToolButton;
 class ReaderWebView;
@@ -195,8 +200,9 @@ public:
     void showNav();
     void hideNav();
     void updateToolbar();
-    // Whether a pop-up sits on the bottom bar (holds its hiding off).
-    virtual bool isShowingAnyPopView() { return false; }
+    // Whether a pop-up sits on the bottom bar (holds its hiding off): the
+    // options panel or the page menu.
+    virtual bool isShowingAnyPopView();
 
     // --- Pictures ---
     // The page's pictures (larger than 150 x 100), then `done` with them.
@@ -204,21 +210,74 @@ public:
     void presentPhotoBrowserWithCurrentImage(const QString &address);
     void delayPresentPhotoBrowserWithCurrentImage();
 
-    // --- Actions carried out elsewhere (empty here) ---
-    virtual void choosePage() {}
-    virtual void sharePage() {}
-    virtual void showAuthor(const QString &userId) {}
-    virtual void doReply(const QString &postId) {}
-    virtual void doReport(const QString &postId) {}
+    // --- Reader actions ---
+    // They live in files of their own: ReaderFloorActions (reply, report,
+    // the poster's page), ReaderOptionsPanel (the options panel),
+    // ReaderPageMenu (the page menu), ReaderTextMenu (the text menu); the
+    // screens they open in other folders are reached through
+    // ReaderActionTargets.
+    // The page menu (the bottom bar's page button).
+    virtual void choosePage();
+    void showChoosePageMenu(bool animated);
+    void hideChoosePageMenu(bool animated);
+    // The older chooser's answer: page index + 1 for a non-negative index.
+    void didLinkSelected(int index);
+    // The options panel (the bottom bar's menu button).
+    virtual void sharePage();
+    // The options panel's handler: 2 takes the panel away at once, 1 keeps
+    // it, 0 slides it away.
+    virtual int handleToolEx(ThreadToolBar *panel, int option);
+    virtual void showAuthor(const QString &userId);
+    virtual void doReply(const QString &postId);
+    virtual void doReport(const QString &postId);
     virtual void doMessage(const QString &argument) {}
     virtual void clickNativeAds() {}
-    virtual void gotoLocalWebBrowser() {}
-    virtual void gotoDownloadKelp() {}
-    // Opens an address in the in-app browser.
-    virtual void webWillRequestURL(const QString &address) {}
+    // The thread's page in the in-app browser ("链接无效！" when it makes no
+    // address).
+    virtual void gotoLocalWebBrowser();
+    // The maker's other product in the system's store page.
+    virtual void gotoDownloadKelp();
+    // Opens an address in the in-app browser, with the desktop agent.
+    virtual void webWillRequestURL(const QString &address);
+    void webWillRequestURL(const QString &address, const QString &referer, bool userAgentPC);
     // The picture viewer on `photos` (each fetched with `referer`), from
     // `index`.
-    virtual void presentPhotoBrowser(const QStringList &photos, int index, const QString &referer) {}
+    virtual void presentPhotoBrowser(const QStringList &photos, int index, const QString &referer);
+    // Sharing and mail of the thread.
+    WBShareItemPtr mThreadShareItem() const { return mShareItem; }
+    void postThreadToWeibo();
+    // Shares `item` (the last item when null) through the application's
+    // share entry.
+    void postShareItemToWeibo(const WBShareItemPtr &item = {});
+    void gotoForwardEmail(const QString &title, const QString &address, bool isHTML);
+
+    // --- Hooks of the reader actions ---
+    virtual bool isSuppertPostThread() { return true; }
+    virtual bool haveCustomWebViewMenu() { return true; }
+    virtual bool isWeiBoShare() { return true; }
+    virtual bool isWordSearch() { return true; }
+    virtual bool isHaveGotoLocalWebBrowser() { return true; }
+    virtual bool isHaveGotoSetting() { return true; }
+    virtual bool insideWebViewUserPCUserAgent() { return true; }
+    // The thread's address on the service.
+    virtual QString getOriginalUrl() { return currentURL(); }
+    // Replies on the service's own reply page instead of the reply form.
+    virtual bool haveWebReply() { return false; }
+    // A poster of the site's class (the user centre's subject).
+    virtual BBSAuthorPtr newAuthor();
+    // The reply's starting text for a floor; null for none.
+    virtual QString doCustomReply(const BBSPostPtr &floor) { return QString(); }
+    // Opens the report form for a floor.
+    virtual void doCustomReport(const BBSPostPtr &floor);
+    // Told after the thread joined or left the favourites.
+    virtual bool customFavoryThread(const BBSItemPtr &item);
+    virtual bool removeFavoryThread(const BBSItemPtr &item);
+    void setIsPushOtherViewController(bool value) { mIsPushOtherViewController = value; }
+    ReaderOptionsPanel *optionsPanel();
+    ReaderPageMenu *pageMenu();
+    ReaderTextMenu *textMenu() const { return mTextMenu; }
+    // Closes a screen this screen presented (the browser, the viewer).
+    void DidDissModalViewController(platform::ViewController *controller) override;
 
     // --- Request base hooks ---
     bool isSetRequestAcceptEncodingSDCH() override { return true; }
@@ -296,6 +355,8 @@ private:
     bool loadPageLink(int page, const QString &link);
     void showTipLoaded();
     void askOpenLink(const QString &address);
+    // Puts the text menu into the web view while the screen is on show.
+    void installTextMenu(bool on);
     QString bundlePage(const QString &name) const;
     int linkCurrentPage() const;
     int linkTotalPage() const;
@@ -357,4 +418,9 @@ private:
     QToolButton *mLastPageBtn = nullptr;
     QToolButton *mShareBtn = nullptr;
     QMetaObject::Connection mSettingsConnection;
+    // The reader actions' drivers, made on first use.
+    ReaderOptionsPanel *mOptionsPanel = nullptr;
+    ReaderPageMenu *mPageMenu = nullptr;
+    ReaderTextMenu *mTextMenu = nullptr;
+    WBShareItemPtr mShareItem;
 };

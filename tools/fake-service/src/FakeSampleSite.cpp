@@ -4,6 +4,7 @@
 #include "FakeSearchSite.h"
 
 #include "FakeCharset.h"
+#include "FakeReaderPages.h"
 #include "FakeService.h"
 #include "FakeWeatherSite.h"
 
@@ -111,6 +112,7 @@ QStringList FakeSampleSite::install(FakeService &service) const
         hosts.append(host.toLower());
     }
     FakePostingSite::install(service);
+    FakeReaderPages::install(service, {});
     FakeSearchSite::install(service);
     FakeWeatherSite::install(service);
     return hosts;
