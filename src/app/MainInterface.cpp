@@ -1,6 +1,7 @@
 #include "app/MainInterface.h"
 
 #include "app/EmptyTabViewController.h"
+#include "app/ScreenConnections.h"
 #include "app/WeatherPlacement.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
@@ -103,6 +104,7 @@ void MainInterface::build(AppDelegate *delegate)
 {
     mDelegate = delegate;
     WeatherPlacement::install();
+    ScreenConnections::install();
     // The lists' native ad row comes from the ad layer.
     AdsCellNativeAd::install();
     auto *window = new platform::Window();
