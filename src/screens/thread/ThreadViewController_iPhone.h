@@ -15,7 +15,7 @@ public:
     bool canCustomReport() override { return true; }
     // Replies are written on the service's own reply page.
     virtual bool haveWebReply() { return true; }
-    std::unique_ptr<BBSContentParser> newContentParser(const QByteArray &data, const QString &pageURL) override;
+    std::unique_ptr<BBSContentParser> newContentParser() override;
 
 protected:
     ThreadViewController *newThreadScreen() const override;
