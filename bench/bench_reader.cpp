@@ -18,8 +18,10 @@
 //   per_floor_ratio   (tap_1000_ms / 1000) / (tap_100_ms / 100) (goal: at
 //                     most 1, no worse than linear),
 //   longest_stall_ms  the longest gap between two ticks of a 16 ms timer on
-//                     the interface thread while the large page opens, the
-//                     worst of all iterations (goal: at most 100),
+//                     the interface thread from the tap on the large page
+//                     to its floors, the worst of all iterations (goal: at
+//                     most 100); stall_median_ms, the median of each
+//                     iteration's longest,
 //   page_kb           the large page's bytes,
 //   app_growth_mb     the application process's peak resident size while
 //                     the large page opens, over its size with the empty
@@ -222,6 +224,10 @@ public:
         mTimer.setTimerType(Qt::PreciseTimer);
         mTimer.setInterval(16);
         QObject::connect(&mTimer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
         mClock.start();
         mTimer.start();
     }
@@ -249,11 +255,14 @@ private:
 // ---- Openings ----
 
 // The tap on a row: the screen is made, shown, and reads its first page;
-// the time until all its floors are in the page's document.
-double tapToFloors(const Page &page)
+// the time until all its floors are in the page's document. `probe`, when
+// given, watches the interface thread from the tap on.
+double tapToFloors(const Page &page, StallProbe *probe = nullptr)
 {
     History::defaultHistory()->clear();
     Favories::defaultFavories()->clear();
+    if (probe)
+        probe->start();
     QElapsedTimer clock;
     clock.start();
     auto item = BBSItemPtr::create();
@@ -389,7 +398,7 @@ void BM_LargePage(benchmark::State &state)
     std::vector<double> appGrowth;
     std::vector<double> treePeak;
     std::vector<double> treeGrowth;
-    double longestStall = 0;
+    std::vector<double> stalls;
     tapToFloors(small);
     for (auto _ : state) {
         waitForSpare();
@@ -402,7 +411,7 @@ void BM_LargePage(benchmark::State &state)
         double stall = 0;
         {
             StallProbe probe;
-            largeTap = tapToFloors(large);
+            largeTap = tapToFloors(large, &probe);
             stall = probe.longestMs();
         }
         const Memory peak = peaks(tree);
@@ -412,7 +421,7 @@ void BM_LargePage(benchmark::State &state)
         }
         smallTaps.push_back(smallTap);
         largeTaps.push_back(largeTap);
-        longestStall = std::max(longestStall, stall);
+        stalls.push_back(stall);
         appGrowth.push_back((peak.appKb - before.appKb) / 1024.0);
         treePeak.push_back(peak.treeKb / 1024.0);
         treeGrowth.push_back((peak.treeKb - before.treeKb) / 1024.0);
@@ -424,7 +433,8 @@ void BM_LargePage(benchmark::State &state)
     state.counters["tap_100_ms"] = s;
     state.counters["tap_1000_ms"] = l;
     state.counters["per_floor_ratio"] = s > 0 ? (l / kLargeFloors) / (s / kFloors) : 0;
-    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["longest_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["stall_median_ms"] = bench::median(stalls);
     state.counters["page_kb"] = double(large.bytes.size()) / 1024.0;
     state.counters["app_growth_mb"] = bench::median(appGrowth);
     state.counters["app_growth_x"] = bench::median(appGrowth) / pageMb;

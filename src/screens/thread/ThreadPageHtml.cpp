@@ -38,8 +38,10 @@ const char *const kRules =
     "body.day3 .longbtn{background-color:#f4e8f2;}"
     "embed{display:none;}"
     "iframe{display:none;}"
-    "div.postcontent{overflow:hidden;margin-top:5px;margin-left:5px;margin-right:5px;font:100%/1.618 sans-serif;"
-    "content-visibility:auto;contain-intrinsic-size:auto 300px;}"
+    "div.postcontent{overflow:hidden;margin-top:5px;margin-left:5px;margin-right:5px;font:100%/1.618 sans-serif;}"
+    // Past the first twenty floors a floor's body is laid out only near the
+    // screen: a page of a thousand floors took seconds to lay out whole.
+    "#postwrap>div.postcontent:nth-child(n+61){content-visibility:auto;contain-intrinsic-size:auto 300px;}"
     "div.header{padding-top:10px;margin:10px 5px 2px 5px;font-weight:bold;border-bottom:1px solid #CCCCCC;}"
     "div#titlewrap{padding-bottom:20px;}"
     "div.er{text-align:center;color:#F00;}"
