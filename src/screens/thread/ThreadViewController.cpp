@@ -55,6 +55,7 @@ const QString kPhotoKey = QStringLiteral("thread.photo");
 const QString kRefreshKey = QStringLiteral("thread.pullRefresh");
 const QString kRegenerateKey = QStringLiteral("thread.regenerate");
 const QString kStarParseKey = QStringLiteral("thread.starParse");
+const QString kPostPiecesKey = QStringLiteral("thread.postPieces");
 
 constexpr int kSettingsDelayMs = 100;
 constexpr int kToggleDelayMs = 100;
@@ -63,6 +64,11 @@ constexpr int kNavHideMs = 10000;
 constexpr int kFirstNavHideMs = 15000;
 constexpr int kTip1DelayMs = 5000;
 constexpr double kBarSlideSeconds = 0.25;
+// The floors go into the page in pieces of about this many characters, one
+// a turn of the event loop: the section of a page of a thousand floors,
+// built and sent at once, holds the interface for a tenth of a second and
+// more.
+constexpr qsizetype kPostPieceChars = 128 * 1024;
 
 // The bottom bar's pictures: a shipped picture of that name wins, else a
 // drawn glyph.
@@ -545,10 +551,37 @@ void ThreadViewController::updatePostSection(const QString &author, const BBSPos
     options.canReport = canCustomReport();
     options.isBlacklisted = [this](const QString &name) { return isBackListOfAuthor(name); };
     options.nativeAdsHtml = mNativeAdsHtml;
-    const ThreadPageHtml::PostSection section = ThreadPageHtml::postSectionHtml(owner, reviews, options);
+    auto pieces = std::make_unique<ThreadPageHtml::PostPieces>(owner, reviews, options);
     updateFromImgChanged();
-    updateSection(1, section.html);
-    mFilterCounts = section.filterCounts;
+    updateSection(1, pieces->next(kPostPieceChars));
+    mFilterCounts = pieces->filterCounts();
+    if (!pieces->atEnd()) {
+        mPostPieces = std::move(pieces);
+        platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
+    } else if (std::exchange(mShowingPage, false)) {
+        Q_EMIT pageShown(linkCurrentPage());
+    }
+}
+
+void ThreadViewController::writePostPiece()
+{
+    if (!mPostPieces)
+        return;
+    const QString html = Utility::filterString(mPostPieces->next(kPostPieceChars));
+    runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, html));
+    if (!mPostPieces->atEnd()) {
+        platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
+        return;
+    }
+    mPostPieces.reset();
+    if (std::exchange(mShowingPage, false))
+        Q_EMIT pageShown(linkCurrentPage());
+}
+
+void ThreadViewController::cancelPostPieces()
+{
+    mPostPieces.reset();
+    platform::Delayed::cancel(this, kPostPiecesKey);
 }
 
 void ThreadViewController::updateFooterSection(int currentPage, int totalPage)
@@ -562,6 +595,9 @@ void ThreadViewController::updateSection(int section, const QString &innerHTML)
                                     ThreadPageHtml::kFooterWrap};
     if (section < 0 || section >= ids.size())
         return;
+    // A new write of the floors replaces the pieces still to come.
+    if (section == 1)
+        cancelPostPieces();
     // Spam words are masked in the header and the floors while in review.
     const QString html = section < 2 ? Utility::filterString(innerHTML) : innerHTML;
     runScript(ThreadPageHtml::setSectionScript(ids.at(section), html));
@@ -783,6 +819,7 @@ bool ThreadViewController::parsePage(const QString &address)
     mLoadStatus = LoadBegun;
     if (loadTemplatePage())
         return true;
+    dropPageRead();
     if (!startURLRequest(requestURLFormat(address))) {
         hideActive();
         mLoadStatus = LoadFailed;
@@ -821,6 +858,7 @@ void ThreadViewController::setProgress(float progress)
 
 void ThreadViewController::failLoad()
 {
+    cancelPostPieces();
     mContentParser.reset();
     mSuccessLoad = false;
     hideActive();
@@ -838,27 +876,67 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     // the resume of addresses that carry escapes.
     mCurrentURL = request->url().toString(QUrl::FullyEncoded);
     const std::optional<QByteArray> data = NeedResponseData(request);
-    std::unique_ptr<BBSContentParser> parser = data ? newContentParser(*data, mCurrentURL) : nullptr;
+    std::unique_ptr<BBSContentParser> parser = data ? newContentParser() : nullptr;
     if (!parser) {
         failLoad();
         return;
     }
-    parser->setMItem(mItem);
     parser->setMHtmlUrl(mCurrentURL);
-    mContentParser = std::move(parser);
+    // The page is read off the interface thread: one of thousands of floors
+    // takes a second. The request base's request is done; the job is what
+    // is on its way now.
+    dropPageRead();
+    const quint64 access = mItem ? mItem->mAccessNumber() : 0;
+    const quint64 reply = mItem ? mItem->mReplyNumber() : 0;
+    mParseJob = new ThreadPageParseJob(std::move(parser), *data, access, reply, this);
+    connect(mParseJob, &ThreadPageParseJob::finished, this, [this, job = mParseJob.data()] { pageRead(job); });
+    mParseJob->start();
+}
+
+void ThreadViewController::pageRead(ThreadPageParseJob *job)
+{
+    if (job != mParseJob)
+        return;
+    ThreadPageParseJob::Reading reading = job->takeReading();
+    mParseJob.clear();
+    job->deleteLater();
+    if (!reading.parser) {
+        failLoad();
+        return;
+    }
+    reading.parser->setMItem(mItem);
+    mContentParser = std::move(reading.parser);
     mSuccessLoad = true;
     initParser(mContentParser.get());
-    if (!initThreadData()) {
+    if (!initThreadData(reading)) {
         // An error page, an empty answer or no page at all: shown as the
         // failure it is, with the page count the reader had.
-        qInfo().noquote() << "no floors in" << mCurrentURL << "status" << request->responseStatusCode();
+        qInfo().noquote() << "no floors in" << mCurrentURL;
         failLoad();
         return;
     }
     willEndParser(mContentParser.get());
     generateHTML();
     mLoadStatus = LoadShown;
-    Q_EMIT pageShown(linkCurrentPage());
+    // A page of many floors goes into the document over a few turns: it is
+    // shown once its last piece is.
+    if (mPostPieces)
+        mShowingPage = true;
+    else
+        Q_EMIT pageShown(linkCurrentPage());
+}
+
+void ThreadViewController::dropPageRead()
+{
+    mShowingPage = false;
+    if (mParseJob)
+        mParseJob->deleteLater();
+    mParseJob.clear();
+}
+
+bool ThreadViewController::isLoadUnderway() const
+{
+    return isDownloading() || !mParseJob.isNull();
 }
 
 void ThreadViewController::requestFailed(HttpRequest *request)
@@ -869,38 +947,33 @@ void ThreadViewController::requestFailed(HttpRequest *request)
     failLoad();
 }
 
-std::unique_ptr<BBSContentParser> ThreadViewController::newContentParser(const QByteArray &data,
-                                                                          const QString &pageURL)
+std::unique_ptr<BBSContentParser> ThreadViewController::newContentParser()
 {
-    return BBSHtmlParser::initWithGBKData<BBSContentParser>(data, pageURL);
+    return std::make_unique<BBSContentParser>();
 }
 
-bool ThreadViewController::initThreadData()
+bool ThreadViewController::initThreadData(const ThreadPageParseJob::Reading &reading)
 {
-    BBSContentParser *parser = mContentParser.get();
-    if (!parser || !mItem)
+    if (!mItem)
         return false;
-    std::optional<QList<BBSPostPtr>> posts = parser->getAllPost();
-    BBSPostPtr owner = parser->getOwner();
-    if (!owner && (!posts || posts->isEmpty())) {
+    if (!reading.owner && (!reading.posts || reading.posts->isEmpty())) {
         // Nothing to read on this page: the stored position and the links
         // stay.
         return false;
     }
-    mNextLinks = parser->getLinkInfo();
-    mPostList = std::move(posts);
+    mNextLinks = reading.links;
+    mPostList = reading.posts;
 
-    quint64 access = mItem->mAccessNumber();
-    quint64 reply = mItem->mReplyNumber();
-    const QString title = parser->getPostsTitleAndPostsReplyInfo(&access, &reply);
+    // The counts were read with the item's as their start.
+    const QString &title = reading.title;
     if (mItem->title().isEmpty() && !title.isEmpty())
         mItem->setTitle(title);
-    if (access != 0)
-        mItem->setMAccessNumber(access);
-    if (reply != 0)
-        mItem->setMReplyNumber(reply);
+    if (reading.access != 0)
+        mItem->setMAccessNumber(reading.access);
+    if (reading.reply != 0)
+        mItem->setMReplyNumber(reading.reply);
 
-    mPoster = std::move(owner);
+    mPoster = reading.owner;
     if (mPoster) {
         const QString name = mPoster->rpUserName();
         if (!name.isEmpty() && name != mPosterName)
@@ -943,7 +1016,7 @@ bool ThreadViewController::isPageMoveUnderway() const
 {
     // One page move at a time: a second tap while the first one's page is
     // on its way does nothing.
-    return isDownloading() && mLoadingPage != linkCurrentPage();
+    return isLoadUnderway() && mLoadingPage != linkCurrentPage();
 }
 
 bool ThreadViewController::canMoveForward() const
@@ -1018,7 +1091,7 @@ void ThreadViewController::forceToEndPage()
 
 bool ThreadViewController::goToPage(int page)
 {
-    if (!mNextLinks || page < 1 || page == linkCurrentPage() || !mNextLinks->canGetAnyPage() || isDownloading())
+    if (!mNextLinks || page < 1 || page == linkCurrentPage() || !mNextLinks->canGetAnyPage() || isLoadUnderway())
         return false;
     if (linkCurrentPage() == linkTotalPage())
         startUserReflushEvent();
@@ -1236,7 +1309,7 @@ void ThreadViewController::doubleTapOnWeb(ReaderWebView *webView, const QPointF 
 
 void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
 {
-    if (isDownloading() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
+    if (isLoadUnderway() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
         return;
     const int total = linkTotalPage();
     if (mLoadingPage >= total || linkCurrentPage() >= total) {
@@ -1248,7 +1321,7 @@ void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
 
 void ThreadViewController::rightSwipeOnWeb(ReaderWebView *webView)
 {
-    if (isDownloading() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
+    if (isLoadUnderway() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
         return;
     if (mLoadingPage <= 1) {
         showStatusBarMessage(QStringLiteral("亲，这是第一页了,从最左开始滑可以快速返回哦。"));

@@ -4,6 +4,7 @@
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ReaderWebViewDelegate.h"
 #include "screens/thread/ThreadPageHtml.h"
+#include "screens/thread/ThreadPageParseJob.h"
 #include "screens/thread/VTWebDelegate.h"
 #include "screens/thread/WBShareItem.h"
 #include "uikit/VTProgressKeyViewController.h"
@@ -154,9 +155,11 @@ public:
     virtual bool enableWebAd() { return false; }
 
     // --- Parsing hooks ---
-    // A parser for the page's bytes; null when they can't be parsed. The
-    // base makes the plain content parser.
-    virtual std::unique_ptr<BBSContentParser> newContentParser(const QByteArray &data, const QString &pageURL);
+    // A blank parser of the class that reads this screen's pages (the base
+    // makes the plain content parser). It reads the page's bytes on a worker
+    // thread (ThreadPageParseJob); the hooks below run on the main thread
+    // once it has, in order, initParser first.
+    virtual std::unique_ptr<BBSContentParser> newContentParser();
     virtual void initParser(BBSContentParser *parser) {}
     virtual void willEndParser(BBSContentParser *parser) {}
     virtual void willChangeViewType(int viewType) {}
@@ -177,9 +180,9 @@ public:
     // --- Loading and paging ---
     void starParse();
     bool parsePage(const QString &address);
-    // Takes the page's floors, links and counts; false, changing nothing,
-    // when the page has no floor to show.
-    bool initThreadData();
+    // Takes in what the parser read of the page and saves the position;
+    // false, changing nothing, when the page has no floor to show.
+    bool initThreadData(const ThreadPageParseJob::Reading &reading);
     void nextPage();
     void prevPage();
     void firstPage();
@@ -347,6 +350,15 @@ private:
     void pageCurl(bool up);
     void toggleBar();
     void movePage(int delta);
+    // A page is on its way: its request runs or its bytes are being read.
+    bool isLoadUnderway() const;
+    // The page read by the parse job: the screen takes it in and shows it.
+    void pageRead(ThreadPageParseJob *job);
+    // Drops the page being read, if any (a newer load replaces it).
+    void dropPageRead();
+    // Writes the next piece of the floors into the page.
+    void writePostPiece();
+    void cancelPostPieces();
     // A page move's page is on its way.
     bool isPageMoveUnderway() const;
     // A later page exists and no move is underway.
@@ -363,6 +375,12 @@ private:
 
     BBSItemPtr mItem;
     std::unique_ptr<BBSContentParser> mContentParser;
+    // The page being read off the interface thread.
+    QPointer<ThreadPageParseJob> mParseJob;
+    // The floors still to go into the page, a piece a turn.
+    std::unique_ptr<ThreadPageHtml::PostPieces> mPostPieces;
+    // The page is shown once its last piece is in.
+    bool mShowingPage = false;
     BBSLinkPtr mNextLinks;
     std::optional<QList<BBSPostPtr>> mPostList;
     BBSPostPtr mPoster;

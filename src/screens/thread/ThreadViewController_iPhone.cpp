@@ -10,10 +10,9 @@ ThreadViewController_iPhone::ThreadViewController_iPhone(QObject *parent) : Thre
 
 ThreadViewController_iPhone::~ThreadViewController_iPhone() = default;
 
-std::unique_ptr<BBSContentParser> ThreadViewController_iPhone::newContentParser(const QByteArray &data,
-                                                                                const QString &pageURL)
+std::unique_ptr<BBSContentParser> ThreadViewController_iPhone::newContentParser()
 {
-    return BBSHtmlParser::initWithGBKData<dravikContentParser>(data, pageURL);
+    return std::make_unique<dravikContentParser>();
 }
 
 ThreadViewController *ThreadViewController_iPhone::newThreadScreen() const

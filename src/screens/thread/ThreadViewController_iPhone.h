@@ -20,7 +20,7 @@ public:
     QString doCustomReply(const BBSPostPtr &floor) override;
     // Bookmarks the thread on the service when logged in; no message.
     bool customFavoryThread(const BBSItemPtr &item) override;
-    std::unique_ptr<BBSContentParser> newContentParser(const QByteArray &data, const QString &pageURL) override;
+    std::unique_ptr<BBSContentParser> newContentParser() override;
 
 protected:
     ThreadViewController *newThreadScreen() const override;
