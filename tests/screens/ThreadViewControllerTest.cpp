@@ -23,6 +23,11 @@
 #include <QNetworkProxy>
 #include <gtest/gtest.h>
 
+#include "platform/NotificationCenter.h"
+#include "platform/ui/AdMediationClient.h"
+#include "shell/ads/AdCenter.h"
+#include "shell/ads/LocalAdMediationClient.h"
+
 using namespace readertest;
 
 namespace {
@@ -654,4 +659,44 @@ TEST_F(ThreadPageLoading, SessionCookiesGoOnlyToForumHosts)
 
     user->setLogined(false);
     user->cookies()->removeAllObjects();
+}
+
+TEST_F(ThreadPageLoading, TheBannerTakesTheHiddenBarsPlaceAndLeavesWithTheScreen)
+{
+    mFake.route("GET", QStringLiteral("ads.dravik.example"), QStringLiteral("/banner"))
+        ->respond(FakeResponse::json(R"({"text":"样例横幅","landing_url":"http://www.dravik.example/"})"));
+    const auto previous =
+        platform::AdMediationClient::setShared(std::make_shared<LocalAdMediationClient>(QStringLiteral("ads.dravik.example")));
+    AdCenter *center = AdCenter::defaultCenter();
+    center->setMGLicense(QStringLiteral("ad-key"));
+    center->startAdRequest();
+    ASSERT_TRUE(test::waitUntil([&] { return center->isHaveAdOk(); }));
+
+    serveThread(thread(7095), 1);
+    TestThreadScreen *screen = open(item(7095));
+    ASSERT_TRUE(waitShown());
+    QWidget *banner = center->getContainerView();
+    const QWidget *view = screen->view();
+
+    screen->showNav();
+    EXPECT_NE(banner->parentWidget(), view);
+    screen->hideNav();
+    ASSERT_EQ(banner->parentWidget(), view);
+    EXPECT_EQ(banner->geometry().bottom(), view->height() - 1);
+    EXPECT_EQ(banner->x(), (view->width() - banner->width()) / 2);
+    screen->showNav();
+    EXPECT_NE(banner->parentWidget(), view);
+
+    // A banner that arrives while the bar is hidden comes at once.
+    screen->hideNav();
+    banner->setParent(nullptr);
+    platform::NotificationCenter::defaultCenter()->post(QString::fromLatin1(AdCenter::kFinishNotification), 1);
+    EXPECT_EQ(banner->parentWidget(), view);
+
+    // The screen goes: the container stays the ad centre's.
+    mScreen.reset();
+    ASSERT_NE(center->getContainerView(), nullptr);
+    EXPECT_EQ(center->getContainerView()->parentWidget(), nullptr);
+    AdCenter::releaseCenter();
+    platform::AdMediationClient::setShared(previous);
 }

@@ -33,7 +33,7 @@ public:
     QString commonCss() override;
     void updateAuthorButton() override;
     // Whether the banner may show: once a load has started.
-    bool shuldShowAd() const { return mPageLoad; }
+    bool shuldShowAd() const override { return mPageLoad; }
     // Starts a thread load: closes the popovers, shows the loading panel,
     // parses 0.1 s later, names the thread being read to the application.
     void startParseBBS();

@@ -25,6 +25,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "screens/thread/InsideWebViewController.h"
+#include "screens/thread/ThreadAdBanner.h"
 #include "screens/thread/ReaderFloorActions.h"
 #include "screens/thread/ReaderLinkHandler.h"
 #include "screens/thread/ReaderOptionsPanel.h"
@@ -145,6 +146,9 @@ ThreadViewController::ThreadViewController(QObject *parent) : VTProgressKeyViewC
 ThreadViewController::~ThreadViewController()
 {
     platform::Delayed::cancelAll(this);
+    // The banner's container belongs to the ad centre, not to this view.
+    if (mAdBanner)
+        mAdBanner->hideAd();
     if (mWebView && mWebViewWidget) {
         mWebView->setVtWebDelegate(nullptr);
         mWebView->setPageDelegate(nullptr);
@@ -348,6 +352,8 @@ void ThreadViewController::viewDidLoad()
     platform::Delayed::nextTurn(this, [this] { loadTemplatePage(); });
     updateFromNightChanged();
     updateFromScreenBrightness();
+    if (!mAdBanner)
+        mAdBanner = new ThreadAdBanner(this);
     UIViewControllerTracker::trackCategory(QStringLiteral("看帖"));
 }
 
@@ -396,6 +402,8 @@ void ThreadViewController::viewWillDisappear(bool animated)
         platform::Delayed::cancel(this, kHideNavKey);
     }
     if (!mIsPushOtherViewController) {
+        if (mAdBanner)
+            mAdBanner->hideAd();
         platform::StatusBar::shared().setHidden(false);
         if (platform::NavigationController *nav = navigationController())
             nav->setNavigationBarHidden(mInNavBarHide, animated);
@@ -1230,6 +1238,8 @@ void ThreadViewController::showNav()
 {
     mShowToolbar = true;
     platform::Delayed::after(this, kHideNavKey, kNavHideMs, [this] { hideNav(); });
+    if (mAdBanner)
+        mAdBanner->barShown();
     const int h = view()->height();
     platform::ViewAnimation::animateGeometry(mToolbar, QRect(0, h - kBottomBarHeight, view()->width(), kBottomBarHeight),
                                              kBarSlideSeconds);
@@ -1244,8 +1254,13 @@ void ThreadViewController::hideNav()
         return;
     }
     mShowToolbar = false;
-    platform::ViewAnimation::animateGeometry(mToolbar, QRect(0, view()->height(), view()->width(), kBottomBarHeight),
-                                             kBarSlideSeconds);
+    const QRect below(0, view()->height(), view()->width(), kBottomBarHeight);
+    // With a banner the bar jumps away while the banner slides up in its
+    // place.
+    if (mAdBanner && mAdBanner->barHidden())
+        mToolbar->setGeometry(below);
+    else
+        platform::ViewAnimation::animateGeometry(mToolbar, below, kBarSlideSeconds);
     platform::StatusBar::shared().setHidden(true, true);
 }
 

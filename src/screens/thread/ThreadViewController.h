@@ -46,6 +46,7 @@ class ActivityIndicatorView;
 // empty bodies that the screens carrying them override.
 //
 // Main thread only.
+class ThreadAdBanner;
 class ThreadViewController : public VTProgressKeyViewController,
                              public VTWebDelegate,
                              public ReaderWebViewDelegate
@@ -153,6 +154,8 @@ public:
     virtual void showTip1() {}
     virtual void updateAuthorButton();
     virtual bool enableWebAd() { return false; }
+    // Whether the banner ad may take the hidden bottom bar's place.
+    virtual bool shuldShowAd() const { return true; }
 
     // --- Parsing hooks ---
     // A blank parser of the class that reads this screen's pages (the base
@@ -377,6 +380,7 @@ private:
     std::unique_ptr<BBSContentParser> mContentParser;
     // The page being read off the interface thread.
     QPointer<ThreadPageParseJob> mParseJob;
+    QPointer<ThreadAdBanner> mAdBanner;
     // The floors still to go into the page, a piece a turn.
     std::unique_ptr<ThreadPageHtml::PostPieces> mPostPieces;
     // The page is shown once its last piece is in.
