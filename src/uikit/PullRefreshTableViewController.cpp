@@ -106,6 +106,7 @@ void PullRefreshTableViewController::viewDidLoad()
         mTableView->setBackgroundView(background);
         // The header and the bars follow the width.
         mTableView->installEventFilter(this);
+        mFilteredTable = mTableView.data();
     }
     DownloadViewController::viewDidLoad();
     if (showPullRefresh())
@@ -350,7 +351,9 @@ void PullRefreshTableViewController::reloadData()
 
 bool PullRefreshTableViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mTableView && event->type() == QEvent::Resize && mRefreshHeaderView)
+    // Compared as a QObject: the filter also sees the last events of a table
+    // being destroyed, which is no table view any more by then.
+    if (watched == mFilteredTable && event->type() == QEvent::Resize && mRefreshHeaderView)
         addPullToRefreshHeader();
     return DownloadViewController::eventFilter(watched, event);
 }

@@ -176,6 +176,8 @@ private:
     bool pullBottomViewShown();
 
     QPointer<platform::TableView> mTableView;
+    // The table this controller filters the events of.
+    QPointer<QObject> mFilteredTable;
     QPointer<QWidget> mRefreshHeaderView;
     QPointer<QLabel> mRefreshLabel;
     QPointer<QLabel> mRefreshDateLable;
