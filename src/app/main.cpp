@@ -6,6 +6,7 @@
 #include "forum/session/BBSCookieStorage.h"
 #include "forum/ui/BBSSimulate.h"
 #include "forum/ui/VTAscView.h"
+#include "forum/ui/WebViewUserAgent.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Delayed.h"
 #include "platform/Analytics.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     BBSCookieStorage::install();
     VTAscView::installAsVerifyPanel();
     BBSSimulate::install();
+    WebViewUserAgent::install();
 
     int result = 0;
     {
