@@ -21,6 +21,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
+#include "screens/thread/PageTransition.h"
 #include "screens/thread/ReaderLinkHandler.h"
 #include "screens/thread/ReaderWebView.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
@@ -911,12 +912,13 @@ void ThreadViewController::initThreadData()
 
 // ---- Paging ----
 
-void ThreadViewController::pageCurl(bool)
+void ThreadViewController::pageCurl(bool up)
 {
-    // The page turns without a curl here; a load in progress is stopped as
-    // the turn would.
+    // A load in progress is stopped as the turn starts.
     if (mWebView && mHtmlType != HtmlTemplate)
         mWebView->stopLoading();
+    PageTransition::run(mWebView ? mWebView->view() : nullptr,
+                        up ? PageTransition::Kind::TurnUp : PageTransition::Kind::TurnDown);
 }
 
 bool ThreadViewController::isPageMoveUnderway() const
@@ -1223,6 +1225,7 @@ void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
         showStatusBarMessage(QStringLiteral("亲，这是最后一页了。"));
         return;
     }
+    PageTransition::run(webView ? webView->view() : nullptr, PageTransition::Kind::PushFromRight);
     movePage(1);
 }
 
@@ -1236,6 +1239,7 @@ void ThreadViewController::rightSwipeOnWeb(ReaderWebView *webView)
     }
     if (!mNextLinks)
         return;
+    PageTransition::run(webView ? webView->view() : nullptr, PageTransition::Kind::PushFromLeft);
     movePage(-1);
 }
 
