@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QIODevice>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -4,6 +4,7 @@
 #include "forum/model/BBSLink.h"
 #include "forum/model/BBSPost.h"
 #include "forum/parsers/dravikContentParser.h"
+#include "forum/rules/BBSParserCenter.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
