@@ -2,12 +2,14 @@
 #            service and the application against it
 # make test  build everything and run the whole test suite
 # make bench build and run the benchmarks
+# make sanitize  build and run the suite under ASan and UBSan (build-sanitize/)
+# make fuzz      build the fuzz programs and run each for FUZZ_SECONDS (60)
 # Each target installs what is missing first (scripts/install-deps).
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean sanitize fuzz
 
 all: build
 
@@ -33,5 +35,16 @@ test: build
 bench: build
 	@scripts/run-bench $(BUILD)
 
+# The sanitizer build has a folder of its own; the fuzz programs live in it
+# too (they need clang).
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_SECONDS ?= 60
+
+sanitize: deps
+	@JOBS=$(JOBS) scripts/run-sanitize $(SANITIZE_BUILD)
+
+fuzz: deps
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz $(SANITIZE_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -7,6 +7,7 @@
 #include "forum/session/BBSUser.h"
 #include "forum/ui/BBSSimulate.h"
 #include "forum/ui/VTAscView.h"
+#include "forum/ui/WebViewUserAgent.h"
 #include "platform/AlertPresenter.h"
 #include "platform/CredentialStore.h"
 #include "platform/Delayed.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
             qApp, [] { BBSUser::showStatusBarMessage(QStringLiteral("系统钥匙环没有应答：密码只保留到本次退出。")); },
             Qt::QueuedConnection);
     });
+    WebViewUserAgent::install();
 
     int result = 0;
     {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <plist/plist.h>
@@ -146,16 +147,14 @@ QVariant fromNode(plist_t node, bool *ok)
             list.append(fromNode(plist_array_get_item(node, i), ok));
         return list;
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char *text = nullptr;
-        if (plist_get_node_type(node) == PLIST_KEY)
-            plist_get_key_val(node, &text);
-        else
-            plist_get_string_val(node, &text);
-        const QString s = text ? QString::fromUtf8(text) : QString(QLatin1String(""));
-        std::free(text);
-        return s;
+    case PLIST_STRING: {
+        // By its length: a string may hold NUL characters, on which the
+        // library's copying getter asserts.
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        if (!text || length > uint64_t(std::numeric_limits<qsizetype>::max()))
+            return QString(QLatin1String(""));
+        return QString::fromUtf8(text, qsizetype(length));
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -197,6 +196,87 @@ QVariant fromNode(plist_t node, bool *ok)
     }
 }
 
+quint64 readBigEndian(const QByteArray &data, qsizetype at, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(data.at(at + i));
+    return value;
+}
+
+// A binary list's object at `at`: its marker's kind (the high nibble) and its
+// element count, which may follow the marker as an integer object. `body` is
+// where the elements start. false when it runs past the end.
+bool binaryObjectHeader(const QByteArray &data, quint64 at, int *kind, quint64 *count, quint64 *body)
+{
+    const quint64 size = quint64(data.size());
+    if (at >= size)
+        return false;
+    const quint8 marker = quint8(data.at(qsizetype(at)));
+    *kind = marker >> 4;
+    *count = marker & 0x0F;
+    *body = at + 1;
+    if (*count != 0x0F)
+        return true;
+    if (*body >= size || quint8(data.at(qsizetype(*body))) >> 4 != 0x1)
+        return false;
+    const int width = 1 << (quint8(data.at(qsizetype(*body))) & 0x0F);
+    if (width > 8 || size - *body - 1 < quint64(width))
+        return false;
+    *count = readBigEndian(data, qsizetype(*body + 1), width);
+    *body += 1 + quint64(width);
+    return true;
+}
+
+// Whether a binary list has a dictionary key with a NUL character (only a
+// UTF-16 key can hold one). The library asserts when it hands such a key
+// out, so such a list is refused before it is parsed.
+bool binaryKeyHoldsNul(const QByteArray &data)
+{
+    constexpr qsizetype kTrailer = 32;
+    if (!data.startsWith("bplist") || data.size() < 8 + kTrailer)
+        return false;
+    const quint64 size = quint64(data.size());
+    const qsizetype trailer = data.size() - kTrailer;
+    const int offsetSize = quint8(data.at(trailer + 6));
+    const int refSize = quint8(data.at(trailer + 7));
+    const quint64 objects = readBigEndian(data, trailer + 8, 8);
+    const quint64 table = readBigEndian(data, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || table > quint64(trailer)
+        || objects > (quint64(trailer) - table) / quint64(offsetSize))
+        return false; // the library refuses it
+    const auto offsetOf = [&](quint64 index) {
+        return readBigEndian(data, qsizetype(table + index * quint64(offsetSize)), offsetSize);
+    };
+    const auto keyHoldsNul = [&](quint64 ref) {
+        int kind = 0;
+        quint64 count = 0;
+        quint64 body = 0;
+        if (ref >= objects || !binaryObjectHeader(data, offsetOf(ref), &kind, &count, &body) || kind != 0x6)
+            return false;
+        const quint64 units = std::min(count, (size - std::min(size, body)) / 2);
+        for (quint64 i = 0; i < units; ++i) {
+            if (data.at(qsizetype(body + 2 * i)) == 0 && data.at(qsizetype(body + 2 * i + 1)) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (quint64 index = 0; index < objects; ++index) {
+        int kind = 0;
+        quint64 count = 0;
+        quint64 body = 0;
+        if (!binaryObjectHeader(data, offsetOf(index), &kind, &count, &body) || kind != 0xD)
+            continue;
+        // The keys' references come first, then the values'.
+        const quint64 keys = std::min(count, (size - std::min(size, body)) / quint64(refSize));
+        for (quint64 i = 0; i < keys; ++i) {
+            if (keyHoldsNul(readBigEndian(data, qsizetype(body + i * quint64(refSize)), refSize)))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool PropertyList::isValid(const QVariant &root)
@@ -229,6 +309,8 @@ QByteArray PropertyList::serialize(const QVariant &root, Format format)
 std::optional<QVariant> PropertyList::parse(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    if (binaryKeyHoldsNul(data))
         return std::nullopt;
     PlistHolder holder;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &holder.node);

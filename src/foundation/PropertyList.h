@@ -29,7 +29,9 @@ public:
     static QByteArray serialize(const QVariant &root, Format format = Format::Xml);
 
     // The tree read from XML or binary property-list bytes; nothing for empty
-    // bytes or bytes that do not parse.
+    // bytes or bytes that do not parse. Strings are read whole, NUL
+    // characters included; a dictionary key holding a NUL character makes
+    // the bytes unreadable.
     static std::optional<QVariant> parse(const QByteArray &data);
 
     // parse() of a file's contents; nothing when the file can't be read.

@@ -468,11 +468,89 @@ QString Utility::MathRandom()
 
 // ---- JSON ----
 
+namespace {
+
+// The JSON text with every integer literal that a 64-bit integer can't hold
+// put in quotes: the reader would make it a double and lose its digits, and
+// such a number is an id, whose digits are what counts.
+QByteArray quotingHugeIntegers(const QByteArray &json)
+{
+    // Cheap test first: a 19-digit run at least.
+    int run = 0;
+    bool any = false;
+    for (const char c : json) {
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        if (run >= 19) {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return json;
+
+    QByteArray out;
+    out.reserve(json.size() + 16);
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size();) {
+        const char c = json.at(i);
+        if (inString) {
+            out.append(c);
+            if (c == '\\' && i + 1 < json.size()) {
+                out.append(json.at(i + 1));
+                i += 2;
+                continue;
+            }
+            inString = c != '"';
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out.append(c);
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        // A number token: its characters up to the next delimiter.
+        qsizetype end = i + 1;
+        bool integer = true;
+        while (end < json.size()) {
+            const char d = json.at(end);
+            if (d >= '0' && d <= '9') {
+                ++end;
+            } else if (d == '.' || d == 'e' || d == 'E' || d == '+' || d == '-') {
+                integer = false;
+                ++end;
+            } else {
+                break;
+            }
+        }
+        const QByteArray token = json.mid(i, end - i);
+        bool fits = false;
+        token.toLongLong(&fits);
+        const bool digits = token.size() > (token.startsWith('-') ? 1 : 0);
+        if (integer && digits && !fits)
+            out.append('"').append(token).append('"');
+        else
+            out.append(token);
+        i = end;
+    }
+    return out;
+}
+
+} // namespace
+
+// An integer beyond the 64-bit range (an id) is read as the text of its
+// digits, not as an approximate double.
 QVariant Utility::ParserJSONString(const QString &text)
 {
     if (text.isNull())
         return {};
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = quotingHugeIntegers(text.toUtf8());
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error == QJsonParseError::NoError)

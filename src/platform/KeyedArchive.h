@@ -16,7 +16,9 @@ namespace platform {
 // then the payload itself (the QDataStream form of the map). Anything that is
 // not exactly such an archive of the current version - truncated, foreign,
 // corrupted, or written by another format version - reads as nullopt, never
-// as a partial map.
+// as a partial map. Sizes inside the payload are checked against the bytes
+// that remain before anything is decoded, so a crafted file whose sizes ask
+// for gigabytes reads as nullopt too.
 class KeyedArchive
 {
 public:

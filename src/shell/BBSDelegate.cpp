@@ -2,6 +2,7 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/PropertyList.h"
+#include "foundation/ScreenTracker.h"
 #include "foundation/Utility.h"
 #include "foundation/net/HttpRequest.h"
 #include "foundation/net/ServiceHosts.h"
@@ -116,6 +117,8 @@ BBSDelegate::~BBSDelegate()
         mServices->networkSetDelegate(nullptr);
         mServices->downloadsSetDelegate(nullptr);
     }
+    if (mTracksScreens)
+        ScreenTracker::setHandler({});
     delete mStatusBarWindow.data();
     mBbsObject.reset();
     delete mWindow.data();
@@ -212,6 +215,13 @@ bool BBSDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     mServices->showRatingInfo(appID());
 
     initExtention();
+
+    // Screens report that they are shown through the foundation's tracker.
+    ScreenTracker::setHandler([self = QPointer<BBSDelegate>(this)](const QString &category) {
+        if (self)
+            self->trackCategory(category);
+    });
+    mTracksScreens = true;
 
     connect(settings, &Settings::changed, this, [this](const QString &key) {
         if (key == QLatin1String("night"))

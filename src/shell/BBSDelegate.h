@@ -215,4 +215,5 @@ private:
     QPointer<QPropertyAnimation> mMessageFade;
     platform::Delayed::Handle mMessageHide;
     bool mFadingOut = false;
+    bool mTracksScreens = false;
 };

@@ -112,6 +112,7 @@ void PullRefreshTableViewController::viewDidLoad()
         mTableView->setBackgroundView(background);
         // The header and the bars follow the width; the wheel pulls.
         mTableView->installEventFilter(this);
+        mFilteredTable = mTableView.data();
     }
     // The pull from the keyboard, while the list shows.
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
@@ -395,9 +396,11 @@ bool PullRefreshTableViewController::wheelPull(QWheelEvent *event)
 
 bool PullRefreshTableViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mTableView && event->type() == QEvent::Wheel && wheelPull(static_cast<QWheelEvent *>(event)))
+    // Compared as a QObject: the filter also sees the last events of a table
+    // being destroyed, which is no table view any more by then.
+    if (watched == mFilteredTable && event->type() == QEvent::Wheel && wheelPull(static_cast<QWheelEvent *>(event)))
         return true;
-    if (watched == mTableView && event->type() == QEvent::Resize && mRefreshHeaderView)
+    if (watched == mFilteredTable && event->type() == QEvent::Resize && mRefreshHeaderView)
         addPullToRefreshHeader();
     return DownloadViewController::eventFilter(watched, event);
 }

@@ -185,6 +185,8 @@ private:
     bool wheelPull(QWheelEvent *event);
 
     QPointer<platform::TableView> mTableView;
+    // The table this controller filters the events of.
+    QPointer<QObject> mFilteredTable;
     QPointer<QWidget> mRefreshHeaderView;
     QPointer<QLabel> mRefreshLabel;
     QPointer<QLabel> mRefreshDateLable;

@@ -2,6 +2,7 @@
 
 #include "uikit/VTStatusBarViewController.h"
 
+#include "forum/model/Settings.h"
 #include "foundation/Utility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/View.h"
@@ -61,8 +62,6 @@ VTStatusBar::VTStatusBar(QWidget *host) : QWidget(nullptr), mHost(host ? host : 
 
     mLabelBackground = QColor(157, 200, 240);
     mLabelTextColor = QColor(Qt::white);
-    mPaletteBackground = mLabelBackground;
-    mPaletteFront = mLabelTextColor;
     mHideTimer.setSingleShot(true);
     connect(&mHideTimer, &QTimer::timeout, this, &VTStatusBar::hideTips);
 
@@ -101,14 +100,15 @@ std::optional<VTStatusBarGeometry> VTStatusBar::geometryFor(Orientation orientat
     return std::nullopt;
 }
 
-qreal VTStatusBar::tipWidth(std::optional<qreal> textWidth, bool phone, Orientation orientation, const QSizeF &screen,
-                            qreal windowWidth)
+qreal VTStatusBar::tipWidth(std::optional<qreal> textWidth, bool phone, Orientation orientation,
+                            std::optional<QSize> currentMode, qreal windowWidth)
 {
-    qreal width = textWidth ? *textWidth + 20 : 20;
+    const qreal width = textWidth ? *textWidth + 20 : 20;
     if (!phone)
         return std::min(width, windowWidth - 20);
-    const bool upright = orientation == Orientation::Portrait || orientation == Orientation::PortraitUpsideDown;
-    return upright ? screen.width() : screen.height();
+    if (orientation == Orientation::Portrait || orientation == Orientation::PortraitUpsideDown)
+        return 320;
+    return currentMode == QSize(640, 1136) ? 568 : 480;
 }
 
 QSizeF VTStatusBar::screenSize() const
@@ -128,7 +128,10 @@ qreal VTStatusBar::widthForText(const QString &text, const QSizeF &constraint) c
                                                                       Qt::TextWordWrap, text);
         textWidth = std::min(std::ceil(bounds.width()), constraint.width());
     }
-    return tipWidth(textWidth, Utility::isiPhone(), mOrientation, screenSize(), mGeometry.bounds.width());
+    const DeviceProfile device = Utility::deviceProfile();
+    const std::optional<QSize> currentMode =
+        device.hasCurrentMode ? std::optional<QSize>(device.currentModeSize) : std::nullopt;
+    return tipWidth(textWidth, Utility::isiPhone(), mOrientation, currentMode, mGeometry.bounds.width());
 }
 
 void VTStatusBar::updateOrientation()
@@ -151,10 +154,11 @@ void VTStatusBar::upNewOrientation(Orientation orientation)
     update();
 }
 
-void VTStatusBar::setPaletteColors(const QColor &background, const QColor &front)
+void VTStatusBar::takeSettingsColors()
 {
-    mPaletteBackground = background;
-    mPaletteFront = front;
+    const Settings *settings = Settings::defaultSetting();
+    mLabelBackground = settings->backgroundColor();
+    mLabelTextColor = settings->frontColor();
 }
 
 void VTStatusBar::animateLabelTo(qreal y, double seconds, std::function<void()> done)
@@ -190,10 +194,8 @@ void VTStatusBar::showTips(const QString &text)
     mIcon = QImage();
     const qreal w = widthForText(text, QSizeF(320, 30));
     mText = text;
-    if (Utility::isiPad() && Utility::IOSVersion70Late()) {
-        mLabelBackground = mPaletteBackground;
-        mLabelTextColor = mPaletteFront;
-    }
+    if (Utility::isiPad() && Utility::IOSVersion70Late())
+        takeSettingsColors();
     const QRectF bounds = mGeometry.bounds;
     mLabelFrame = QRectF(bounds.width() - w, 0, w, bounds.height());
     show();
@@ -217,8 +219,7 @@ void VTStatusBar::showTipsWithImage(const QImage &image, const QString &message)
     mIconFrame.moveCenter(QPointF(bounds.width() - mLabelFrame.width() - 15, bounds.height() / 2));
     mIcon = image;
     mIconVisible = true;
-    mLabelBackground = mPaletteBackground;
-    mLabelTextColor = mPaletteFront;
+    takeSettingsColors();
     ++mAnimationGeneration;
     show();
     raise();

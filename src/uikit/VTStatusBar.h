@@ -32,7 +32,7 @@ struct VTStatusBarGeometry
 // high; the label slides to y = 20, just under it.
 //
 // The label colours of the pad layout and of icon tips are the settings
-// palette's background and front colours, handed in with setPaletteColors.
+// record's background and front colours at the time of the show.
 class VTStatusBar : public QWidget
 {
     Q_OBJECT
@@ -61,8 +61,6 @@ public:
     void startHideTimer(double seconds);
     void stopTimer();
 
-    void setPaletteColors(const QColor &background, const QColor &front);
-
     // What the tip window shows.
     bool isTipVisible() const { return isVisible(); }
     QString text() const { return mText; }
@@ -79,11 +77,12 @@ public:
     // nothing for an orientation it doesn't know.
     static std::optional<VTStatusBarGeometry> geometryFor(Orientation orientation, const QSizeF &screen);
 
-    // The label's width: the text's width plus 20 (20 without a text). On a
-    // phone the status bar's full length instead (the screen's width upright,
-    // its height on its side); elsewhere at most the window's width - 20.
-    static qreal tipWidth(std::optional<qreal> textWidth, bool phone, Orientation orientation, const QSizeF &screen,
-                          qreal windowWidth);
+    // The label's width: the text's width plus 20 (20 without a text), at
+    // most the window's width - 20. On a phone the status bar's full length
+    // instead: 320 upright; on its side 568 when the screen's current mode is
+    // 640 x 1136 pixels, else 480 (also without a current mode).
+    static qreal tipWidth(std::optional<qreal> textWidth, bool phone, Orientation orientation,
+                          std::optional<QSize> currentMode, qreal windowWidth);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -93,6 +92,7 @@ private:
     qreal widthForText(const QString &text, const QSizeF &constraint) const;
     QSizeF screenSize() const;
     void animateLabelTo(qreal y, double seconds, std::function<void()> done);
+    void takeSettingsColors();
 
     QPointer<QWidget> mHost;
     VTStatusBarViewController *mRootViewController = nullptr;
@@ -106,8 +106,6 @@ private:
     bool mIconVisible = false;
     QImage mIcon;
     QRectF mIconFrame;
-    QColor mPaletteBackground;
-    QColor mPaletteFront;
     QTimer mHideTimer;
     quint64 mAnimationGeneration = 0;
 };

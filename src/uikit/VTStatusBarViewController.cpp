@@ -1,17 +1,14 @@
 #include "uikit/VTStatusBarViewController.h"
 
+#include "forum/model/Settings.h"
 #include "platform/ui/View.h"
 
 VTStatusBarViewController::VTStatusBarViewController(QObject *parent) : ViewController(parent)
 {
-}
-
-void VTStatusBarViewController::setNight(bool night)
-{
-    if (mNight == night)
-        return;
-    mNight = night;
-    setNeedsStatusBarAppearanceUpdate();
+    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("night"))
+            setNeedsStatusBarAppearanceUpdate();
+    });
 }
 
 void VTStatusBarViewController::viewDidLoad()
@@ -22,5 +19,6 @@ void VTStatusBarViewController::viewDidLoad()
 
 platform::StatusBar::Style VTStatusBarViewController::preferredStatusBarStyle() const
 {
-    return mNight ? platform::StatusBar::Style::LightContent : platform::StatusBar::Style::Default;
+    return Settings::defaultSetting()->night() ? platform::StatusBar::Style::LightContent
+                                               : platform::StatusBar::Style::Default;
 }

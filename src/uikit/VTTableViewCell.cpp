@@ -81,9 +81,9 @@ void VTTableViewCell::customDraw(QPainter *painter, const QRectF &rect)
 void VTTableViewCell::updateBackground()
 {
     const Settings *settings = Settings::defaultSetting();
-    mContentColor = settings->backgroundColor();
+    mContentColor = settings->backgroundColor2();
     updateContentBackground();
-    platform::View::setBackgroundColor(this, settings->backgroundColor());
+    platform::View::setBackgroundColor(this, settings->backgroundColor2());
     platform::View::setBackgroundColor(selectedBackgroundView(), settings->hightLightColor());
     if (mLine)
         mLine->update();

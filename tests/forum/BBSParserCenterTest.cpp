@@ -129,6 +129,8 @@ protected:
         ASSERT_TRUE(mResources.isValid());
         ASSERT_TRUE(mFake.start());
         mManager.setProxy(mFake.networkProxy());
+        // The fake service speaks no TLS.
+        ServiceHosts::setScheme(ServiceHosts::Service::Maker, u"http"_s);
         mRoute = mFake.route("GET", ServiceHosts::makerHost(), BBSParserCenter::updateUrl().path());
     }
 
@@ -260,12 +262,20 @@ TEST_F(RulesRefresh, BrokenOrIncompleteAnswersKeepTheOldTreeAndStoreNoDate)
     ship(ruleFile(5));
     QVariantMap incomplete = ruleFile(8);
     incomplete.remove(u"content"_s);
+    // A binary file with a key holding a NUL character (once an abort).
+    QVariantMap nulKey = ruleFile(8);
+    nulKey.insert(u"中Q"_s, u"v"_s);
+    QByteArray nulKeyBytes = PropertyList::serialize(nulKey, PropertyList::Format::Binary);
+    const qsizetype at = nulKeyBytes.indexOf(QByteArray("\x4e\x2d\x00\x51", 4));
+    ASSERT_GE(at, 0);
+    nulKeyBytes[at + 3] = 0;
     mRoute->respondSequence({FakeResponse::bytes("not a plist", "text/plain"),
                              FakeResponse::bytes(PropertyList::serialize(incomplete), "application/xml"),
-                             FakeResponse::bytes(PropertyList::serialize(QVariantList{ruleFile(8)}), "application/xml")});
+                             FakeResponse::bytes(PropertyList::serialize(QVariantList{ruleFile(8)}), "application/xml"),
+                             FakeResponse::bytes(nulKeyBytes, "application/octet-stream")});
     auto center = makeCenter();
     center->loadShell();
-    for (int round = 1; round <= 3; ++round) {
+    for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
         if (round > 1)
             center->backgroundUpdateConfig();

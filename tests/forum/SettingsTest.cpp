@@ -199,6 +199,21 @@ TEST_F(ModelSettings, PaletteByMode)
     EXPECT_EQ(s.readedTextFont().pixelSize(), 15);
 }
 
+TEST_F(ModelSettings, PlaceholderPicturesShipInBothThemes)
+{
+    Settings s;
+    // A thumbnail's place: light by day, dark at night.
+    for (const bool night : {false, true}) {
+        s.setNight(night);
+        const QImage image = s.placeholderImage();
+        ASSERT_FALSE(image.isNull()) << night;
+        EXPECT_EQ(image.size(), QSize(80, 60)) << night;
+        const int corner = qGray(image.pixel(1, 1));
+        EXPECT_EQ(corner > 128, !night) << corner;
+        EXPECT_NE(image.pixel(40, 40), image.pixel(1, 1)) << "the picture in the middle";
+    }
+}
+
 TEST_F(ModelSettings, NightTextFollowsBrightness)
 {
     Settings s;

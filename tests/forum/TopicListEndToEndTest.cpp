@@ -5,6 +5,7 @@
 #include "forum/parsers/dravikNewFocusTopicParser.h"
 #include "forum/parsers/dravikNewStyleHotParser.h"
 #include "forum/parsers/dravikTopicParser.h"
+#include "foundation/net/ServiceHosts.h"
 
 #include "FakeSampleSite.h"
 #include "FakeService.h"
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         TopicListFixture::SetUp();
+        // The sample service speaks no TLS.
+        ServiceHosts::setScheme(ServiceHosts::Service::Maker, u"http"_s);
         FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
         ASSERT_TRUE(mFake.start());
         mManager.setProxy(mFake.networkProxy());

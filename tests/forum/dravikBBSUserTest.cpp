@@ -309,13 +309,15 @@ TEST_F(PassportLogin, KeyAndIdWithoutProofRewriteTheInfoButFail)
 TEST_F(PassportLogin, CancelBetweenHopsEndsTheLoginCancelled)
 {
     routeHops();
-    std::atomic<bool> jumped = false;
-    std::atomic<bool> cancelled = false;
-    mJumpRoute->handle([&jumped, &cancelled](const FakeRequest &) {
-        jumped = true;
+    // Shared with the fake service's thread, whose handler may still be
+    // waiting when the test has ended.
+    auto jumped = std::make_shared<std::atomic<bool>>(false);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    mJumpRoute->handle([jumped, cancelled](const FakeRequest &) {
+        *jumped = true;
         // The hop is answered only once the login was cancelled, however
         // late the test gets to it on a loaded machine.
-        for (int waited = 0; waited < 5000 && !cancelled; waited += 10)
+        for (int waited = 0; waited < 5000 && !*cancelled; waited += 10)
             QThread::msleep(10);
         return FakeResponse::html(u"ok"_s, "gbk").withCookie("sso=S1; path=/; domain=.dravik.example");
     });
@@ -327,9 +329,9 @@ TEST_F(PassportLogin, CancelBetweenHopsEndsTheLoginCancelled)
                               result.message = message;
                               result.error = error;
                           });
-    ASSERT_TRUE(test::waitUntil([&] { return jumped.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return jumped->load(); }));
     mUser->cancelLogin();
-    cancelled = true;
+    *cancelled = true;
     ASSERT_TRUE(test::waitUntil([&] { return result.calls == 1; }));
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->code, 999);

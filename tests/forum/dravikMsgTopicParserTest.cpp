@@ -78,6 +78,19 @@ TEST(AccountParserMessages, SystemMessagesReadTheSenderAsTheOtherParty)
     EXPECT_EQ(total, 3u);
 }
 
+TEST(AccountParserMessages, IdsBeyondTheIntegerRangeKeepTheirDigits)
+{
+    // Once a double converted out of range (found by fuzzing).
+    const QString answer = QStringLiteral(R"({"data": {"total": 2, "list": [
+        {"fromUserName": "大号", "fromUserId": 15017777777777777777, "toUserName": "听雨人",
+         "toUserId": -9223372036854775809, "content": "a", "createDate": "x"},
+        {"fromUserName": "小数", "fromUserId": 1.5e300, "toUserName": "b", "toUserId": 9223372036854775807,
+         "content": "b", "createDate": "y"}]}})");
+    EXPECT_EQ(messagesOf<dravikSysMsgTopicParser>(answer, nullptr, kSystemPage),
+              (std::vector<std::string>{"0 听雨人(-9223372036854775809) <- 大号(15017777777777777777): a @ x",
+                                        "0 b(9223372036854775807) <- 小数(1.5000000000000001e+300): b @ y"}));
+}
+
 TEST(AccountParserMessages, AnswersWithoutAList)
 {
     struct Case

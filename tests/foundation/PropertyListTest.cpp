@@ -59,6 +59,51 @@ TEST(HelpersPropertyList, RefusesWhatIsNotAPropertyList)
     EXPECT_FALSE(PropertyList::parse("<?xml version=\"1.0\"?><plist><dict><key>a</key>").has_value());
 }
 
+// Binary bytes of `tree` with the first UTF-16 "Q" (00 51) after a CJK
+// character turned into a NUL character: the writer can't store one itself.
+QByteArray binaryWithNul(const QVariantMap &tree)
+{
+    QByteArray bytes = PropertyList::serialize(tree, PropertyList::Format::Binary);
+    const qsizetype at = bytes.indexOf(QByteArray("\x4e\x2d\x00\x51", 4));
+    if (at >= 0)
+        bytes[at + 3] = 0;
+    return bytes;
+}
+
+TEST(HelpersPropertyList, ReadsStringsWithNulCharactersWhole)
+{
+    // Once an abort inside the library's string getter.
+    const char xmlText[] = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"
+                           "<string>x\0y</string></dict></plist>";
+    const QByteArray xml(xmlText, sizeof(xmlText) - 1);
+    const std::optional<QVariant> fromXml = PropertyList::parse(xml);
+    ASSERT_TRUE(fromXml.has_value());
+    // The library's XML reader keeps the string's length but not what
+    // follows the NUL.
+    const QString text = fromXml->toMap().value(QStringLiteral("a")).toString();
+    EXPECT_EQ(text.size(), 3);
+    EXPECT_TRUE(text.startsWith(QLatin1Char('x')));
+    EXPECT_EQ(text.at(1), QChar(0));
+
+    const QByteArray binary = binaryWithNul({{QStringLiteral("a"), QStringLiteral("中Q")}});
+    const std::optional<QVariant> fromBinary = PropertyList::parse(binary);
+    ASSERT_TRUE(fromBinary.has_value());
+    EXPECT_EQ(fromBinary->toMap().value(QStringLiteral("a")).toString(), QString::fromUtf16(u"中\0", 2));
+
+    // A key can't be a name with a NUL in it: the list is unreadable.
+    EXPECT_FALSE(PropertyList::parse(binaryWithNul({{QStringLiteral("中Q"), QStringLiteral("v")}})).has_value());
+    // Damaged binary lists are refused, whatever their trailer claims.
+    QByteArray cut = PropertyList::serialize(sampleTree(), PropertyList::Format::Binary);
+    for (const qsizetype size : {qsizetype(8), qsizetype(40), cut.size() - 1}) {
+        QByteArray head = cut.left(size);
+        EXPECT_FALSE(PropertyList::parse(head).has_value()) << size;
+    }
+    QByteArray huge = cut;
+    for (qsizetype i = huge.size() - 24; i < huge.size(); ++i)
+        huge[i] = char(0xff);
+    EXPECT_FALSE(PropertyList::parse(huge).has_value());
+}
+
 TEST(HelpersPropertyList, WritesFilesWhole)
 {
     test::ScopedHome home;

@@ -18,6 +18,16 @@ TEST(NetServiceHosts, DefaultsAndSettings)
     EXPECT_EQ(ServiceHosts::makerHost(), QStringLiteral("maker.dravik.example"));
     EXPECT_EQ(ServiceHosts::weatherHost(), QStringLiteral("weather.dravik.example"));
     EXPECT_EQ(ServiceHosts::root(Service::Forum), QUrl(QStringLiteral("http://bbs.dravik.example/")));
+    // The maker's server steers the client (rules, review mode): https unless
+    // a setting says otherwise; a value that is no web scheme is ignored.
+    EXPECT_EQ(ServiceHosts::root(Service::Maker), QUrl(QStringLiteral("https://maker.dravik.example/")));
+    defaults.defaults().setValue(ServiceHosts::schemeKey(Service::Maker), QStringLiteral("ftp"));
+    EXPECT_EQ(ServiceHosts::scheme(Service::Maker), QStringLiteral("https"));
+    ServiceHosts::setScheme(Service::Maker, QStringLiteral("http"));
+    EXPECT_EQ(ServiceHosts::root(Service::Maker), QUrl(QStringLiteral("http://maker.dravik.example/")));
+    EXPECT_TRUE(ServiceHosts::isHost(QUrl(QStringLiteral("https://maker.dravik.example/x")), Service::Maker));
+    ServiceHosts::setScheme(Service::Maker, QString());
+    EXPECT_EQ(ServiceHosts::scheme(Service::Maker), QStringLiteral("https"));
 
     ServiceHosts::setHost(Service::Forum, QStringLiteral(" Forum.Other.Example "));
     EXPECT_EQ(defaults.defaults().value(ServiceHosts::settingsKey(Service::Forum)).toString(),

@@ -2,6 +2,7 @@
 
 #include "FakeService.h"
 #include "foundation/PropertyList.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -202,6 +203,22 @@ TEST(HelpersUtility, ParsesJson)
     EXPECT_FALSE(Utility::ParserJSONString(QStringLiteral("<html>")).isValid());
     EXPECT_FALSE(Utility::ParserJSONString(QStringLiteral("1, 2")).isValid());
     EXPECT_FALSE(Utility::ParserJSONString(QString()).isValid());
+
+    // Integers beyond 64 bits keep their digits as text; the rest, strings
+    // that look like numbers included, are read as they stand.
+    const QVariantMap map = Utility::ParserJSONString(QStringLiteral(
+        R"({"big": 15017777777777777777, "neg": -99999999999999999999, "max": 9223372036854775807,)"
+        R"( "text": "15017777777777777777 \" 18446744073709551616", "real": 1.5e300,)"
+        R"( "list": [18446744073709551616]})")).toMap();
+    EXPECT_EQ(map.value(QStringLiteral("big")), QVariant(QStringLiteral("15017777777777777777")));
+    EXPECT_EQ(map.value(QStringLiteral("neg")), QVariant(QStringLiteral("-99999999999999999999")));
+    EXPECT_EQ(map.value(QStringLiteral("max")).toLongLong(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(map.value(QStringLiteral("text")).toString(),
+              QStringLiteral("15017777777777777777 \" 18446744073709551616"));
+    EXPECT_DOUBLE_EQ(map.value(QStringLiteral("real")).toDouble(), 1.5e300);
+    EXPECT_EQ(map.value(QStringLiteral("list")).toList().value(0), QVariant(QStringLiteral("18446744073709551616")));
+    EXPECT_EQ(Utility::ParserJSONString(QStringLiteral("12345678901234567890123")).toString(),
+              QStringLiteral("12345678901234567890123"));
 }
 
 TEST(HelpersUtility, InterfaceFactoriesByClassName)
@@ -260,6 +277,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
+        // The fake service speaks no TLS.
+        ServiceHosts::setScheme(ServiceHosts::Service::Maker, QStringLiteral("http"));
         mPreviousProxy = QNetworkProxy::applicationProxy();
         QNetworkProxy::setApplicationProxy(mFake.networkProxy());
         mPreviousVersion = QCoreApplication::applicationVersion();

@@ -1,5 +1,6 @@
 #include "platform/KeyedArchive.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 using platform::KeyedArchive;
@@ -84,6 +86,70 @@ TEST(KeyedArchiveTest, TruncatedCorruptedOrForeignDataReadsAsNothing)
         out << sampleItem();
     }
     EXPECT_FALSE(KeyedArchive::unarchive(bare).has_value());
+}
+
+// A payload behind a well-formed header with its right checksum, as a
+// crafted file would have it.
+static QByteArray withHeader(const QByteArray &payload)
+{
+    QByteArray data("DRVKARCH");
+    QDataStream out(&data, QIODevice::Append);
+    out << KeyedArchive::formatVersion << quint32(QDataStream::Qt_6_4) << quint32(payload.size());
+    const QByteArray sum = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    out.writeRawData(sum.constData(), int(sum.size()));
+    out.writeRawData(payload.constData(), int(payload.size()));
+    return data;
+}
+
+TEST(KeyedArchiveTest, SizesBeyondTheRemainingBytesReadAsNothing)
+{
+    // Once an allocation of gigabytes (found by fuzzing).
+    const auto payload = [](const std::function<void(QDataStream &)> &write) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        write(out);
+        return bytes;
+    };
+    const auto oneEntry = [](QDataStream &out, quint32 type) {
+        out << quint32(1) << QStringLiteral("k") << type << qint8(0);
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {"a map of four billion entries", payload([](QDataStream &out) { out << quint32(0xFFFFFFF0); })},
+        {"a list of four billion elements",
+         payload([&](QDataStream &out) { oneEntry(out, QMetaType::QVariantList), out << quint32(0xFFFFFFF0); })},
+        {"a string list of a billion strings",
+         payload([&](QDataStream &out) { oneEntry(out, QMetaType::QStringList), out << quint32(0x40000000); })},
+        {"a text of two gigabytes",
+         payload([&](QDataStream &out) { oneEntry(out, QMetaType::QString), out << quint32(0x80000000); })},
+        {"bytes of four gigabytes",
+         payload([&](QDataStream &out) { oneEntry(out, QMetaType::QByteArray), out << quint32(0xFFFFFFF0); })},
+        {"a type nothing here writes",
+         payload([&](QDataStream &out) { oneEntry(out, QMetaType::User), out << QByteArray("Custom"); })},
+        {"lists nested past any use", payload([](QDataStream &out) {
+             out << quint32(1) << QStringLiteral("k");
+             for (int i = 0; i < 100000; ++i)
+                 out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+         })},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(KeyedArchive::unarchive(withHeader(c.payload)).has_value()) << c.what;
+
+    // The same header around a sound payload reads.
+    QByteArray sound;
+    {
+        QDataStream out(&sound, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << sampleItem();
+    }
+    const auto back = KeyedArchive::unarchive(withHeader(sound));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, sampleItem());
 }
 
 TEST(KeyedArchiveTest, OtherFormatVersionsReadAsNothing)

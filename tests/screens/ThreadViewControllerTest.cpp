@@ -15,12 +15,15 @@
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/ViewAnimation.h"
+#include "screens/thread/PageTransition.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "support/TestSupport.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QNetworkProxy>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/NotificationCenter.h"
@@ -699,4 +702,49 @@ TEST_F(ThreadPageLoading, TheBannerTakesTheHiddenBarsPlaceAndLeavesWithTheScreen
     EXPECT_EQ(center->getContainerView()->parentWidget(), nullptr);
     AdCenter::releaseCenter();
     platform::AdMediationClient::setShared(previous);
+}
+
+TEST_F(ThreadPageLoading, PageMovesAnimateOverTheLoadWithoutHoldingItUp)
+{
+    serveThread(thread(7140), 10);
+    const BBSItemPtr thread = item(7140);
+    remember(thread, 3, 10);
+    TestThreadScreen *screen = open(thread);
+    screen->view()->show();
+    ASSERT_TRUE(waitShown());
+    using Kind = PageTransition::Kind;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> move;
+        Kind kind;
+        int page;
+    };
+    const Case cases[] = {
+        {"next", [&] { screen->nextPage(); }, Kind::TurnUp, 4},
+        {"previous", [&] { screen->prevPage(); }, Kind::TurnDown, 3},
+        {"swipe left", [&] { screen->leftSwipeOnWeb(screen->web); }, Kind::PushFromRight, 4},
+        {"swipe right", [&] { screen->rightSwipeOnWeb(screen->web); }, Kind::PushFromLeft, 3},
+        {"last", [&] { screen->endPage(); }, Kind::TurnUp, 10},
+        {"first", [&] { screen->firstPage(); }, Kind::TurnDown, 1},
+    };
+    platform::Animations::setInstant(false);
+    int shown = 1;
+    for (const Case &c : cases) {
+        c.move();
+        // The request is under way at once, the transition over it.
+        EXPECT_EQ(screen->loadingPage(), c.page) << c.what;
+        EXPECT_TRUE(screen->isDownloading()) << c.what;
+        PageTransition *transition = PageTransition::running(screen->web->view());
+        ASSERT_TRUE(transition) << c.what;
+        EXPECT_EQ(transition->kind(), c.kind) << c.what;
+        ASSERT_TRUE(waitShown(++shown)) << c.what;
+        platform::ViewAnimation::finishAll(transition);
+    }
+    // Under the animation switch a move shows none.
+    platform::Animations::setInstant(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !PageTransition::running(screen->web->view()); }, 2000));
+    screen->nextPage();
+    EXPECT_FALSE(PageTransition::running(screen->web->view()));
+    ASSERT_TRUE(waitShown(++shown));
 }

@@ -352,6 +352,52 @@ TEST_F(TopicListLoaderTest, SameTitleSharesRowsButNotSubLists)
     EXPECT_EQ(same.subTopicDict()->allKeys(), names);
 }
 
+TEST_F(TopicListLoaderTest, SubListsKeepEveryUsableElementInPageOrder)
+{
+    class SubListParser : public BBSTopicParser
+    {
+    public:
+        explicit SubListParser(QVariantList list) : mList(std::move(list)) {}
+        std::optional<QVariantList> getTopicSubItem() override { return mList; }
+
+    private:
+        QVariantList mList;
+    };
+    const auto entry = [](const QVariant &name, const QVariant &link) {
+        QVariantMap map;
+        if (name.isValid())
+            map.insert(u"name"_s, name);
+        if (link.isValid())
+            map.insert(u"link"_s, link);
+        return QVariant(map);
+    };
+    struct Case
+    {
+        const char *what;
+        QVariantList list;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"all usable", {entry(u"全部"_s, u"/a"_s), entry(u"故事会"_s, u"/b"_s)}, {u"全部"_s, u"故事会"_s}},
+        {"one without a link",
+         {entry(u"全部"_s, u"/a"_s), entry(u"无链接"_s, {}), entry(u"故事会"_s, u"/b"_s), entry(u"灌水"_s, u"/c"_s)},
+         {u"全部"_s, u"故事会"_s, u"灌水"_s}},
+        {"the first without a link", {entry(u"无链接"_s, {}), entry(u"故事会"_s, u"/b"_s)}, {u"故事会"_s}},
+        {"an element that is no dictionary",
+         {QVariant(u"text"_s), entry(u"全部"_s, u"/a"_s), entry(u"故事会"_s, u"/b"_s)},
+         {u"全部"_s, u"故事会"_s}},
+        {"a name twice", {entry(u"全部"_s, u"/a"_s), entry(u"全部"_s, u"/z"_s), entry(u"故事会"_s, u"/b"_s)},
+         {u"全部"_s, u"故事会"_s}},
+    };
+    for (const Case &c : cases) {
+        TopicListLoader loader(&mDelegate);
+        SubListParser parser(c.list);
+        loader.buildSubTopics(&parser);
+        ASSERT_TRUE(loader.subTopicDict()) << c.what;
+        EXPECT_EQ(loader.subTopicDict()->allKeys(), c.names) << c.what;
+    }
+}
+
 TEST_F(TopicListLoaderTest, ACacheValueOfAnotherFormIsIgnored)
 {
     auto &defaults = platform::UserDefaults::standardUserDefaults();

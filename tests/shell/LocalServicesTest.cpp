@@ -3,6 +3,8 @@
 
 #include "ShellFixture.h"
 
+#include "foundation/ScreenTracker.h"
+#include "foundation/UIViewControllerTracker.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Analytics.h"
 #include "platform/LocalAnalytics.h"
@@ -87,7 +89,9 @@ TEST_F(ShellLocalServicesTest, AnalyticsLinesOnlyWhenAllowedAndNeverTheTrackingI
     EXPECT_DOUBLE_EQ(analytics->dispatchInterval(), 120.0);
     EXPECT_TRUE(analytics->tracksUncaughtExceptions());
     delegate.applicationDidBecomeActive();
-    delegate.trackCategory(QStringLiteral("ThreadViewController"));
+    // A screen's report goes through the tracker the launch installed.
+    EXPECT_TRUE(ScreenTracker::hasHandler());
+    UIViewControllerTracker::trackCategory(QStringLiteral("看帖"));
     delegate.trackEventWithCategory(QString(), QString(), QString(), std::nullopt);
     platform::NotificationCenter::defaultCenter()->post(QString::fromLatin1(BBSDelegate::kNativeAdClickNotification));
 
@@ -98,7 +102,7 @@ TEST_F(ShellLocalServicesTest, AnalyticsLinesOnlyWhenAllowedAndNeverTheTrackingI
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines.at(0).contains(QStringLiteral("\tappview\t")));
     EXPECT_TRUE(lines.at(1).contains(QStringLiteral("\tevent\t启动次数\t")));
-    EXPECT_TRUE(lines.at(2).contains(QStringLiteral("\tevent\tThreadViewController\tUIShow\tView\t")));
+    EXPECT_TRUE(lines.at(2).contains(QStringLiteral("\tevent\t看帖\tUIShow\tView\t")));
     EXPECT_TRUE(lines.at(3).contains(QStringLiteral("\tevent\tinmobi_native_ads\tClick\tView\t")));
     EXPECT_FALSE(log.contains(QStringLiteral("UA-SECRET-1")));
     file.close();

@@ -1,6 +1,7 @@
 #include "uikit/VTStatusBar.h"
 #include "uikit/VTStatusBarViewController.h"
 
+#include "forum/model/Settings.h"
 #include "foundation/Utility.h"
 #include "platform/Animations.h"
 #include "platform/NotificationCenter.h"
@@ -41,28 +42,33 @@ TEST(StatusBarVTStatusBarTest, GeometryPerOrientation)
 
 TEST(StatusBarVTStatusBarTest, TipWidth)
 {
+    const std::optional<QSize> tall = QSize(640, 1136);
+    const std::optional<QSize> phone6 = QSize(750, 1334);
     struct Case
     {
         std::optional<qreal> text;
         bool phone;
         Orientation orientation;
-        QSizeF screen;
+        std::optional<QSize> currentMode;
         qreal window;
         qreal expected;
     };
     const Case cases[] = {
-        // On a phone the tip spans the status bar whatever its text.
-        {30, true, Orientation::Portrait, {320, 480}, 320, 320},
-        {500, true, Orientation::PortraitUpsideDown, {320, 480}, 320, 320},
-        {30, true, Orientation::LandscapeLeft, {320, 480}, 480, 480},
-        {30, true, Orientation::LandscapeRight, {320, 568}, 568, 568},
+        // On a phone the tip spans the status bar whatever its text and the
+        // window: 320 upright, 568 on its side on a 640 x 1136 screen, else 480.
+        {30, true, Orientation::Portrait, phone6, 375, 320},
+        {500, true, Orientation::PortraitUpsideDown, tall, 320, 320},
+        {30, true, Orientation::LandscapeLeft, phone6, 667, 480},
+        {30, true, Orientation::LandscapeRight, tall, 568, 568},
+        {30, true, Orientation::LandscapeRight, std::nullopt, 568, 480},
         // Elsewhere the text's width plus 20, at most the window's width - 20.
-        {100, false, Orientation::Portrait, {768, 1024}, 768, 120},
-        {900, false, Orientation::Portrait, {768, 1024}, 768, 748},
-        {std::nullopt, false, Orientation::Portrait, {768, 1024}, 768, 20},
+        {100, false, Orientation::Portrait, std::nullopt, 768, 120},
+        {900, false, Orientation::Portrait, std::nullopt, 768, 748},
+        {std::nullopt, false, Orientation::Portrait, std::nullopt, 768, 20},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VTStatusBar::tipWidth(c.text, c.phone, c.orientation, c.screen, c.window), c.expected);
+        EXPECT_EQ(VTStatusBar::tipWidth(c.text, c.phone, c.orientation, c.currentMode, c.window), c.expected)
+            << c.window << " " << int(c.orientation);
 }
 
 class StatusBarWidgetTest : public testing::Test
@@ -78,7 +84,11 @@ protected:
         mHost.setPalette(palette);
         mHost.show();
     }
-    void TearDown() override { Utility::setDeviceProfile(mSavedProfile); }
+    void TearDown() override
+    {
+        Utility::setDeviceProfile(mSavedProfile);
+        Settings::defaultSetting()->setNight(false);
+    }
 
     platform::ScopedInstantAnimations mInstant;
     DeviceProfile mSavedProfile;
@@ -113,39 +123,57 @@ TEST_F(StatusBarWidgetTest, HidesAfterTheDelay)
     EXPECT_TRUE(test::waitUntil([&] { return !bar.isTipVisible(); }, 2000));
 }
 
-TEST_F(StatusBarWidgetTest, IconTipUsesThePaletteAndSitsLeftOfTheLabel)
+TEST_F(StatusBarWidgetTest, PhoneTipSpansTheStatusBarNotTheWindow)
+{
+    mHost.resize(375, 667);
+    VTStatusBar bar(&mHost);
+    bar.showTips(QStringLiteral("已加入收藏"));
+    EXPECT_EQ(bar.labelFrame(), QRectF(55, 20, 320, 20));
+    const QImage shot = mHost.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(60, 21)), QColor(157, 200, 240)) << "the label";
+    EXPECT_EQ(QColor(shot.pixel(50, 21)), QColor(250, 250, 245)) << "the host left of the label";
+}
+
+TEST_F(StatusBarWidgetTest, IconTipTakesTheSettingsColoursAndSitsLeftOfTheLabel)
 {
     DeviceProfile pad = mSavedProfile;
     pad.idiom = DeviceProfile::Idiom::Pad;
     Utility::setDeviceProfile(pad);
+    Settings *settings = Settings::defaultSetting();
 
-    VTStatusBar bar(&mHost);
-    bar.setPaletteColors(QColor(30, 30, 30), QColor(200, 200, 200));
-    QImage icon(20, 20, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    {
-        QPainter painter(&icon);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(4, 4, 12, 12);
+    for (const bool night : {false, true}) {
+        settings->setNight(night);
+        VTStatusBar bar(&mHost);
+        QImage icon(20, 20, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        {
+            QPainter painter(&icon);
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(4, 4, 12, 12);
+        }
+        bar.showTipsWithImage(icon, QStringLiteral("下载图片失败！"));
+        ASSERT_TRUE(bar.isTipVisible());
+        const QRectF label = bar.labelFrame();
+        EXPECT_LT(label.width(), 300) << "on a pad the text decides the width";
+        EXPECT_EQ(label.right(), 320);
+        EXPECT_EQ(label.top(), 0) << "no slide for an icon tip";
+        EXPECT_TRUE(bar.isIconVisible());
+        EXPECT_EQ(bar.iconFrame().center(), QPointF(320 - label.width() - 15, 10));
+        EXPECT_EQ(bar.labelBackgroundColor(), settings->backgroundColor()) << night;
+        EXPECT_EQ(bar.labelTextColor(), settings->frontColor()) << night;
+        const QImage shot = mHost.grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(318, 1)), settings->backgroundColor()) << night;
+        test::saveScreenshot(&mHost, night ? QStringLiteral("status_bar_icon_tip_night")
+                                           : QStringLiteral("status_bar_icon_tip"));
+
+        // A plain tip on a pad (system 7) takes the settings' colours as well.
+        bar.hideTips();
+        settings->setNight(!night);
+        bar.showTips(QStringLiteral("x"));
+        EXPECT_FALSE(bar.isIconVisible());
+        EXPECT_EQ(bar.labelBackgroundColor(), settings->backgroundColor()) << night;
+        bar.hideTips();
     }
-    bar.showTipsWithImage(icon, QStringLiteral("下载图片失败！"));
-    ASSERT_TRUE(bar.isTipVisible());
-    const QRectF label = bar.labelFrame();
-    EXPECT_LT(label.width(), 300) << "on a pad the text decides the width";
-    EXPECT_EQ(label.right(), 320);
-    EXPECT_EQ(label.top(), 0) << "no slide for an icon tip";
-    EXPECT_TRUE(bar.isIconVisible());
-    EXPECT_EQ(bar.iconFrame().center(), QPointF(320 - label.width() - 15, 10));
-    EXPECT_EQ(bar.labelBackgroundColor(), QColor(30, 30, 30));
-    EXPECT_EQ(bar.labelTextColor(), QColor(200, 200, 200));
-    test::saveScreenshot(&mHost, QStringLiteral("status_bar_icon_tip"));
-
-    // A plain tip on a pad (system 7) takes the palette as well.
-    bar.hideTips();
-    bar.setPaletteColors(QColor(10, 60, 10), Qt::white);
-    bar.showTips(QStringLiteral("x"));
-    EXPECT_FALSE(bar.isIconVisible());
-    EXPECT_EQ(bar.labelBackgroundColor(), QColor(10, 60, 10));
 }
 
 TEST_F(StatusBarWidgetTest, FollowsTheOrientationNotification)
@@ -164,11 +192,14 @@ TEST_F(StatusBarWidgetTest, FollowsTheOrientationNotification)
 
 TEST(StatusBarVTStatusBarViewControllerTest, LightStatusBarAtNight)
 {
+    Settings *settings = Settings::defaultSetting();
+    settings->setNight(false);
     VTStatusBarViewController controller;
     EXPECT_EQ(controller.preferredStatusBarStyle(), platform::StatusBar::Style::Default);
-    controller.setNight(true);
+    settings->setNight(true);
     EXPECT_EQ(controller.preferredStatusBarStyle(), platform::StatusBar::Style::LightContent);
     EXPECT_FALSE(controller.prefersStatusBarHidden());
+    settings->setNight(false);
 }
 
 } // namespace

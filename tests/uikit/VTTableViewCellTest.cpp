@@ -70,10 +70,35 @@ TEST_F(UikitCellsTest, SeparatorIsDashedInTheSeparatorColourOfTheTheme)
         // 2 on, 2 off from x 8, on the cell's last row.
         EXPECT_EQ(pixel(&cell, 8, 43), c.color);
         EXPECT_EQ(pixel(&cell, 9, 43), c.color);
-        EXPECT_EQ(pixel(&cell, 10, 43), Settings::defaultSetting()->backgroundColor());
+        EXPECT_EQ(pixel(&cell, 10, 43), Settings::defaultSetting()->backgroundColor2());
         EXPECT_EQ(pixel(&cell, 12, 43), c.color);
-        EXPECT_EQ(pixel(&cell, 4, 43), Settings::defaultSetting()->backgroundColor());
+        EXPECT_EQ(pixel(&cell, 4, 43), Settings::defaultSetting()->backgroundColor2());
     }
+}
+
+TEST_F(UikitCellsTest, CellIsPaintedInTheCellsColourOfThePalette)
+{
+    // The cells' colour is the table's and the load-more row's, not the
+    // page colour of the bars (#f7f7f7 by day).
+    struct Case
+    {
+        bool night;
+        QColor color;
+    };
+    for (const Case &c : {Case{false, hex("FFFFFFFF")}, Case{true, hex("181818FF")}}) {
+        Settings::defaultSetting()->setNight(c.night);
+        VTTableViewCell cell;
+        cell.resize(320, 44);
+        cell.updateBackground();
+        EXPECT_EQ(Settings::defaultSetting()->backgroundColor2(), c.color) << c.night;
+        EXPECT_EQ(pixel(&cell, 160, 20), c.color) << c.night;
+        EXPECT_EQ(View::backgroundColor(&cell), c.color) << c.night;
+        MoreCell more;
+        more.resize(320, 44);
+        more.updateBackground();
+        EXPECT_EQ(pixel(&more, 4, 4), pixel(&cell, 4, 4)) << c.night;
+    }
+    Settings::defaultSetting()->setNight(false);
 }
 
 TEST_F(UikitCellsTest, GroupRowsDrawTheirBoxByType)

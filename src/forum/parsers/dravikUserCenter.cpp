@@ -8,6 +8,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace dravikUserCenter {
@@ -64,9 +65,13 @@ QString jsonText(const QVariantMap &object, const QString &key)
     case QMetaType::ULongLong:
         return value.toString();
     case QMetaType::Double: {
-        // Ids and counts arrive as JSON numbers: no exponent for whole ones.
+        // Ids and counts arrive as JSON numbers: no exponent for whole ones
+        // that a 64-bit integer holds (-2^63 <= n < 2^63, checked before the
+        // conversion, which is undefined outside it). The JSON reader keeps
+        // the digits of integers beyond that as text.
         const double number = value.toDouble();
-        if (number == double(qint64(number)))
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        if (std::isfinite(number) && number >= -kLimit && number < kLimit && number == std::trunc(number))
             return QString::number(qint64(number));
         return QString::number(number, 'g', 17);
     }

@@ -660,6 +660,15 @@ void BBSUser::setMCurrentRequest(HttpRequest *request)
     mCurrentRequest = request;
 }
 
+bool BBSUser::setMCurrentRequestUnlessCancelled(HttpRequest *request)
+{
+    QMutexLocker locker(&mLock);
+    if (isCanceledLogin())
+        return false;
+    mCurrentRequest = request;
+    return true;
+}
+
 // --- login ---
 
 bool BBSUser::startLoginUser(const QString &name, const QString &password, std::optional<BBSError> *error,
@@ -846,17 +855,17 @@ void BBSUser::inter_backgroundLoginCheckHandle()
 
 void BBSUser::cancelLoginLocked()
 {
-    QPointer<HttpRequest> request;
-    {
-        QMutexLocker locker(&mLock);
-        request = mCurrentRequest;
-        mCurrentRequest = nullptr;
-        // The request belongs to the login's thread: it is stopped there.
-        if (HttpRequest *r = request.data())
-            QMetaObject::invokeMethod(r, [r] { r->cancel(); }, Qt::QueuedConnection);
-    }
+    QMutexLocker locker(&mLock);
+    // The flag first, under the lock the login's thread takes to start a
+    // request: once the request in flight is stopped, the thread finds the
+    // login cancelled and sends nothing more.
     if (isLogining())
         mIsCancelLogin = true;
+    QPointer<HttpRequest> request = mCurrentRequest;
+    mCurrentRequest = nullptr;
+    // The request belongs to the login's thread: it is stopped there.
+    if (HttpRequest *r = request.data())
+        QMetaObject::invokeMethod(r, [r] { r->cancel(); }, Qt::QueuedConnection);
 }
 
 void BBSUser::cancelLogin()

@@ -252,6 +252,10 @@ protected:
     // The request of the login in flight, so that a cancel can stop it.
     // Set and cleared by the login's thread.
     void setMCurrentRequest(HttpRequest *request);
+    // Makes `request` the one in flight unless the login has been cancelled,
+    // as one step: a cancel either comes first and the request is never
+    // sent (false), or finds the request and stops it.
+    bool setMCurrentRequestUnlessCancelled(HttpRequest *request);
     // Whether the account is going away (no more work is taken).
     bool isShuttingDown() const { return mShuttingDown.load(); }
     // The verify-code exchange of a login: its wait also ends when that

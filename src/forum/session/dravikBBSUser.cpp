@@ -123,9 +123,8 @@ std::unique_ptr<HttpRequest> dravikBBSUser::runPassportRequest(std::unique_ptr<H
             else
                 request->addRequestHeader("Cookie", header);
         }
-        if (isCanceledLogin())
+        if (!setMCurrentRequestUnlessCancelled(request.get()))
             return request;
-        setMCurrentRequest(request.get());
         request->startSynchronous();
         setMCurrentRequest(nullptr);
         jar.addSessionCookies(request->responseCookies());

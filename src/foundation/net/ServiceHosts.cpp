@@ -9,25 +9,33 @@ struct Entry
     ServiceHosts::Service service;
     const char *key;
     const char *host;
+    const char *schemeKey;
+    // Hosts whose answers steer the client (what it parses, what it turns
+    // on) are reached over https unless a setting says otherwise.
+    bool secure;
 };
 
 constexpr Entry kEntries[] = {
-    {ServiceHosts::Service::Forum, "ServiceHostForum", "bbs.dravik.example"},
-    {ServiceHosts::Service::Mobile, "ServiceHostMobile", "m.dravik.example"},
-    {ServiceHosts::Service::WWW, "ServiceHostWWW", "www.dravik.example"},
-    {ServiceHosts::Service::Passport, "ServiceHostPassport", "passport.dravik.example"},
-    {ServiceHosts::Service::VerifyCode, "ServiceHostVerifyCode", "verify.dravik.example"},
-    {ServiceHosts::Service::Upload, "ServiceHostUpload", "upload.dravik.example"},
-    {ServiceHosts::Service::Maker, "ServiceHostMaker", "maker.dravik.example"},
-    {ServiceHosts::Service::Weather, "ServiceHostWeather", "weather.dravik.example"},
-    {ServiceHosts::Service::WeatherMobile, "ServiceHostWeatherMobile", "m.weather.dravik.example"},
-    {ServiceHosts::Service::WeatherChart, "ServiceHostWeatherChart", "chart.weather.dravik.example"},
-    {ServiceHosts::Service::Avatar, "ServiceHostAvatar", "avatar.dravik.example"},
-    {ServiceHosts::Service::City, "ServiceHostCity", "city.dravik.example"},
-    {ServiceHosts::Service::Focus, "ServiceHostFocus", "focus.dravik.example"},
-    {ServiceHosts::Service::Search, "ServiceHostSearch", "search.dravik.example"},
-    {ServiceHosts::Service::Store, "ServiceHostStore", "store.dravik.example"},
-    {ServiceHosts::Service::WebSearch, "ServiceHostWebSearch", "websearch.dravik.example"},
+    {ServiceHosts::Service::Forum, "ServiceHostForum", "bbs.dravik.example", "ServiceSchemeForum", false},
+    {ServiceHosts::Service::Mobile, "ServiceHostMobile", "m.dravik.example", "ServiceSchemeMobile", false},
+    {ServiceHosts::Service::WWW, "ServiceHostWWW", "www.dravik.example", "ServiceSchemeWWW", false},
+    {ServiceHosts::Service::Passport, "ServiceHostPassport", "passport.dravik.example", "ServiceSchemePassport", true},
+    {ServiceHosts::Service::VerifyCode, "ServiceHostVerifyCode", "verify.dravik.example", "ServiceSchemeVerifyCode",
+     false},
+    {ServiceHosts::Service::Upload, "ServiceHostUpload", "upload.dravik.example", "ServiceSchemeUpload", false},
+    {ServiceHosts::Service::Maker, "ServiceHostMaker", "maker.dravik.example", "ServiceSchemeMaker", true},
+    {ServiceHosts::Service::Weather, "ServiceHostWeather", "weather.dravik.example", "ServiceSchemeWeather", false},
+    {ServiceHosts::Service::Avatar, "ServiceHostAvatar", "avatar.dravik.example", "ServiceSchemeAvatar", false},
+    {ServiceHosts::Service::City, "ServiceHostCity", "city.dravik.example", "ServiceSchemeCity", false},
+    {ServiceHosts::Service::Focus, "ServiceHostFocus", "focus.dravik.example", "ServiceSchemeFocus", false},
+    {ServiceHosts::Service::Search, "ServiceHostSearch", "search.dravik.example", "ServiceSchemeSearch", false},
+    {ServiceHosts::Service::WeatherMobile, "ServiceHostWeatherMobile", "m.weather.dravik.example",
+     "ServiceSchemeWeatherMobile", false},
+    {ServiceHosts::Service::WeatherChart, "ServiceHostWeatherChart", "chart.weather.dravik.example",
+     "ServiceSchemeWeatherChart", false},
+    {ServiceHosts::Service::Store, "ServiceHostStore", "store.dravik.example", "ServiceSchemeStore", true},
+    {ServiceHosts::Service::WebSearch, "ServiceHostWebSearch", "websearch.dravik.example", "ServiceSchemeWebSearch",
+     false},
 };
 
 const Entry &entry(ServiceHosts::Service service)
@@ -83,10 +91,33 @@ void ServiceHosts::setHost(Service service, const QString &host)
         defaults.setValue(settingsKey(service), value);
 }
 
+QString ServiceHosts::schemeKey(Service service)
+{
+    return QString::fromLatin1(entry(service).schemeKey);
+}
+
+QString ServiceHosts::scheme(Service service)
+{
+    const QString stored =
+        platform::UserDefaults::standardUserDefaults().value(schemeKey(service)).toString().trimmed().toLower();
+    if (stored == QLatin1String("http") || stored == QLatin1String("https"))
+        return stored;
+    return entry(service).secure ? QStringLiteral("https") : QStringLiteral("http");
+}
+
+void ServiceHosts::setScheme(Service service, const QString &scheme)
+{
+    auto &defaults = platform::UserDefaults::standardUserDefaults();
+    if (scheme.isEmpty())
+        defaults.remove(schemeKey(service));
+    else
+        defaults.setValue(schemeKey(service), scheme);
+}
+
 QUrl ServiceHosts::root(Service service)
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(scheme(service));
     url.setHost(host(service));
     url.setPath(QStringLiteral("/"));
     return url;

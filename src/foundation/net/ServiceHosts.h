@@ -45,7 +45,16 @@ public:
     static QString settingsKey(Service service);
     // Stores a host for the service; an empty value puts the default back.
     static void setHost(Service service, const QString &host);
-    // "http://<host>/".
+    // The scheme the service is reached with: the setting (schemeKey(),
+    // "http" or "https") when it holds one, else the default: https for the
+    // hosts whose answers steer the client (the passport and the maker's
+    // server: the rule file, the review configuration), http for the rest.
+    // The sample service speaks no TLS: `make run` and the tests set "http".
+    static QString scheme(Service service);
+    static QString schemeKey(Service service);
+    // Stores a scheme for the service; an empty value puts the default back.
+    static void setScheme(Service service, const QString &scheme);
+    // "<scheme>://<host>/".
     static QUrl root(Service service);
 
     static QString forumHost() { return host(Service::Forum); }

@@ -13,7 +13,9 @@
 // through setValue() carries the desktop agent whatever value was given, and
 // the agent registered for web views ("UserAgent") is the desktop agent. Web
 // views read that value (and isUserAgentOverwrite()) for their profile when
-// they are made; nothing process-wide is switched behind their back.
+// they are made (WebViewUserAgent::apply); nothing process-wide is switched
+// behind their back. The web-view layer installs the source of the web
+// view's own agent at launch (WebViewUserAgent::install).
 //
 // Class-level state belongs to the main thread.
 class VTMutableURLRequest : public QNetworkRequest

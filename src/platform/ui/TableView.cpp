@@ -7,11 +7,14 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineF>
 #include <QMouseEvent>
@@ -221,6 +224,62 @@ void TableView::reloadData()
             setContentOffset(QPointF(contentOffset().x(), hi.y()));
     }
     layoutContent();
+}
+
+void TableView::insertRows(const QList<IndexPath> &rows, RowAnimation animation)
+{
+    reloadData();
+    if (animation != RowAnimation::Fade || ViewAnimation::instant())
+        return;
+    for (const IndexPath &path : rows) {
+        TableViewCell *cell = mVisible.value(path);
+        if (!cell)
+            continue;
+        auto *effect = new QGraphicsOpacityEffect(cell);
+        effect->setOpacity(0);
+        cell->setGraphicsEffect(effect);
+        const QPointer<QGraphicsOpacityEffect> fading(effect);
+        const QPointer<TableViewCell> shown(cell);
+        ViewAnimation::animate(
+            cell, kFadeSeconds,
+            [fading](qreal progress) {
+                if (fading)
+                    fading->setOpacity(progress);
+            },
+            [fading, shown] {
+                // Only the effect this fade put there.
+                if (shown && fading && shown->graphicsEffect() == fading)
+                    shown->setGraphicsEffect(nullptr);
+            });
+    }
+}
+
+void TableView::deleteRows(const QList<IndexPath> &rows, RowAnimation animation)
+{
+    // Pictures of the rows that go, shown over the new layout while they fade.
+    QList<QWidget *> ghosts;
+    if (animation == RowAnimation::Fade && !ViewAnimation::instant()) {
+        for (const IndexPath &path : rows) {
+            TableViewCell *cell = mVisible.value(path);
+            if (!cell || !cell->isVisible())
+                continue;
+            auto *ghost = new QLabel(this);
+            ghost->setPixmap(cell->grab());
+            ghost->setGeometry(cell->geometry());
+            ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+            ghosts.append(ghost);
+        }
+    }
+    reloadData();
+    for (QWidget *ghost : std::as_const(ghosts)) {
+        auto *effect = new QGraphicsOpacityEffect(ghost);
+        ghost->setGraphicsEffect(effect);
+        ghost->show();
+        ghost->raise();
+        ViewAnimation::animate(
+            ghost, kFadeSeconds, [effect](qreal progress) { effect->setOpacity(1 - progress); },
+            [ghost] { ghost->deleteLater(); });
+    }
 }
 
 void TableView::reloadRows(const QList<IndexPath> &rows)

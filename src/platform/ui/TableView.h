@@ -36,6 +36,7 @@ public:
     enum class Style { Plain, Grouped };
     enum class ScrollPosition { None, Top, Middle, Bottom };
     enum class SeparatorStyle { None, SingleLine };
+    enum class RowAnimation { None, Fade };
 
     explicit TableView(QWidget *parent = nullptr, Style style = Style::Plain);
     ~TableView() override;
@@ -78,6 +79,13 @@ public:
     void reloadData();
     // Asks again for the heights and for the cells of these rows.
     void reloadRows(const QList<IndexPath> &rows);
+    // The data source already answers with the rows added or removed; the
+    // table is laid out afresh (as reloadData()) and, with Fade, the rows
+    // that went fade out where they were and the rows that came fade in, in
+    // kFadeSeconds (at once when animations are instant).
+    static constexpr double kFadeSeconds = 0.3;
+    void insertRows(const QList<IndexPath> &rows, RowAnimation animation);
+    void deleteRows(const QList<IndexPath> &rows, RowAnimation animation);
 
     // A kept cell of that identifier, after its prepareForReuse(); null when
     // there is none.

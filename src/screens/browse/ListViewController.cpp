@@ -123,12 +123,25 @@ void ListViewController::headerTap(CustomHeader *header)
 {
     if (!header)
         return;
-    const std::optional<bool> collapsed = mModel->headerTap(header->section());
+    platform::TableView *table = tableView();
+    const int section = header->section();
+    // What the table shows of the group before the fold changes it.
+    const int shown = table && section < table->numberOfSections() ? table->numberOfRows(section) : 0;
+    const std::optional<bool> collapsed = mModel->headerTap(section);
     if (!collapsed)
         return;
     header->setCollapse(*collapsed);
-    // The rows of the group come or go; the table is laid out afresh.
-    reloadData();
+    if (!table)
+        return;
+    // The group's rows fade out when it folds and fade in when it opens.
+    const int count = *collapsed ? shown : numberOfRows(table, section);
+    QList<platform::IndexPath> rows;
+    for (int row = 0; row < count; ++row)
+        rows.append(platform::IndexPath{section, row});
+    if (*collapsed)
+        table->deleteRows(rows, platform::TableView::RowAnimation::Fade);
+    else
+        table->insertRows(rows, platform::TableView::RowAnimation::Fade);
 }
 
 void ListViewController::didSelecteChannel(ChannelView *, int index)

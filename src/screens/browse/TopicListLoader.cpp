@@ -201,11 +201,14 @@ void TopicListLoader::buildSubTopics(BBSTopicParser *parser)
     OrderedDictionary dict;
     const std::optional<QVariantList> subItems = parser ? parser->getTopicSubItem() : std::nullopt;
     const QVariantList list = subItems.value_or(QVariantList());
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).typeId() != QMetaType::QVariantMap)
+    for (const QVariant &element : list) {
+        if (element.typeId() != QMetaType::QVariantMap)
             continue;
-        const QVariantMap entry = list.at(i).toMap();
-        dict.insertObject(entry.value(QStringLiteral("link")), entry.value(QStringLiteral("name")).toString(), i);
+        // The element's place among the names taken so far: one skipped for
+        // a missing name or link must not push every later one out of range.
+        const QVariantMap entry = element.toMap();
+        const QString name = entry.value(QStringLiteral("name")).toString();
+        dict.insertObject(entry.value(QStringLiteral("link")), name, dict.count() - (dict.contains(name) ? 1 : 0));
     }
     mSubTopicDict = dict;
     mDelegate->loadSection();

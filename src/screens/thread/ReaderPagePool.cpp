@@ -1,5 +1,6 @@
 #include "screens/thread/ReaderPagePool.h"
 
+#include "forum/ui/WebViewUserAgent.h"
 #include "screens/thread/VTWebView.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,12 @@ ReaderPagePool::ReaderPagePool() : QObject(QCoreApplication::instance())
         mClosing = true;
         clear();
     });
+}
+
+QWebEngineProfile *ReaderPagePool::profile() const
+{
+    WebViewUserAgent::apply(mProfile);
+    return mProfile;
 }
 
 ReaderPagePool::~ReaderPagePool()

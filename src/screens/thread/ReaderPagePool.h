@@ -41,7 +41,9 @@ public:
     static ReaderPagePool *shared();
     ~ReaderPagePool() override;
 
-    QWebEngineProfile *profile() const { return mProfile; }
+    // The shared profile, with the user agent registered for web views
+    // applied (the desktop agent while the override is on).
+    QWebEngineProfile *profile() const;
 
     // The spare when it holds `page` (loaded, or still loading: its load
     // reaches the taker's page delegate), taken out of the pool; else null.

@@ -27,6 +27,7 @@
 #include "screens/thread/InsideWebViewController.h"
 #include "screens/thread/ThreadAdBanner.h"
 #include "screens/thread/ReaderFloorActions.h"
+#include "screens/thread/PageTransition.h"
 #include "screens/thread/ReaderLinkHandler.h"
 #include "screens/thread/ReaderOptionsPanel.h"
 #include "screens/thread/ReaderPageMenu.h"
@@ -1012,12 +1013,13 @@ bool ThreadViewController::initThreadData(const ThreadPageParseJob::Reading &rea
 
 // ---- Paging ----
 
-void ThreadViewController::pageCurl(bool)
+void ThreadViewController::pageCurl(bool up)
 {
-    // The page turns without a curl here; a load in progress is stopped as
-    // the turn would.
+    // A load in progress is stopped as the turn starts.
     if (mWebView && mHtmlType != HtmlTemplate)
         mWebView->stopLoading();
+    PageTransition::run(mWebView ? mWebView->view() : nullptr,
+                        up ? PageTransition::Kind::TurnUp : PageTransition::Kind::TurnDown);
 }
 
 bool ThreadViewController::isPageMoveUnderway() const
@@ -1331,6 +1333,7 @@ void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
         showStatusBarMessage(QStringLiteral("亲，这是最后一页了。"));
         return;
     }
+    PageTransition::run(webView ? webView->view() : nullptr, PageTransition::Kind::PushFromRight);
     movePage(1);
 }
 
@@ -1344,6 +1347,7 @@ void ThreadViewController::rightSwipeOnWeb(ReaderWebView *webView)
     }
     if (!mNextLinks)
         return;
+    PageTransition::run(webView ? webView->view() : nullptr, PageTransition::Kind::PushFromLeft);
     movePage(-1);
 }
 

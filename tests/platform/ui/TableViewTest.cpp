@@ -7,6 +7,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "support/TestSupport.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -274,6 +275,51 @@ TEST_F(UiTableViewTest, ReloadRowsScrollToRowAndAShorterList)
     mTable.reloadData();
     EXPECT_EQ(mTable.contentOffset().y(), 0);
     EXPECT_EQ(mTable.visibleCells().size(), 3);
+}
+
+TEST_F(UiTableViewTest, RowsFadeOutWhereTheyWereAndFadeIn)
+{
+    mLists.mRows = {2, 3};
+    mTable.reloadData();
+    const auto fading = [this] {
+        int n = 0;
+        for (QLabel *ghost : mTable.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            n += qobject_cast<QGraphicsOpacityEffect *>(ghost->graphicsEffect()) ? 1 : 0;
+        return n;
+    };
+    {
+        Animations::setInstant(false);
+        // The second group folds: its three rows leave pictures that fade.
+        const QRect second = mTable.cellForRow({1, 0})->geometry();
+        mLists.mRows = {2, 0};
+        mTable.deleteRows({{1, 0}, {1, 1}, {1, 2}}, TableView::RowAnimation::Fade);
+        EXPECT_EQ(mTable.numberOfRows(1), 0);
+        EXPECT_EQ(fading(), 3);
+        bool atItsPlace = false;
+        for (QLabel *ghost : mTable.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            atItsPlace = atItsPlace || ghost->geometry() == second;
+        EXPECT_TRUE(atItsPlace);
+        EXPECT_TRUE(test::waitUntil([&] { return fading() == 0; }, 2000));
+
+        // It opens again: its rows come in transparent and end opaque.
+        mLists.mRows = {2, 3};
+        mTable.insertRows({{1, 0}, {1, 1}, {1, 2}}, TableView::RowAnimation::Fade);
+        ASSERT_TRUE(mTable.cellForRow({1, 2}));
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(mTable.cellForRow({1, 2})->graphicsEffect());
+        ASSERT_TRUE(effect);
+        EXPECT_LT(effect->opacity(), 1.0);
+        EXPECT_FALSE(mTable.cellForRow({0, 0})->graphicsEffect()) << "rows that stay don't fade";
+        EXPECT_TRUE(test::waitUntil([&] { return !mTable.cellForRow({1, 2})->graphicsEffect(); }, 2000));
+        Animations::setInstant(true);
+    }
+    // With instant animations nothing is left over at all.
+    mLists.mRows = {2, 0};
+    mTable.deleteRows({{1, 0}, {1, 1}, {1, 2}}, TableView::RowAnimation::Fade);
+    EXPECT_EQ(fading(), 0);
+    mLists.mRows = {2, 3};
+    mTable.insertRows({{1, 0}, {1, 1}, {1, 2}}, TableView::RowAnimation::Fade);
+    EXPECT_FALSE(mTable.cellForRow({1, 0})->graphicsEffect());
+    EXPECT_EQ(textAt({1, 2}), QStringLiteral("1-2"));
 }
 
 TEST_F(UiTableViewTest, WheelScrollsWithinTheContentOnly)

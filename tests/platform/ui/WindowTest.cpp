@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ public:
         return cell;
     }
 
-    TableView *mTable = nullptr;
+    // The view owns the table and may delete it before the screen goes.
+    QPointer<TableView> mTable;
 };
 
 QIcon tabIcon(const QColor &color, bool round)
@@ -119,7 +121,7 @@ TEST(UiWindowTest, NavigationWithTabsAndAListScreenshot)
     window.setRootViewController(nav);
     window.show();
 
-    ASSERT_NE(hot->mTable, nullptr);
+    ASSERT_TRUE(hot->mTable);
     EXPECT_EQ(hot->mTable->size(), QSize(375, 667 - 64 - 49));
     EXPECT_FALSE(hot->mTable->visibleCells().isEmpty());
     const QString path = test::saveScreenshot(&window, QStringLiteral("platform-ui-navigation-tabs-list"));

@@ -1,0 +1,47 @@
+// The Chinese charset decoders every page goes through, and the decoder
+// picked by a page's declared charset name.
+#include "FuzzSupport.h"
+
+#include "foundation/VTCharsetConvert.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const int which = fuzz::pick(data, size, 8);
+    const QByteArray bytes = fuzz::bytes(data, size);
+    switch (which) {
+    case 0:
+        VTCharsetConvert::UTF8FromSimplifGBKData(bytes);
+        break;
+    case 1:
+        VTCharsetConvert::UTF8FromGB2312Data(bytes);
+        break;
+    case 2:
+        VTCharsetConvert::UTF8FromGBKData(bytes);
+        break;
+    case 3:
+        VTCharsetConvert::UTF8FromEUC_CNGB2312Data(bytes);
+        break;
+    case 4:
+        VTCharsetConvert::UTF8FromBig5Data(bytes);
+        break;
+    case 5:
+        VTCharsetConvert::stringFromUTF8Data(bytes);
+        break;
+    case 6:
+        VTCharsetConvert::stringFrom88591Data(bytes);
+        break;
+    default: {
+        // A charset name of up to 16 bytes, then the data.
+        const qsizetype cut = std::min<qsizetype>(bytes.size(), bytes.isEmpty() ? 0 : quint8(bytes.at(0)) % 17);
+        VTCharsetConvert::VTUTF8FromData(bytes.mid(1 + cut), QString::fromLatin1(bytes.mid(1, cut)));
+        break;
+    }
+    }
+    return 0;
+}
