@@ -3,6 +3,7 @@
 #include "app/EmptyTabViewController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "screens/account/AccountScreens.h"
 #include "screens/browse/BrowseScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
@@ -29,8 +30,9 @@ MainInterface::ScreenFactory ownFactory(MainInterface::Tab tab)
     case MainInterface::Tab::Boards:
         return &BrowseScreens::boardDirectory;
     case MainInterface::Tab::Bookmarks:
+        return &AccountScreens::favoritesScreen;
     case MainInterface::Tab::Settings:
-        break;
+        return &AccountScreens::settingsScreen;
     }
     return [](const QString &title) -> platform::ViewController * { return new EmptyTabViewController(title); };
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+namespace platform {
+class ViewController;
+}
+
+// The two list editors the settings screen opens: the poster blacklist
+// (filled with a copy of the names) and the custom phrases. Null while the
+// editor can't be made.
+class WordsScreens
+{
+public:
+    static platform::ViewController *blackList(const QStringList &names);
+    static platform::ViewController *customWords();
+};
