@@ -1,5 +1,6 @@
-# make run   build, start the fake service and the application against it
-# make test  build and run the whole test suite
+# make run   build the application and the fake service, start the fake
+#            service and the application against it
+# make test  build everything and run the whole test suite
 # make bench build and run the benchmarks
 # Each target installs what is missing first (scripts/install-deps).
 
@@ -21,7 +22,9 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	@cmake --build $(BUILD) --parallel $(JOBS)
 
-run: build
+# Only what it runs: the tests and benchmarks wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) --parallel $(JOBS) --target dravik fake-service
 	@scripts/run-app $(BUILD)
 
 test: build

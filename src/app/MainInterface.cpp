@@ -1,9 +1,11 @@
 #include "app/MainInterface.h"
 
 #include "app/EmptyTabViewController.h"
+#include "app/WeatherPlacement.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "screens/account/AccountScreens.h"
+#include "screens/browse/AdsCellNativeAd.h"
 #include "screens/browse/BrowseScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
@@ -101,6 +103,9 @@ MainInterface::~MainInterface()
 void MainInterface::build(AppDelegate *delegate)
 {
     mDelegate = delegate;
+    WeatherPlacement::install();
+    // The lists' native ad row comes from the ad layer.
+    AdsCellNativeAd::install();
     auto *window = new platform::Window();
     window->setWindowTitle(QStringLiteral("dravik"));
     delegate->setWindow(window);

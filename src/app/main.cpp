@@ -4,9 +4,11 @@
 
 #include "app/MainInterface.h"
 #include "forum/session/BBSCookieStorage.h"
+#include "forum/session/BBSUser.h"
 #include "forum/ui/BBSSimulate.h"
 #include "forum/ui/VTAscView.h"
 #include "platform/AlertPresenter.h"
+#include "platform/CredentialStore.h"
 #include "platform/Delayed.h"
 #include "platform/Analytics.h"
 #include "platform/NetworkProxy.h"
@@ -32,12 +34,20 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("dravik"));
     QApplication::setOrganizationName(QStringLiteral("dravik"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚舟书简"));
+    QApplication::setApplicationVersion(QStringLiteral(DRAVIK_VERSION));
     platform::AlertPresenter::setShared(std::make_shared<platform::QtAlertPresenter>());
     // One cookie store for every request and web view; the account's verify
     // codes and hidden visits use the widget and web-engine implementations.
     BBSCookieStorage::install();
     VTAscView::installAsVerifyPanel();
     BBSSimulate::install();
+    // Without a keyring a login still works, for this run; the reader is told
+    // once, when a login first needs the store.
+    platform::CredentialStore::setUnavailableNotice([] {
+        QMetaObject::invokeMethod(
+            qApp, [] { BBSUser::showStatusBarMessage(QStringLiteral("系统钥匙环没有应答：密码只保留到本次退出。")); },
+            Qt::QueuedConnection);
+    });
 
     int result = 0;
     {

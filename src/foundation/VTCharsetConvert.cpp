@@ -432,6 +432,44 @@ QString VTCharsetConvert::stringFromHTMLPageData(const QByteArray &data)
     return text;
 }
 
+QString VTCharsetConvert::UTF8FromDataReplacingInvalid(const QByteArray &data, const QString &charsetName)
+{
+    if (data.isEmpty())
+        return QString();
+    // A converter of its own: the cached ones stop at the first bad byte.
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *conv = nullptr;
+    if (!charsetName.isEmpty())
+        conv = ucnv_open(charsetName.toLatin1().constData(), &status);
+    if (!conv || U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        conv = ucnv_open(kGBK, &status);
+    }
+    if (!conv || U_FAILURE(status))
+        return QString();
+    // Every invalid sequence becomes U+FFFD, whatever the charset's own
+    // substitute character is.
+    static const UChar kReplacement[] = {0xFFFD};
+    ucnv_setSubstString(conv, kReplacement, 1, &status);
+    status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+    // At most one unit per byte, and one replacement per bad byte; room to
+    // spare for a converter that breaks that rule.
+    const qsizetype capacity = data.size() * 2 + 16;
+    QString out(capacity, Qt::Uninitialized);
+    UChar *target = reinterpret_cast<UChar *>(out.data());
+    UChar *const targetStart = target;
+    const char *source = data.constData();
+    status = U_ZERO_ERROR;
+    ucnv_toUnicode(conv, &target, targetStart + capacity, &source, data.constData() + data.size(), nullptr, true,
+                   &status);
+    ucnv_close(conv);
+    if (U_FAILURE(status))
+        return QString();
+    out.truncate(target - targetStart);
+    return out;
+}
+
 QString VTCharsetConvert::stringFromJSONData(const QByteArray &data)
 {
     QString text = UTF8FromSimplifGBKData(data);

@@ -97,4 +97,10 @@ public:
     static QString stringFromHTMLPageData(const QByteArray &data);
     // The order for JSON answers: code page 936, GB 18030, GBK, UTF-8, Big5.
     static QString stringFromJSONData(const QByteArray &data);
+
+    // The one lenient decoder, for pages no strict decoder accepts (cut off
+    // inside a character, or with a stray byte): the bytes read in the named
+    // charset, GBK when the name is null or unknown, with U+FFFD in place of
+    // each sequence that is not valid. Null only for no bytes.
+    static QString UTF8FromDataReplacingInvalid(const QByteArray &data, const QString &charsetName);
 };

@@ -22,23 +22,48 @@ std::shared_ptr<CredentialStore> &current()
     return store;
 }
 
+std::function<void()> &unavailableNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+
 } // namespace
 
 CredentialStore::~CredentialStore() = default;
 
 std::shared_ptr<CredentialStore> CredentialStore::shared()
 {
-    QMutexLocker locker(&sharedLock());
-    if (!current()) {
-        static const bool keychainWorks = KeychainCredentialStore::probe();
-        if (keychainWorks) {
-            current() = std::make_shared<KeychainCredentialStore>();
-        } else {
-            qWarning().noquote() << "no keychain answers: account passwords are kept for this session only";
-            current() = std::make_shared<SessionCredentialStore>();
+    std::function<void()> notice;
+    std::shared_ptr<CredentialStore> store;
+    {
+        QMutexLocker locker(&sharedLock());
+        if (!current()) {
+            static const bool keychainWorks = KeychainCredentialStore::probe();
+            if (keychainWorks) {
+                current() = std::make_shared<KeychainCredentialStore>();
+            } else {
+                qWarning().noquote() << "no keychain answers: account passwords are kept for this session only";
+                current() = std::make_shared<SessionCredentialStore>();
+                static bool told = false;
+                if (!told) {
+                    told = true;
+                    notice = unavailableNotice();
+                }
+            }
         }
+        store = current();
     }
-    return current();
+    // Outside the lock: the notice may ask for the store itself.
+    if (notice)
+        notice();
+    return store;
+}
+
+void CredentialStore::setUnavailableNotice(std::function<void()> notice)
+{
+    QMutexLocker locker(&sharedLock());
+    unavailableNotice() = std::move(notice);
 }
 
 std::shared_ptr<CredentialStore> CredentialStore::setShared(std::shared_ptr<CredentialStore> store)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,8 +24,13 @@ public:
 
     // The process-wide store: the system keychain when a Secret Service
     // answers (tried once per process), else a SessionCredentialStore that
-    // keeps secrets in memory for this run only.
+    // keeps secrets in memory for this run only. The keychain is first asked
+    // here, on the first call, which may make a locked keyring show its
+    // unlock prompt: call it only once a secret is needed.
     static std::shared_ptr<CredentialStore> shared();
+    // Called once, from the thread that asked, when shared() finds no
+    // keychain: the interface says so where a login needs a password.
+    static void setUnavailableNotice(std::function<void()> notice);
     // Replaces the shared store and answers the previous one; nullptr goes
     // back to the automatic choice.
     static std::shared_ptr<CredentialStore> setShared(std::shared_ptr<CredentialStore> store);

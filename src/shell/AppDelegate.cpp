@@ -3,9 +3,15 @@
 #include "forum/model/Settings.h"
 #include "platform/ShareClient.h"
 #include "shell/ShellServices.h"
+#include "shell/ads/LocalAdMediationClient.h"
 
 AppDelegate::AppDelegate(const EditionConfig &config, QObject *parent) : BBSDelegate(parent), mConfig(config)
 {
+    // Ads come only from a configured ad network; without one the null
+    // client asks nothing and the lists and the reader keep no ad space.
+    const QString adHost = mConfig.value(EditionConfig::kAdHost);
+    if (!adHost.isNull())
+        platform::AdMediationClient::setShared(std::make_shared<LocalAdMediationClient>(adHost));
 }
 
 AppDelegate::~AppDelegate() = default;

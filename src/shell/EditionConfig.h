@@ -14,6 +14,8 @@
 //   adCenterID=      ad-mediation app key
 //   nativeAdCellID=  native-ad placement of list cells
 //   nativeAdWebID=   native-ad placement of the thread page
+//   [ads]
+//   host=            the ad network's host; without it no ad is asked for
 //   [share]
 //   appKey=          the sharing client's app key
 //   sinaWeiboAppKey=, sinaWeiboAppSecret=
@@ -29,6 +31,7 @@ public:
     static constexpr const char *kAdCenterID = "edition/adCenterID";
     static constexpr const char *kNativeAdCellID = "edition/nativeAdCellID";
     static constexpr const char *kNativeAdWebID = "edition/nativeAdWebID";
+    static constexpr const char *kAdHost = "ads/host";
     static constexpr const char *kShareAppKey = "share/appKey";
     static constexpr const char *kSinaWeiboAppKey = "share/sinaWeiboAppKey";
     static constexpr const char *kSinaWeiboAppSecret = "share/sinaWeiboAppSecret";

@@ -99,6 +99,7 @@ void BaseModalViewController::addBackSwipe()
     swipe->setShouldBegin([](QPointF start) { return start.x() <= kBackSwipeEdge; });
     // The back swipe never shares a touch with another gesture.
     swipe->setShouldRecognizeSimultaneously([](platform::GestureRecognizer *) { return false; });
+    swipe->setBackGesture(true);
     mSwipGesuter = swipe;
 }
 

@@ -18,6 +18,8 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QShortcut>
+#include <QWheelEvent>
 
 using platform::Autoresizing;
 
@@ -34,6 +36,10 @@ constexpr int kTopBarWidth = 280;
 constexpr int kTopBarHeight = 40;
 // The progress ring counts a pull of this many points as full.
 constexpr qreal kRingFullPull = 60.0;
+// The wheel's pull: points per notch, and the pause after which a new turn
+// of the wheel starts a new pull.
+constexpr qreal kWheelPullPerNotch = 30.0;
+constexpr qint64 kWheelPullGapMs = 600;
 constexpr double kBottomViewFadeSeconds = 0.75;
 
 platform::ActivityIndicatorView::Style spinnerStyle()
@@ -104,8 +110,13 @@ void PullRefreshTableViewController::viewDidLoad()
         background->setGeometry(mTableView->rect());
         platform::View::setBackgroundColor(background, QColor(Qt::transparent));
         mTableView->setBackgroundView(background);
-        // The header and the bars follow the width.
+        // The header and the bars follow the width; the wheel pulls.
         mTableView->installEventFilter(this);
+    }
+    // The pull from the keyboard, while the list shows.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        auto *shortcut = new QShortcut(keys, view());
+        connect(shortcut, &QShortcut::activated, this, &PullRefreshTableViewController::pullToRefresh);
     }
     DownloadViewController::viewDidLoad();
     if (showPullRefresh())
@@ -348,8 +359,44 @@ void PullRefreshTableViewController::reloadData()
         mTableView->reloadData();
 }
 
+void PullRefreshTableViewController::pullToRefresh()
+{
+    if (!showPullRefresh() || mIsLoading || mIsDragging || !mTableView)
+        return;
+    mTableView->setContentOffset(QPointF(mTableView->contentOffset().x(), -mTableView->contentInset().top()), false);
+    startUserReflushEvent();
+    startLoading();
+}
+
+bool PullRefreshTableViewController::wheelPull(QWheelEvent *event)
+{
+    if (!showPullRefresh() || mIsLoading || mIsDragging || !mTableView)
+        return false;
+    qreal dy = event->pixelDelta().y();
+    if (dy == 0)
+        dy = event->angleDelta().y() / 120.0 * kWheelPullPerNotch;
+    // Only a turn up, with the list already at its top, pulls; the turn
+    // that brings the list to the top scrolls it.
+    const bool atTop = mTableView->contentOffset().y() <= -mTableView->contentInset().top() + 0.5;
+    if (dy <= 0 || !atTop) {
+        mWheelPull = 0;
+        return false;
+    }
+    if (!mWheelPullTimer.isValid() || mWheelPullTimer.elapsed() > kWheelPullGapMs)
+        mWheelPull = 0;
+    mWheelPullTimer.start();
+    mWheelPull += dy;
+    if (mWheelPull >= pullBackgroundViewHeight()) {
+        mWheelPull = 0;
+        pullToRefresh();
+    }
+    return true;
+}
+
 bool PullRefreshTableViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mTableView && event->type() == QEvent::Wheel && wheelPull(static_cast<QWheelEvent *>(event)))
+        return true;
     if (watched == mTableView && event->type() == QEvent::Resize && mRefreshHeaderView)
         addPullToRefreshHeader();
     return DownloadViewController::eventFilter(watched, event);

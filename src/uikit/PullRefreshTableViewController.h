@@ -6,6 +6,7 @@
 #include "uikit/DownloadViewController.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 
@@ -15,6 +16,8 @@
 #include "uikit/PullRefreshRingView.h"
 
 #include <QLabel>
+
+class QWheelEvent;
 
 // The base of every list screen: a table filling the screen's view, with
 // - a 60-point pull-to-refresh header above the rows (a progress ring, a
@@ -114,6 +117,9 @@ public:
     void startLoading();
     // Leaves it: clears the user-refresh mark; the header closes over 0.3 s.
     void stopLoading();
+    // The pull's desktop inputs (F5, Ctrl+R, the wheel turned on past the
+    // top): a user refresh, as a pull released far enough starts one.
+    void pullToRefresh();
     // Stamps now as the last refresh.
     void updateLastRefresh();
     // Writes the age line.
@@ -174,6 +180,9 @@ private:
     void animateTopInset(qreal top, std::function<void()> done = {});
     void placeSection();
     bool pullBottomViewShown();
+    // The wheel turned up while the list is at its top pulls; two notches
+    // in a row refresh. True when the event was taken as a pull.
+    bool wheelPull(QWheelEvent *event);
 
     QPointer<platform::TableView> mTableView;
     QPointer<QWidget> mRefreshHeaderView;
@@ -189,6 +198,8 @@ private:
     bool mIsDragging = false;
     bool mAdjustingInset = false;
     int mInsetAnimation = 0;
+    qreal mWheelPull = 0;
+    QElapsedTimer mWheelPullTimer;
 
     QPointer<ChannelScrollView> mSectionScrollView;
     bool mSectionShow = false;

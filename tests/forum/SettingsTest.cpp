@@ -12,6 +12,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CredentialStore.h"
 #include "platform/KeyedArchive.h"
+#include "platform/MemoryCredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -391,6 +392,54 @@ TEST_F(ModelSettings, LoginLivesInTheCredentialStoreOnly)
     s.saveSetting();
     EXPECT_FALSE(credentials().read(kService, QStringLiteral("username")).has_value());
     EXPECT_FALSE(credentials().read(kService, QStringLiteral("password")).has_value());
+}
+
+TEST_F(ModelSettings, TheCredentialStoreIsAskedOnlyOnceTheLoginIsNeeded)
+{
+    // A locked keyring shows its unlock prompt when it is asked: loading and
+    // saving the settings at start-up leave the store alone.
+    class CountingStore : public platform::MemoryCredentialStore
+    {
+    public:
+        std::optional<QString> read(const QString &service, const QString &key) override
+        {
+            ++calls;
+            return MemoryCredentialStore::read(service, key);
+        }
+        bool write(const QString &service, const QString &key, const QString &secret) override
+        {
+            ++calls;
+            return MemoryCredentialStore::write(service, key, secret);
+        }
+        bool remove(const QString &service, const QString &key) override
+        {
+            ++calls;
+            return MemoryCredentialStore::remove(service, key);
+        }
+        int calls = 0;
+    };
+    auto store = std::make_shared<CountingStore>();
+    store->MemoryCredentialStore::write(kService, QStringLiteral("username"), QStringLiteral("reader"));
+    store->MemoryCredentialStore::write(kService, QStringLiteral("password"), QStringLiteral("pa55"));
+    platform::ScopedCredentialStore scoped(store);
+    storeRecord(record({{"fontType", 2}}));
+
+    const auto s = Settings::loadFromDefaults();
+    s->setFontType(0);
+    s->saveSetting();
+    EXPECT_EQ(store->calls, 0);
+
+    // The login asks, once; later saves write only what changed.
+    EXPECT_TRUE(s->isHaveUserNameAndPwd());
+    EXPECT_EQ(s->username(), QStringLiteral("reader"));
+    EXPECT_EQ(s->password(), QStringLiteral("pa55"));
+    EXPECT_EQ(store->calls, 2);
+    s->saveSetting();
+    EXPECT_EQ(store->calls, 2);
+    s->setPassword(QStringLiteral("new"));
+    s->saveSetting();
+    EXPECT_EQ(store->MemoryCredentialStore::read(kService, QStringLiteral("password")), QStringLiteral("new"));
+    EXPECT_EQ(store->MemoryCredentialStore::read(kService, QStringLiteral("username")), QStringLiteral("reader"));
 }
 
 TEST_F(ModelSettings, OldArchiveLoginMovesIntoTheStore)

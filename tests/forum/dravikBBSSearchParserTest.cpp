@@ -71,6 +71,10 @@ TEST(SearchParserResults, PagesWithoutResults)
         page(QStringLiteral("<div class='searchListOne'><ul><li><h3><a href='/x'>欢迎您搜索其他关键词</a>"
                             "</h3><p class='source'><a>x</a></p></li></ul></div>")));
     EXPECT_EQ(notice->searchResultList().value().size(), 0);
+    // A page that is no result page at all (an error page) gives nothing.
+    auto other = parse(page(QStringLiteral("<div class='error'>系统繁忙</div>")));
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->searchResultList().has_value());
 }
 
 TEST(SearchParserPaging, NextPageRaisesPnOfThePageAddress)

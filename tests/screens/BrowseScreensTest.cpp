@@ -38,11 +38,13 @@
 #include "FakeService.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QNetworkProxy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +109,17 @@ protected:
         test::saveScreenshot(mWindow.get(), name + u"-night"_s);
         Settings::defaultSetting()->setNight(false);
         settle();
+    }
+
+    // The tip on screen and those waiting.
+    static QStringList tipTexts()
+    {
+        QStringList texts;
+        if (QWidget *tip = NLBaseAlert::currentTip()) {
+            for (QLabel *label : tip->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        return texts + NLBaseAlert::pendingTips();
     }
 
     static int rowCount(TopicViewController *screen)
@@ -327,24 +340,36 @@ TEST_F(BrowseScreensTest, FailuresKeepTheRowsAndRefetchServerPages)
         const char *name;
         FakeResponse response;
     };
+    const QString errorPage = u"<html><body><h1>服务器错误</h1><p>请稍后再试。</p></body></html>"_s;
+    QByteArray noise(2048, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
     const Case failures[] = {
         {"refused", FakeResponse::html(html, "gbk").withResetAfter(0)},
+        {"reset mid-page", FakeResponse::html(html, "gbk").withResetAfter(300)},
         {"slow", FakeResponse::html(html, "gbk").withDelay(3000)},
         {"undecodable", FakeResponse::bytes(QByteArray("\xff\xfe\xff\x80\x81\xfe\xff", 7), "text/html")},
+        {"random bytes", FakeResponse::bytes(noise, "text/html")},
+        {"500 page", FakeResponse::html(errorPage, "gbk").withStatus(500)},
+        {"404 page", FakeResponse::html(errorPage, "gbk").withStatus(404)},
+        {"empty 200", FakeResponse::bytes(QByteArray(), "text/html")},
     };
     for (const Case &c : failures) {
         SCOPED_TRACE(c.name);
         route->respond(c.response);
         const int hits = route->hits();
         NLBaseAlert::resetTips();
+        mMessages.clear();
         page->startLoading();
         ASSERT_TRUE(test::waitUntil([&] { return route->hits() > hits && !page->isLoading(); }, 6000));
         settle();
         EXPECT_EQ(rowCount(page), 4);
         EXPECT_EQ(page->lastRefresh(), stamped) << "a failed refresh is not stamped";
-        const QStringList shown = NLBaseAlert::pendingTips();
-        EXPECT_TRUE(NLBaseAlert::currentTip() || !shown.isEmpty());
+        const QStringList shown = tipTexts();
+        EXPECT_TRUE(shown.contains(PullRefreshTableViewController::kLoadErrorTip)) << shown.join(u" / "_s).toStdString();
+        EXPECT_FALSE(mMessages.contains(TopicListLoader::kNoUpdateText)) << "a failure is not \"nothing new\"";
     }
+    screenshots(u"browse-board-failed"_s);
 
     // The script-redirect and cache-server pages are fetched once more.
     const QString redirect = u"<html><head><script>"_s + DownloadObject::kScriptRedirectMark
@@ -359,6 +384,104 @@ TEST_F(BrowseScreensTest, FailuresKeepTheRowsAndRefetchServerPages)
         ASSERT_TRUE(test::waitUntil([&] { return route->hits() == hits + 2 && !page->isLoading(); }, 6000));
         EXPECT_EQ(rowCount(page), 4);
     }
+}
+
+TEST_F(BrowseScreensTest, DamagedPagesShowTheRowsThatArrived)
+{
+    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(waitLoaded(page, 4));
+
+    QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-travel-1.gbk.shtml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = browsetest::gbk(html);
+    // Cut inside the first character of the third row's title.
+    const qsizetype third = bytes.indexOf(browsetest::gbk(u"海边小城的清晨"_s));
+    ASSERT_GT(third, 0);
+    // 100,000 nested elements before the list.
+    QString deep = html;
+    deep.insert(html.indexOf(u"<table"_s), u"<div>"_s.repeated(100000) + u"</div>"_s.repeated(100000));
+
+    struct Case
+    {
+        const char *name;
+        FakeResponse response;
+        QStringList titles;
+    };
+    const QStringList all = {u"雨季去云南要带些什么"_s, u"第一次自驾川西，路线求建议"_s, u"海边小城的清晨"_s,
+                             u"高铁上遇见的老同学"_s};
+    const Case cases[] = {
+        {"cut inside a character", FakeResponse::bytes(bytes.left(third + 1), "text/html"), all.mid(0, 2)},
+        {"deep nesting", FakeResponse::html(deep, "gbk"), all},
+    };
+    auto route = mFake.route("GET", kForum, u"/list-travel-1.shtml"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        route->respond(c.response);
+        const int hits = route->hits();
+        NLBaseAlert::resetTips();
+        page->startLoading();
+        ASSERT_TRUE(test::waitUntil([&] { return route->hits() > hits && !page->isLoading(); }, 10000));
+        settle();
+        QStringList titles;
+        for (const BBSItemPtr &item : *page->items())
+            titles << item->title();
+        EXPECT_EQ(titles.mid(0, c.titles.size()), c.titles);
+        EXPECT_FALSE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
+    }
+}
+
+TEST_F(BrowseScreensTest, ABlankListAfterAFailureIsRetriedWithTheWheelOrAKey)
+{
+    auto route = mFake.route("GET", kForum, u"/list-travel-1.shtml"_s);
+    route->respond(FakeResponse::bytes(QByteArray(), "text/html").withStatus(503));
+    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() >= 1 && !page->isLoading(); }, 8000));
+    settle();
+    EXPECT_EQ(rowCount(page), 0);
+    EXPECT_TRUE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
+    screenshots(u"browse-board-blank-after-failure"_s);
+
+    struct Way
+    {
+        const char *name;
+        std::function<void()> retry;
+    };
+    platform::TableView *table = page->tableView();
+    // Shortcuts go to the active window.
+    mWindow->activateWindow();
+    QApplication::setActiveWindow(mWindow.get());
+    const Way ways[] = {
+        {"wheel",
+         [table] {
+             // Two notches up at the top; the first alone is not a pull.
+             for (int i = 0; i < 2; ++i) {
+                 QWheelEvent wheel(QPointF(100, 100), table->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(table, &wheel);
+             }
+         }},
+        {"F5", [this] { QTest::keyClick(mWindow.get(), Qt::Key_F5); }},
+        {"Ctrl+R", [this] { QTest::keyClick(mWindow.get(), Qt::Key_R, Qt::ControlModifier); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        const int hits = route->hits();
+        way.retry();
+        ASSERT_TRUE(test::waitUntil([&] { return route->hits() > hits && !page->isLoading(); }, 8000));
+        settle();
+    }
+    // Once the forum answers (the sample page again), the retry fills the
+    // list.
+    mFake.removeRoute(route);
+    QTest::keyClick(mWindow.get(), Qt::Key_F5);
+    EXPECT_TRUE(waitLoaded(page, 4));
 }
 
 TEST_F(BrowseScreensTest, SessionCookiesGoOnlyToForumHosts)

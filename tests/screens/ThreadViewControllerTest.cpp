@@ -1,3 +1,4 @@
+#include "FakeCharset.h"
 #include "FakeService.h"
 #include "ReaderRecordingWebView.h"
 #include "ReaderTestPages.h"
@@ -91,6 +92,7 @@ protected:
     void TearDown() override
     {
         mScreen.reset();
+        DownloadObject::setDefaultRequestTimeout(mTimeout);
         QNetworkProxy::setApplicationProxy(mPreviousProxy);
         History::defaultHistory()->clear();
         Favories::defaultFavories()->clear();
@@ -170,6 +172,7 @@ protected:
     int hits(const QString &pagePath) const { return mFake.requests(QStringLiteral("bbs.dravik.example"), pagePath.toLatin1()).size(); }
 
     FakeService mFake;
+    double mTimeout = DownloadObject::defaultRequestTimeout();
     QNetworkProxy mPreviousProxy;
     std::shared_ptr<FakeRoute> mRoute;
     QMutex mLock;
@@ -349,27 +352,86 @@ TEST_F(ThreadPageLoading, BlacklistedPostersAreLeftOutWithATip)
     settings->setEnableFilter(filter);
 }
 
-TEST_F(ThreadPageLoading, FailuresKeepThePlaceholderOrShowTheErrorPage)
+TEST_F(ThreadPageLoading, BadAnswersShowTheErrorPageAndKeepThePageCount)
 {
-    // An answer without a body: the placeholder stays.
-    serve(path(QStringLiteral("free"), 7050, 1), FakeResponse::bytes(QByteArray(), "text/html"));
-    TestThreadScreen *screen = open(item(7050));
-    ASSERT_TRUE(test::waitUntil([&] { return screen->failed == 1; }, 10000));
-    EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadFailed);
-    EXPECT_FALSE(screen->isLoadingPanelShown());
-    EXPECT_FALSE(screen->successLoad());
-    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlTemplate);
-    EXPECT_TRUE(screen->lastSection(QStringLiteral("titlewrap")).contains(QStringLiteral("第1页")));
-    EXPECT_EQ(screen->lastSection(QStringLiteral("postwrap")), QStringLiteral("setSection(\"postwrap\",\"\");"));
+    // Page 2 of a 3-page thread answers badly; page 1 was read. Pages that
+    // still hold floors (cut short, deeply nested) are read; the others show
+    // the error page with its 刷新 link, and the header keeps "共3页".
+    DownloadObject::setDefaultRequestTimeout(1);
+    const QByteArray good = FakeCharset::encode(pageHtml([] {
+                                                     ThreadPage p = thread(7050);
+                                                     p.owner.reset();
+                                                     p.page = 2;
+                                                     p.total = 3;
+                                                     p.floors = {floor(21), floor(22)};
+                                                     return p;
+                                                 }()),
+                                                "gbk");
+    const qsizetype second = good.indexOf(FakeCharset::encode(QStringLiteral("第22楼"), "gbk"));
+    ASSERT_GT(second, 0);
+    QByteArray deep = good;
+    deep.insert(deep.indexOf("<div class=\"atl-main\">"), QByteArray("<div>").repeated(100000));
+    QByteArray noise(2048, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const QString errorPage = QStringLiteral("<html><body><h1>服务器错误</h1></body></html>");
+    struct Case
+    {
+        const char *name;
+        FakeResponse response;
+        QStringList floors; // empty: the error page
+    };
+    const Case cases[] = {
+        {"500 page", FakeResponse::html(errorPage, "gbk").withStatus(500), {}},
+        {"404 page", FakeResponse::html(errorPage, "gbk").withStatus(404), {}},
+        {"empty 200", FakeResponse::bytes(QByteArray(), "text/html"), {}},
+        {"random bytes", FakeResponse::bytes(noise, "text/html"), {}},
+        {"reset", FakeResponse::bytes(good, "text/html").withResetAfter(200), {}},
+        {"stall past the time-out", FakeResponse::bytes(good, "text/html").withDelay(3000), {}},
+        {"cut inside a character", FakeResponse::bytes(good.left(second + 1), "text/html"),
+         {QStringLiteral("第21楼的回复。")}},
+        {"deep nesting", FakeResponse::bytes(deep, "text/html"),
+         {QStringLiteral("第21楼的回复。"), QStringLiteral("第22楼的回复。")}},
+    };
+    int id = 7050;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        serveThread(thread(id), 3);
+        serve(path(QStringLiteral("free"), id, 2), c.response);
+        TestThreadScreen *screen = open(item(id));
+        ASSERT_TRUE(waitShown());
+        ASSERT_TRUE(screen->nextLinks());
+        EXPECT_EQ(screen->nextLinks()->totalPage(), 3);
+        screen->nextPage();
+        ASSERT_TRUE(test::waitUntil([&] { return screen->failed + screen->shown >= 2; }, 10000));
+        EXPECT_FALSE(screen->isLoadingPanelShown());
+        const QString posts = screen->lastSection(QStringLiteral("postwrap"));
+        if (c.floors.isEmpty()) {
+            EXPECT_EQ(screen->failed, 1);
+            EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadFailed);
+            EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlError);
+            EXPECT_TRUE(posts.contains(QStringLiteral("页面下载失败")));
+            EXPECT_TRUE(posts.contains(QStringLiteral("http://refresh")));
+        } else {
+            EXPECT_EQ(screen->shown, 2);
+            for (const QString &text : c.floors)
+                EXPECT_TRUE(posts.contains(text)) << text.toStdString();
+        }
+        EXPECT_TRUE(screen->lastSection(QStringLiteral("titlewrap")).contains(QStringLiteral("共3页")));
+        EXPECT_FALSE(screen->lastSection(QStringLiteral("titlewrap")).contains(QStringLiteral("共1页")));
+        ASSERT_TRUE(screen->nextLinks());
+        EXPECT_EQ(screen->nextLinks()->totalPage(), 3);
+    }
 
-    // A broken connection: the error page, and a refresh that works again.
-    serve(path(QStringLiteral("free"), 7051, 1), FakeResponse::html(QStringLiteral("<p>x</p>"), "gbk").withResetAfter(0));
-    screen = open(item(7051));
+    // A refresh from the error page works once the forum answers again.
+    ++id;
+    serveThread(thread(id), 1);
+    serve(path(QStringLiteral("free"), id, 1), FakeResponse::html(QStringLiteral("<p>x</p>"), "gbk").withResetAfter(0));
+    TestThreadScreen *screen = open(item(id));
     ASSERT_TRUE(test::waitUntil([&] { return screen->failed == 1; }, 10000));
     EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlError);
-    EXPECT_TRUE(screen->lastSection(QStringLiteral("postwrap")).contains(QStringLiteral("页面下载失败")));
-
-    serveThread(thread(7051), 1);
+    serveThread(thread(id), 1);
     EXPECT_FALSE(screen->webViewShouldStartLoad(screen->web, QUrl(QStringLiteral("http://refresh/")),
                                                 ReaderNavigationType::LinkClicked));
     ASSERT_TRUE(waitShown());
@@ -534,8 +596,8 @@ TEST_F(ThreadPageLoading, APageWithoutFloorsKeepsTheReadingPosition)
     History::defaultHistory()->list().first()->setMTotalPages(5);
 
     TestThreadScreen *screen = open(read);
-    ASSERT_TRUE(waitShown());
-    EXPECT_FALSE(screen->lastSection(QStringLiteral("postwrap")).contains(QStringLiteral("楼的回复")));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->failed == 1; }, 10000));
+    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlError);
     // The stored entry was not written again: it keeps what it had.
     const BBSItemPtr top = History::defaultHistory()->list().first();
     EXPECT_EQ(top->mLastPageIndex(), 2);

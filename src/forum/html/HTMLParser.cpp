@@ -76,15 +76,18 @@ xmlDocPtr parse(const QByteArray &data, const char *encoding)
         return nullptr;
     QuietLibxml quiet;
     const int size = int(qMin<qsizetype>(data.size(), INT_MAX));
-    const int own = encoding ? 0 : HTML_PARSE_IGNORE_ENC;
-    // Tolerant and quiet; pages never make libxml2 reach the network.
-    xmlDocPtr doc = htmlReadMemory(data.constData(), size, "", encoding,
-                                   own | HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
-                                       | HTML_PARSE_NONET);
+    // Tolerant and quiet; pages never make libxml2 reach the network. Without
+    // XML_PARSE_HUGE (HTML_PARSE_HUGE in later libxml2) the parse stops at 256
+    // levels of nesting and drops the rest of the page. With it the depth is
+    // bounded by the page's size only: every level costs at least three bytes
+    // of markup and one node, and libxml2 builds, walks and frees the tree
+    // without recursion.
+    const int options = (encoding ? 0 : HTML_PARSE_IGNORE_ENC) | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
+        | HTML_PARSE_NONET | XML_PARSE_HUGE;
+    xmlDocPtr doc = htmlReadMemory(data.constData(), size, "", encoding, options | HTML_PARSE_RECOVER);
     if (!doc) {
         // One more try without recovery, as libxml2's plain parser reads it.
-        doc = htmlReadMemory(data.constData(), size, "", encoding,
-                             own | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        doc = htmlReadMemory(data.constData(), size, "", encoding, options);
     }
     return doc;
 }

@@ -171,11 +171,14 @@ std::unique_ptr<Settings> Settings::loadFromDefaults()
     }
     if (!record)
         record = std::make_unique<Settings>();
-    record->takeStoredCredentials();
     // A name or password found in an old archive moves out of it right away,
-    // rather than staying readable in the clear until the next save.
-    if (record->mCredentialsToMove)
-        record->saveSetting();
+    // rather than staying readable in the clear until the next save; else
+    // the store waits until a login needs it.
+    if (!record->mArchivedUsername.isNull() || !record->mArchivedPassword.isNull()) {
+        record->takeStoredCredentials();
+        if (record->mCredentialsToMove)
+            record->saveSetting();
+    }
     return record;
 }
 
@@ -262,8 +265,11 @@ QVariantMap Settings::encode() const
     return coder;
 }
 
-void Settings::takeStoredCredentials()
+void Settings::takeStoredCredentials() const
 {
+    if (mCredentialsTaken)
+        return;
+    mCredentialsTaken = true;
     const auto store = platform::CredentialStore::shared();
     const std::optional<QString> name = store->read(kCredentialService, kUsername);
     const std::optional<QString> password = store->read(kCredentialService, kPassword);
@@ -295,7 +301,8 @@ void Settings::saveSetting()
     if (!defaults.synchronize())
         qWarning().noquote() << "could not write the settings";
 
-    if (!mCredentialsSynced) {
+    // Credentials never read were never changed: the store is left alone.
+    if (mCredentialsTaken && !mCredentialsSynced) {
         const auto store = platform::CredentialStore::shared();
         const bool nameDone = mUsername.isNull() ? store->remove(kCredentialService, kUsername)
                                                  : store->write(kCredentialService, kUsername, mUsername);
@@ -313,8 +320,21 @@ void Settings::saveSetting()
 
 // --- Options ---
 
+QString Settings::username() const
+{
+    takeStoredCredentials();
+    return mUsername;
+}
+
+QString Settings::password() const
+{
+    takeStoredCredentials();
+    return mPassword;
+}
+
 void Settings::setUsername(const QString &value)
 {
+    takeStoredCredentials();
     if (value == mUsername && value.isNull() == mUsername.isNull())
         return;
     mUsername = value;
@@ -324,6 +344,7 @@ void Settings::setUsername(const QString &value)
 
 void Settings::setPassword(const QString &value)
 {
+    takeStoredCredentials();
     if (value == mPassword && value.isNull() == mPassword.isNull())
         return;
     mPassword = value;
@@ -333,6 +354,7 @@ void Settings::setPassword(const QString &value)
 
 bool Settings::isHaveUserNameAndPwd() const
 {
+    takeStoredCredentials();
     return !mUsername.isEmpty() && !mPassword.isEmpty();
 }
 

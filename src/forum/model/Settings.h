@@ -77,9 +77,12 @@ public:
     QString EULA() const;
 
     // --- Stored options ---
-    QString username() const { return mUsername; }
+    // The account name and password live in the credential store, which is
+    // asked on the first use of either (never at start-up: a locked keyring
+    // would show its unlock prompt over a starting application).
+    QString username() const;
     void setUsername(const QString &value);
-    QString password() const { return mPassword; }
+    QString password() const;
     void setPassword(const QString &value);
     // Both a stored account name and password, neither empty.
     bool isHaveUserNameAndPwd() const;
@@ -209,7 +212,8 @@ private:
     void rebuildTextColors();
     void rebuildBackgrounds();
     void decode(const QVariantMap &coder);
-    void takeStoredCredentials();
+    // Reads the credential store, once.
+    void takeStoredCredentials() const;
     void ensureFilterPosters();
     void scheduleFilterPostersSave();
     void writeFilterPostersFile(const QStringList &names);
@@ -224,14 +228,16 @@ private:
         Q_EMIT changed(key);
     }
 
-    QString mUsername;
-    QString mPassword;
+    // Read from the credential store on first use (hence mutable).
+    mutable QString mUsername;
+    mutable QString mPassword;
+    mutable bool mCredentialsTaken = false;
     // Values of an old archive waiting to move into the credential store.
-    QString mArchivedUsername;
-    QString mArchivedPassword;
-    bool mCredentialsToMove = false;
+    mutable QString mArchivedUsername;
+    mutable QString mArchivedPassword;
+    mutable bool mCredentialsToMove = false;
     // Whether the credential store is known to hold mUsername and mPassword.
-    bool mCredentialsSynced = false;
+    mutable bool mCredentialsSynced = false;
 
     bool mLoadImage = true;
     bool mAutoFullScreen = true;

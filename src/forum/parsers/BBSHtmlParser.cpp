@@ -181,6 +181,18 @@ QString decodeNonUtf8Page(const QByteArray &data)
     return text;
 }
 
+// The charset to read a page in when no decoder accepts it: the one it
+// declares, where the GB 2312 names mean GBK as browsers read them (pages
+// that say gb2312 are written in GBK); GBK when it declares none.
+QString lenientCharset(const QByteArray &data)
+{
+    const QString declared = VTCharsetConvert::IANANameFromScanHTMLData(data);
+    if (declared.isNull() || declared.startsWith(QLatin1String("gb2312"), Qt::CaseInsensitive)
+        || declared.compare(QLatin1String("gb_2312-80"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("GBK");
+    return declared;
+}
+
 } // namespace
 
 bool BBSHtmlParser::loadGBKData(const QByteArray &data)
@@ -190,9 +202,12 @@ bool BBSHtmlParser::loadGBKData(const QByteArray &data)
     // Bytes that can't be UTF-8 skip the UTF-8 reading of the page order.
     const QString text =
         isSurelyNotUtf8(data) ? decodeNonUtf8Page(data) : VTCharsetConvert::stringFromHTMLPageData(data);
-    if (text.isNull())
-        return false;
-    return loadHTMLString(text);
+    if (!text.isNull())
+        return loadHTMLString(text);
+    // No decoder takes the whole page: read what is there rather than
+    // nothing, so the rows and floors before a cut still show.
+    mReadLossily = true;
+    return loadHTMLString(VTCharsetConvert::UTF8FromDataReplacingInvalid(data, lenientCharset(data)));
 }
 
 bool BBSHtmlParser::loadHTMLData(const QByteArray &data)

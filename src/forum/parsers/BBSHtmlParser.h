@@ -38,9 +38,12 @@ public:
     // ---- creation ----
 
     // Page bytes in one of the Chinese charsets (code page 936, GB 18030,
-    // GBK, UTF-8, EUC-CN, Big5 tried in that order); nullptr for null bytes
-    // or bytes that none of them reads. `pageUrl`, when given, is set as the
-    // page address.
+    // GBK, UTF-8, EUC-CN, Big5 tried in that order). Bytes that none of them
+    // reads (a page cut inside a character, a stray byte) are still read, in
+    // the charset the page declares or else GBK, with a replacement
+    // character for each bad sequence; readLossily() then answers true.
+    // nullptr for null bytes. `pageUrl`, when given, is set as the page
+    // address.
     template <class P = BBSHtmlParser>
     static std::unique_ptr<P> initWithGBKData(const QByteArray &data, const QString &pageUrl = QString())
     {
@@ -78,6 +81,9 @@ public:
     void setMHTMLParser(const HTMLParser &parser);
     // Whether there is a document (a JSON value for the JSON parsers).
     virtual bool htmlReadly() const;
+    // Whether the page's bytes were valid in no charset and were read with
+    // replacement characters (see initWithGBKData).
+    bool readLossily() const { return mReadLossily; }
 
     QString mHtmlUrl() const { return mPageUrl; }
     void setMHtmlUrl(const QString &url) { mPageUrl = url; }
@@ -183,6 +189,7 @@ private:
     mutable QMutex mLock;
     HTMLParser mDocument;
     bool bCancel = false;
+    bool mReadLossily = false;
     QString mPageUrl;
     qint32 mCurrentPage = 1;
     int mLoadImage = -1; // -1: ask the settings record

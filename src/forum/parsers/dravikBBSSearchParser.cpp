@@ -17,7 +17,12 @@ std::optional<QList<BBSItemPtr>> dravikBBSSearchParser::searchResultList()
     const HTMLNode body = mHTMLParser().body();
     if (body.isNull())
         return std::nullopt;
-    const auto entries = body.nodesForXPath(QStringLiteral("//div[@class='searchListOne']//ul//li"));
+    // A page without the result block is not a result page (an error or
+    // login page, a page in a charset that did not read).
+    const HTMLNode block = body.nodeForXPath(QStringLiteral("//div[@class='searchListOne']"));
+    if (block.isNull())
+        return std::nullopt;
+    const auto entries = block.nodesForXPath(QStringLiteral("//ul//li"));
     if (!entries)
         return std::nullopt;
 

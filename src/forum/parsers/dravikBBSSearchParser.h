@@ -13,7 +13,8 @@ public:
     dravikBBSSearchParser();
     ~dravikBBSSearchParser() override;
 
-    // The results in page order (possibly none); nothing without a page.
+    // The results in page order (possibly none); nothing without a page or
+    // for a page without the result block.
     std::optional<QList<BBSItemPtr>> searchResultList() override;
     // The next result page: the page address with "pn" one higher, when the
     // page offers a next page and its address carries "pn".

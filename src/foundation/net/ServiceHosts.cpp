@@ -20,10 +20,13 @@ constexpr Entry kEntries[] = {
     {ServiceHosts::Service::Upload, "ServiceHostUpload", "upload.dravik.example"},
     {ServiceHosts::Service::Maker, "ServiceHostMaker", "maker.dravik.example"},
     {ServiceHosts::Service::Weather, "ServiceHostWeather", "weather.dravik.example"},
+    {ServiceHosts::Service::WeatherMobile, "ServiceHostWeatherMobile", "m.weather.dravik.example"},
+    {ServiceHosts::Service::WeatherChart, "ServiceHostWeatherChart", "chart.weather.dravik.example"},
     {ServiceHosts::Service::Avatar, "ServiceHostAvatar", "avatar.dravik.example"},
     {ServiceHosts::Service::City, "ServiceHostCity", "city.dravik.example"},
     {ServiceHosts::Service::Focus, "ServiceHostFocus", "focus.dravik.example"},
     {ServiceHosts::Service::Search, "ServiceHostSearch", "search.dravik.example"},
+    {ServiceHosts::Service::Store, "ServiceHostStore", "store.dravik.example"},
 };
 
 const Entry &entry(ServiceHosts::Service service)

@@ -23,12 +23,17 @@ public:
         Upload,     // picture upload
         Maker,      // the maker's server (rule file, review flag, promotion)
         Weather,    // the public weather service
+        WeatherMobile, // its mobile host
+        WeatherChart,  // its chart host
         // Secondary forum hosts that only the site classes read; none of
         // them is a session host.
         Avatar, // users' avatar pictures
         City,   // the city boards' thread pages
         Focus,  // the focus list
         Search, // search result pages
+        // The application store: its web pages (review, product) and its
+        // look-up service.
+        Store,
     };
 
     // The host name in lower case: the setting when it holds one, else the
@@ -49,6 +54,7 @@ public:
     static QString uploadHost() { return host(Service::Upload); }
     static QString makerHost() { return host(Service::Maker); }
     static QString weatherHost() { return host(Service::Weather); }
+    static QString storeHost() { return host(Service::Store); }
 
     // Whether the URL is http(s) on exactly the service's host. A name that
     // only starts or ends like it (bbs.dravik.example.evil.test,

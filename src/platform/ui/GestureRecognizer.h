@@ -59,6 +59,12 @@ public:
         mSimultaneous = std::move(test);
     }
 
+    // A screen's back gesture: on a desktop, Escape, Alt+Left and the
+    // mouse's back button perform it too, for the back gesture of the screen
+    // in front (see TouchRouter).
+    bool isBackGesture() const { return mBackGesture; }
+    void setBackGesture(bool back) { mBackGesture = back; }
+
     bool cancelsTouchesInView() const { return mCancelsTouches; }
     void setCancelsTouchesInView(bool cancels) { mCancelsTouches = cancels; }
 
@@ -122,6 +128,7 @@ private:
     bool mCancelsTouches = true;
     bool mTracking = false;
     bool mObserver = false;
+    bool mBackGesture = false;
     Touch mTouch;
     std::function<void(GestureRecognizer *)> mAction;
     std::function<bool(QPointF)> mShouldBegin;

@@ -42,19 +42,20 @@ NavigationBar::~NavigationBar()
 
 void NavigationBar::setItems(NavigationItem *top, NavigationItem *back)
 {
-    if (mTop != top) {
-        if (mTop)
-            disconnect(mTop, nullptr, this, nullptr);
+    if (mTop != top || mBack != back) {
+        // Both old items let go first: an item can move from one place to
+        // the other (the item below comes to the top on a pop), and letting
+        // go of its old place must not drop what it is connected for now.
+        for (NavigationItem *old : {mTop.data(), mBack.data()}) {
+            if (old)
+                disconnect(old, nullptr, this, nullptr);
+        }
         mTop = top;
-        if (top)
-            connect(top, &NavigationItem::changed, this, &NavigationBar::rebuild);
-    }
-    if (mBack != back) {
-        if (mBack)
-            disconnect(mBack, nullptr, this, nullptr);
         mBack = back;
-        if (back)
-            connect(back, &NavigationItem::changed, this, &NavigationBar::rebuild);
+        for (NavigationItem *item : {top, back}) {
+            if (item)
+                connect(item, &NavigationItem::changed, this, &NavigationBar::rebuild, Qt::UniqueConnection);
+        }
     }
     rebuild();
 }

@@ -1,7 +1,9 @@
 #include "platform/ui/TabBarController.h"
 
 #include "platform/ui/Autoresizing.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
@@ -134,12 +136,18 @@ void TabBarController::show(ViewController *from, ViewController *to)
         to->view();
     const bool shown = appearanceState() == AppearanceState::Appeared
         || appearanceState() == AppearanceState::Appearing;
-    if (shown) {
-        if (from)
-            from->beginAppearanceTransition(false, false);
-        if (to)
-            to->beginAppearanceTransition(true, false);
+    if (shown && from)
+        from->beginAppearanceTransition(false, false);
+    if (from != to) {
+        // Nothing of the last tab stays on the bar; the new tab fills it.
+        NavigationItem *item = navigationItem();
+        item->setLeftBarButtonItems({});
+        item->setRightBarButtonItems({});
+        item->setTitleView(nullptr);
+        item->setTitle(to ? to->navigationItem()->title() : QString());
     }
+    if (shown && to)
+        to->beginAppearanceTransition(true, false);
     if (to) {
         QWidget *v = to->view();
         if (v->parentWidget() != mContent)

@@ -15,6 +15,11 @@ class TabBar;
 // bar along the bottom. A tap on a tab asks shouldSelect, selects the tab and
 // tells didSelect; a tap on the selected tab of a navigation controller
 // takes it back to its root.
+//
+// The controller's own navigation item (shown by a navigation controller
+// above it) belongs to the selected tab: on each change of tab it loses the
+// last tab's buttons and title view and takes the new tab's title, before
+// the new tab appears and sets what it shows there.
 class TabBarController : public ViewController
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "platform/ui/TouchRouter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -26,10 +27,20 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     if (mSendingCancel)
         return false;
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool backKey = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+            || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) || key->key() == Qt::Key_Back;
+        return widget && backKey && !mTracking && back(widget);
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && mouse->button() == Qt::BackButton && event->type() == QEvent::MouseButtonPress)
+            return !mTracking && back(widget);
         if (!widget || mouse->button() != Qt::LeftButton)
             return false;
         return pressed(widget, mouse);
@@ -105,6 +116,28 @@ bool TouchRouter::pressed(QWidget *widget, QMouseEvent *event)
             break;
     }
     dispatch(&GestureRecognizer::routerBegin);
+    return false;
+}
+
+bool TouchRouter::back(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    if (!window || !window->isVisible())
+        return false;
+    const auto recognizers = window->findChildren<GestureRecognizer *>();
+    for (GestureRecognizer *r : recognizers) {
+        QWidget *view = r->view();
+        if (!r->isBackGesture() || !r->isEnabled() || !view || !view->isVisible() || !view->isEnabled())
+            continue;
+        // In front: what shows at the view's centre belongs to the view (a
+        // screen below the top one, or under a presented one, is covered).
+        const QPoint centre = view->mapTo(window, view->rect().center());
+        QWidget *shown = window->childAt(centre);
+        if (shown != view && !view->isAncestorOf(shown))
+            continue;
+        r->fire();
+        return true;
+    }
     return false;
 }
 

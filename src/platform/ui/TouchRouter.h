@@ -17,6 +17,11 @@ namespace platform {
 // a recognizer that cancels touches has recognized, the widget that got the
 // press receives a release far outside itself (so a button lets go without
 // clicking) and the rest of the touch is kept from the widgets.
+//
+// The same filter gives the back gesture its desktop inputs: Escape, Alt+Left
+// and the mouse's back button, in a window where a screen's back gesture is
+// in front (its view visible and not covered at its centre), perform that
+// gesture and are taken; elsewhere they go on as usual.
 class TouchRouter : public QObject
 {
     Q_OBJECT
@@ -37,6 +42,9 @@ private:
     TouchRouter() = default;
 
     bool pressed(QWidget *widget, QMouseEvent *event);
+    // Performs the back gesture in front in `widget`'s window; false when
+    // there is none.
+    bool back(QWidget *widget);
     bool moved(QMouseEvent *event);
     bool released(QMouseEvent *event);
     void dispatch(void (GestureRecognizer::*call)(const Touch &));

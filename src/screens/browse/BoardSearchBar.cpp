@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,15 @@ BoardSearchBar::BoardSearchBar(QWidget *parent) : QWidget(parent)
     mCancelButton->setFont(platform::View::systemFont(15));
     mCancelButton->hide();
     connect(mTextField, &QLineEdit::returnPressed, this, &BoardSearchBar::searchButtonClicked);
+    connect(mTextField, &QLineEdit::textChanged, this, &BoardSearchBar::textDidChange);
+    mScopeGroup = new QButtonGroup(this);
+    connect(mScopeGroup, &QButtonGroup::idClicked, this, [this](int index) {
+        if (index == mSelectedScope)
+            return;
+        mSelectedScope = index;
+        styleScopeButtons();
+        Q_EMIT selectedScopeButtonIndexDidChange(index);
+    });
     connect(mCancelButton, &QPushButton::clicked, this, &BoardSearchBar::cancelButtonClicked);
     layout();
 }
@@ -66,6 +76,72 @@ void BoardSearchBar::setColors(const QColor &background, const QColor &fieldBack
                                      .arg(text.name(QColor::HexArgb)));
 }
 
+void BoardSearchBar::setScopeButtonTitles(const QStringList &titles)
+{
+    qDeleteAll(mScopeButtons);
+    mScopeButtons.clear();
+    mScopeTitles = titles;
+    mSelectedScope = 0;
+    for (int index = 0; index < titles.size(); ++index) {
+        auto *button = new QPushButton(titles.at(index), this);
+        button->setObjectName(QStringLiteral("searchScopeButton%1").arg(index));
+        button->setCheckable(true);
+        button->setFlat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        mScopeGroup->addButton(button, index);
+        mScopeButtons.append(button);
+    }
+    setSelectedScopeButtonIndex(0);
+    layout();
+}
+
+void BoardSearchBar::setSelectedScopeButtonIndex(int index)
+{
+    if (index < 0 || index >= mScopeButtons.size())
+        return;
+    mSelectedScope = index;
+    mScopeButtons.at(index)->setChecked(true);
+    styleScopeButtons();
+}
+
+QPushButton *BoardSearchBar::scopeButton(int index) const
+{
+    return mScopeButtons.value(index);
+}
+
+void BoardSearchBar::setShowsScopeBar(bool shows)
+{
+    if (shows == mShowsScopeBar)
+        return;
+    mShowsScopeBar = shows;
+    resize(width(), barHeight());
+    layout();
+}
+
+int BoardSearchBar::barHeight() const
+{
+    return kHeight + (mShowsScopeBar && !mScopeButtons.isEmpty() ? kScopeBarHeight : 0);
+}
+
+void BoardSearchBar::setScopeColors(const QColor &normal, const QColor &selected)
+{
+    mScopeNormal = normal;
+    mScopeSelected = selected;
+    styleScopeButtons();
+}
+
+void BoardSearchBar::styleScopeButtons()
+{
+    for (int index = 0; index < mScopeButtons.size(); ++index) {
+        QPushButton *button = mScopeButtons.at(index);
+        const bool selected = index == mSelectedScope;
+        button->setFont(selected ? platform::View::systemFont(17, true) : platform::View::systemFont(17));
+        const QColor colour = selected ? mScopeSelected : mScopeNormal;
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }")
+                                  .arg(colour.isValid() ? colour.name(QColor::HexArgb) : QStringLiteral("black")));
+    }
+}
+
 void BoardSearchBar::endEditing()
 {
     mEditing = false;
@@ -94,6 +170,15 @@ void BoardSearchBar::resizeEvent(QResizeEvent *event)
 void BoardSearchBar::layout()
 {
     const int cancelWidth = mShowsCancel ? 56 : 0;
-    mTextField->setGeometry(8, 7, width() - 16 - cancelWidth, height() - 14);
-    mCancelButton->setGeometry(width() - cancelWidth - 4, 0, cancelWidth, height());
+    mTextField->setGeometry(8, 7, width() - 16 - cancelWidth, kHeight - 14);
+    mCancelButton->setGeometry(width() - cancelWidth - 4, 0, cancelWidth, kHeight);
+    const bool scopes = mShowsScopeBar && !mScopeButtons.isEmpty();
+    const int count = int(mScopeButtons.size());
+    for (int index = 0; index < count; ++index) {
+        QPushButton *button = mScopeButtons.at(index);
+        button->setVisible(scopes);
+        const int left = 8 + (width() - 16) * index / count;
+        const int right = 8 + (width() - 16) * (index + 1) / count;
+        button->setGeometry(left, kHeight, right - left, kScopeBarHeight - 4);
+    }
 }

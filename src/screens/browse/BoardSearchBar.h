@@ -1,20 +1,24 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
+class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 
-// The micro-forum search bar of the board directory: a text field with its
-// placeholder and a cancel button shown while a search is being edited.
-// The directory answers whether editing may begin; a field that may not
-// gives its focus up again.
+// The search bar of the board directory and the site search: a text field
+// with its placeholder, a cancel button shown while a search is being
+// edited, and an optional row of scope buttons under the field. The screen
+// answers whether editing may begin; a field that may not gives its focus
+// up again.
 class BoardSearchBar : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int kHeight = 44;
+    static constexpr int kScopeBarHeight = 32;
 
     explicit BoardSearchBar(QWidget *parent = nullptr);
 
@@ -39,10 +43,27 @@ public:
     // The bar's colours: background, field background, text.
     void setColors(const QColor &background, const QColor &fieldBackground, const QColor &text);
 
+    // Scope buttons, one per title; the first is selected when they change.
+    QStringList scopeButtonTitles() const { return mScopeTitles; }
+    void setScopeButtonTitles(const QStringList &titles);
+    int selectedScopeButtonIndex() const { return mSelectedScope; }
+    // Selects quietly (no signal); an index outside the titles is ignored.
+    void setSelectedScopeButtonIndex(int index);
+    QPushButton *scopeButton(int index) const;
+    // The scope row shows only with titles; the bar grows by its height.
+    bool showsScopeBar() const { return mShowsScopeBar; }
+    void setShowsScopeBar(bool shows);
+    // The scope titles' colours, normal and selected (bold).
+    void setScopeColors(const QColor &normal, const QColor &selected);
+    // kHeight, plus the scope row when it shows.
+    int barHeight() const;
+
 Q_SIGNALS:
     void searchButtonClicked();
     void cancelButtonClicked();
     void editingBegan();
+    void textDidChange(const QString &text);
+    void selectedScopeButtonIndexDidChange(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,10 +71,18 @@ protected:
 
 private:
     void layout();
+    void styleScopeButtons();
 
     QLineEdit *mTextField = nullptr;
     QPushButton *mCancelButton = nullptr;
     bool mShowsCancel = false;
     bool mEditing = false;
     std::function<bool()> mShouldBegin;
+    QStringList mScopeTitles;
+    QList<QPushButton *> mScopeButtons;
+    QButtonGroup *mScopeGroup = nullptr;
+    int mSelectedScope = 0;
+    bool mShowsScopeBar = false;
+    QColor mScopeNormal;
+    QColor mScopeSelected;
 };

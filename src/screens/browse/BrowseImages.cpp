@@ -77,8 +77,24 @@ QPixmap drawWrite(bool night)
     return pixmap;
 }
 
+// The gallery row's background tile: fine diagonal lines on a plain ground.
+QPixmap drawGalleryPattern(bool night)
+{
+    QPixmap pixmap = canvas(8);
+    pixmap.fill(night ? QColor(0x26, 0x26, 0x26) : QColor(0xe8, 0xe6, 0xe1));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(night ? QColor(0x30, 0x30, 0x30) : QColor(0xdc, 0xd9, 0xd2), 1));
+    painter.drawLine(QPointF(0, 8), QPointF(8, 0));
+    return pixmap;
+}
+
 QPixmap draw(const QString &name)
 {
+    if (name == QLatin1String("bbs_piccellbk.png"))
+        return drawGalleryPattern(false);
+    if (name == QLatin1String("bbs_piccellbk_night.png"))
+        return drawGalleryPattern(true);
     if (name == QLatin1String("topic_btn_favor.png"))
         return drawStar(true, false);
     if (name == QLatin1String("topic_btn_favor_nt.png"))

@@ -1,7 +1,9 @@
 #include "screens/browse/HotViewController.h"
 
 #include "forum/model/Settings.h"
+#include "forum/parsers/dravikBBSSearchParser.h"
 #include "forum/parsers/dravikNewStyleHotParser.h"
+#include "forum/parsers/dravikSiteHosts.h"
 #include "forum/rules/BBSNode.h"
 #include "forum/rules/BBSParserCenter.h"
 #include "foundation/net/ServiceHosts.h"
@@ -11,7 +13,7 @@ const QString HotViewController::kCacheKey = QStringLiteral("hotArticle.jsp");
 const QString HotViewController::kUrlRule = QStringLiteral("/topic/hot/url");
 const QString HotViewController::kNameRule = QStringLiteral("/topic/hot/name");
 
-HotViewController::HotViewController(QObject *parent) : TopicViewController(parent)
+HotViewController::HotViewController(QObject *parent) : SearchTopicViewController(parent)
 {
 }
 
@@ -41,8 +43,28 @@ bool HotViewController::hasWeather()
     return Settings::defaultSetting()->hasWeather();
 }
 
+std::unique_ptr<BBSSearchParser> HotViewController::searchParserClass()
+{
+    return std::make_unique<dravikBBSSearchParser>();
+}
+
+QList<SPScope *> HotViewController::defaultScopes()
+{
+    const QString root = QStringLiteral("http://") + dravikSiteHosts::searchHost() + QLatin1Char('/');
+    return {new SPScope(root + QStringLiteral("bbs?pn=1&s=0&f=0&pid=&q=%@"), QStringLiteral("全文")),
+            new SPScope(root + QStringLiteral("bbs?pn=1&s=0&f=3&q=%@"), QStringLiteral("标题")),
+            new SPScope(root + QStringLiteral("bbs?pn=1&s=0&f=2&q=%@"), QStringLiteral("作者"))};
+}
+
+void HotViewController::loadCacheScopes()
+{
+    SearchTopicViewController::loadCacheScopes();
+    if (scopes().size() < 3)
+        setScopes(defaultScopes());
+}
+
 void HotViewController::viewDidLoad()
 {
     setTopicURL(hotURL());
-    TopicViewController::viewDidLoad();
+    SearchTopicViewController::viewDidLoad();
 }

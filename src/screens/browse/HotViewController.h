@@ -1,10 +1,10 @@
 #pragma once
 
-#include "screens/browse/TopicViewController.h"
+#include "screens/search/SearchTopicViewController.h"
 
 // The hot-thread list, a tab root: the forum's hot list page by page, with
-// the weather item and the write button.
-class HotViewController : public TopicViewController
+// the weather item, the write button and the site search.
+class HotViewController : public SearchTopicViewController
 {
     Q_OBJECT
 public:
@@ -26,6 +26,13 @@ public:
     bool needCacheTopic() override { return true; }
     QString cacheTopicKey() override { return kCacheKey; }
     QString navTitleViewText() override { return hotTitle(); }
+
+    std::unique_ptr<BBSSearchParser> searchParserClass() override;
+    // The stored scopes; the three default scopes when fewer than 3 were
+    // stored.
+    void loadCacheScopes() override;
+    // Full text, title and author, on the search host.
+    static QList<SPScope *> defaultScopes();
 
     void viewDidLoad() override;
 };

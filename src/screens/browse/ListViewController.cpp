@@ -13,6 +13,7 @@
 #include "screens/browse/CategoryViewController_iPhone.h"
 #include "uikit/CustomHeader.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QToolButton>
 
@@ -141,7 +142,16 @@ void ListViewController::requestFinished(HttpRequest *request)
 {
     if (!request || request != mURLRequest())
         return;
-    mModel->requestFinished(NeedResponseData(request));
+    const std::optional<QByteArray> bytes = NeedResponseData(request);
+    const int status = request->responseStatusCode();
+    // An error page or an empty answer is the forum not answering: shown as
+    // the failure it is, not as an empty directory.
+    if (!bytes || bytes->isEmpty() || status >= 400) {
+        qInfo().noquote() << "board directory answer without a page:" << status << request->url().toString();
+        mModel->requestFailed();
+        return;
+    }
+    mModel->requestFinished(bytes);
 }
 
 void ListViewController::requestFailed(HttpRequest *request)

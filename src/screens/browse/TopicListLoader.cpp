@@ -98,7 +98,7 @@ std::unique_ptr<BBSTopicParser> TopicListLoader::parserFroData(const std::option
     return parser;
 }
 
-void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, const QString &url)
+void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, const QString &url, int status)
 {
     std::unique_ptr<BBSTopicParser> parser = parserFroData(bytes);
     if (!parser) {
@@ -110,6 +110,16 @@ void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, co
     }
     parser->setMHtmlUrl(url);
     mDelegate->initParser(parser.get());
+    const std::optional<QList<BBSItemPtr>> pageItems = parser->getAllItems();
+    const bool yielded = pageItems && !pageItems->isEmpty();
+    const bool errorStatus = status != 0 && (status < 200 || status >= 300);
+    if (!yielded && (errorStatus || !parser->htmlReadly() || parser->readLossily())) {
+        // An error page, an empty body or bytes that are no page: the forum
+        // did not answer, which is not the same as having nothing new.
+        qInfo().noquote() << "list answer without rows:" << status << url;
+        failed();
+        return;
+    }
     if (!mItems)
         mItems = QList<BBSItemPtr>();
 
@@ -121,8 +131,6 @@ void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, co
         if (const auto pictures = parser->getAllPicItems())
             mPicItems.append(*pictures);
     }
-
-    const std::optional<QList<BBSItemPtr>> pageItems = parser->getAllItems();
     // A page without a next link ends paging.
     mLinkInfo = parser->getLinkInfo();
 
@@ -141,7 +149,6 @@ void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, co
 
     mDelegate->doSupTopicParse(parser.get());
     mDelegate->doCustomParse(parser.get());
-    const bool yielded = pageItems && !pageItems->isEmpty();
 
     if (!mItems->isEmpty()) {
         if (!yielded)

@@ -22,9 +22,11 @@ class TopicListLoaderDelegate;
 // replaces the current one; the screen hands in only the current request's
 // answer.
 //
-// An answer that no parser can read (no bytes, or bytes no charset decodes)
-// is a failure: the rows stay, the "refresh failed" tip shows, and the
-// refresh is not stamped as done.
+// An answer without rows that is not a list page is a failure: no bytes, an
+// error status (the service's error pages), or bytes that are valid in no
+// charset. The rows stay, the "refresh failed" tip shows, and the refresh is
+// not stamped as done. Only a readable page without rows is "无更新数据".
+// A page cut short or with a stray byte still gives the rows it holds.
 //
 // Steps are chained through calls on the next turn of the event loop, as
 // the screen's taps and pulls expect. Main thread only.
@@ -76,8 +78,9 @@ public:
     void parseTopic();
     void parseNext();
 
-    // The current request's answer: its bytes (null for none) and address.
-    void requestFinished(const std::optional<QByteArray> &bytes, const QString &url);
+    // The current request's answer: its bytes (null for none), address and
+    // HTTP status (0 where there is none, as for a file).
+    void requestFinished(const std::optional<QByteArray> &bytes, const QString &url, int status = 200);
     void requestFailed();
 
     // A blank parser of the delegate's class loaded with the bytes; null for

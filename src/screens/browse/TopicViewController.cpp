@@ -18,6 +18,7 @@
 #include "screens/browse/BrowseServices.h"
 #include "screens/browse/DoubleItemCell.h"
 #include "screens/browse/ItemCell.h"
+#include "screens/browse/PicItemCell.h"
 #include "screens/browse/TopicCell.h"
 #include "screens/browse/TopicListLoader.h"
 #include "screens/browse/TopicNativeAd.h"
@@ -321,7 +322,7 @@ void TopicViewController::requestFinished(HttpRequest *request)
 {
     if (!request || request != mURLRequest())
         return;
-    mLoader->requestFinished(NeedResponseData(request), request->url().toString());
+    mLoader->requestFinished(NeedResponseData(request), request->url().toString(), request->responseStatusCode());
 }
 
 void TopicViewController::requestFailed(HttpRequest *request)
@@ -384,10 +385,20 @@ platform::TableViewCell *TopicViewController::cellForRow(platform::TableView *ta
     case TopicListLayout::RowKind::More:
         cell = defaultMoreCell(tableView);
         break;
-    case TopicListLayout::RowKind::Gallery:
-        // No list of this edition has picture items; the gallery row comes
-        // with the picture gallery cell.
-        return nullptr;
+    case TopicListLayout::RowKind::Gallery: {
+        auto *gallery = qobject_cast<PicItemCell *>(tableView->dequeueReusableCell(PicItemCell::kReuseIdentifier));
+        if (!gallery) {
+            gallery = new PicItemCell;
+            gallery->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+            gallery->initCell();
+        }
+        if (gallery->bbsItemArray() != mLoader->bbsPicItems()) {
+            gallery->setBbsItemArray(mLoader->bbsPicItems());
+            gallery->updateCell();
+        }
+        gallery->updateBackground();
+        return gallery;
+    }
     case TopicListLayout::RowKind::Big: {
         auto *big = qobject_cast<BigItemCell *>(tableView->dequeueReusableCell(BigItemCell::kReuseIdentifier));
         if (!big) {
@@ -482,6 +493,13 @@ void TopicViewController::didSelectRow(platform::TableView *tableView, const pla
         return;
     }
     case TopicListLayout::TapAction::OpenPicture:
+        if (auto *gallery = qobject_cast<PicItemCell *>(cell)) {
+            const QList<BBSItemPtr> &pictures = mLoader->bbsPicItems();
+            const int index = gallery->currentPageIndex();
+            if (index >= 0 && index < pictures.size())
+                willPresendThreadWithItem(pictures.at(index));
+        }
+        return;
     case TopicListLayout::TapAction::Nothing:
         if (rows.rowKind(indexPath) == TopicListLayout::RowKind::None)
             qDebug() << "should not come here!!!!";

@@ -806,13 +806,12 @@ void ThreadViewController::setProgress(float progress)
                                  .arg(QStringLiteral("%")));
 }
 
-void ThreadViewController::failLoad(bool showErrorPage)
+void ThreadViewController::failLoad()
 {
     mContentParser.reset();
     mSuccessLoad = false;
     hideActive();
-    if (showErrorPage)
-        loadErrorPage();
+    loadErrorPage();
     mLoadStatus = LoadFailed;
     Q_EMIT pageFailed();
 }
@@ -828,7 +827,7 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     const std::optional<QByteArray> data = NeedResponseData(request);
     std::unique_ptr<BBSContentParser> parser = data ? newContentParser(*data, mCurrentURL) : nullptr;
     if (!parser) {
-        failLoad(false);
+        failLoad();
         return;
     }
     parser->setMItem(mItem);
@@ -836,7 +835,13 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     mContentParser = std::move(parser);
     mSuccessLoad = true;
     initParser(mContentParser.get());
-    initThreadData();
+    if (!initThreadData()) {
+        // An error page, an empty answer or no page at all: shown as the
+        // failure it is, with the page count the reader had.
+        qInfo().noquote() << "no floors in" << mCurrentURL << "status" << request->responseStatusCode();
+        failLoad();
+        return;
+    }
     willEndParser(mContentParser.get());
     generateHTML();
     mLoadStatus = LoadShown;
@@ -848,7 +853,7 @@ void ThreadViewController::requestFailed(HttpRequest *request)
     if (request && request != mURLRequest())
         return;
     qInfo().noquote() << "requestFailed:" << (request ? request->error().message : QString());
-    failLoad(true);
+    failLoad();
 }
 
 std::unique_ptr<BBSContentParser> ThreadViewController::newContentParser(const QByteArray &data,
@@ -857,13 +862,20 @@ std::unique_ptr<BBSContentParser> ThreadViewController::newContentParser(const Q
     return BBSHtmlParser::initWithGBKData<BBSContentParser>(data, pageURL);
 }
 
-void ThreadViewController::initThreadData()
+bool ThreadViewController::initThreadData()
 {
     BBSContentParser *parser = mContentParser.get();
     if (!parser || !mItem)
-        return;
+        return false;
+    std::optional<QList<BBSPostPtr>> posts = parser->getAllPost();
+    BBSPostPtr owner = parser->getOwner();
+    if (!owner && (!posts || posts->isEmpty())) {
+        // Nothing to read on this page: the stored position and the links
+        // stay.
+        return false;
+    }
     mNextLinks = parser->getLinkInfo();
-    mPostList = parser->getAllPost();
+    mPostList = std::move(posts);
 
     quint64 access = mItem->mAccessNumber();
     quint64 reply = mItem->mReplyNumber();
@@ -875,7 +887,7 @@ void ThreadViewController::initThreadData()
     if (reply != 0)
         mItem->setMReplyNumber(reply);
 
-    mPoster = parser->getOwner();
+    mPoster = std::move(owner);
     if (mPoster) {
         const QString name = mPoster->rpUserName();
         if (!name.isEmpty() && name != mPosterName)
@@ -892,12 +904,6 @@ void ThreadViewController::initThreadData()
     if (mPosterName.isEmpty())
         mPosterName = mItem->author();
 
-    const bool hasFloors = mPostList && !mPostList->isEmpty();
-    if (!mPoster && !hasFloors) {
-        // Nothing to read on this page: the stored position stays.
-        updateLinkbutton();
-        return;
-    }
     mItem->setMLastAccessURL(mCurrentURL);
     if (mNextLinks) {
         mLoadingPage = mNextLinks->currentPage();
@@ -907,6 +913,7 @@ void ThreadViewController::initThreadData()
     Favories::defaultFavories()->updateFavor(mItem);
     History::defaultHistory()->addHistory(mItem);
     updateLinkbutton();
+    return true;
 }
 
 // ---- Paging ----

@@ -172,7 +172,9 @@ public:
     // --- Loading and paging ---
     void starParse();
     bool parsePage(const QString &address);
-    void initThreadData();
+    // Takes the page's floors, links and counts; false, changing nothing,
+    // when the page has no floor to show.
+    bool initThreadData();
     void nextPage();
     void prevPage();
     void firstPage();
@@ -280,7 +282,9 @@ private:
     void runScript(const QString &script);
     void settingChanged(const QString &key);
     void scheduleUpdate(const QString &key, void (ThreadViewController::*update)());
-    void failLoad(bool showErrorPage);
+    // A load that brought nothing to read: the error page with its 刷新
+    // link; the header and the page links stay as they were.
+    void failLoad();
     void pageCurl(bool up);
     void toggleBar();
     void movePage(int delta);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineF>
 #include <QMenu>
+#include <QShortcut>
 #include <QStyleHints>
 #include <QWebEngineSettings>
 #include <QWheelEvent>
@@ -123,6 +124,23 @@ void VTWebView::initWebView()
                                                           handleSwipe(true, g->startLocationInView(this));
                                                       });
     left->setShouldRecognizeSimultaneously([](platform::GestureRecognizer *) { return true; });
+
+    // The desktop's keys for the page's gestures: F5 and Ctrl+R pull to load
+    // the page again, Home and End reach its top and its end.
+    auto addKey = [this](const QKeySequence &keys, void (VTWebView::*action)()) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    addKey(QKeySequence(Qt::Key_F5), &VTWebView::pullToReload);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_R), &VTWebView::pullToReload);
+    addKey(QKeySequence(Qt::Key_Home), &VTWebView::scrollToTop);
+    addKey(QKeySequence(Qt::Key_End), &VTWebView::scrollToEnd);
+}
+
+void VTWebView::pullToReload()
+{
+    if (mVtWebDelegate)
+        mVtWebDelegate->pullFromTop(this);
 }
 
 void VTWebView::addPullView()
@@ -395,6 +413,12 @@ void VTWebView::scrollByPage()
 void VTWebView::scrollToTop()
 {
     scrollPageTo(QPointF(0, 0), true);
+}
+
+void VTWebView::scrollToEnd()
+{
+    // The page stops the scroll at its end.
+    scrollPageTo(QPointF(0, std::max<qreal>(0, mPage->contentsSize().height())), true);
 }
 
 // ---- Slider ----

@@ -71,6 +71,10 @@ public:
     qreal scrollOffsetY() const override { return pageContentOffset().y(); }
     void scrollByPage() override;
     void scrollToTop() override;
+    // The end of the page (the End key).
+    void scrollToEnd();
+    // What a pull from the top does (F5, Ctrl+R).
+    void pullToReload();
     void setSliderMarginTop(qreal top) override { mSliderTopValue = top; }
     void updateScrollBar() override;
     void updateDisplaySlider() override;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -159,6 +160,54 @@ TEST_F(UiNavigationControllerTest, CustomViewsAndTitleViewAreShownAndGivenBack)
     mNav->popViewController(false);
     EXPECT_EQ(custom->parentWidget(), bar);
     EXPECT_EQ(titleView->parentWidget(), bar);
+}
+
+TEST_F(UiNavigationControllerTest, AScreensItemsSetAsItComesBackAreShown)
+{
+    // As the list screens do: new bar items on every appearance. The item
+    // below the top one comes to the top on a pop and must still be
+    // followed, whether the screen above went by pop or to root.
+    class Lister : public RecordingViewController
+    {
+    public:
+        using RecordingViewController::RecordingViewController;
+        void viewWillAppear(bool animated) override
+        {
+            RecordingViewController::viewWillAppear(animated);
+            auto *write = new QToolButton;
+            write->setObjectName(QStringLiteral("write%1").arg(++appearances));
+            navigationItem()->setRightBarButtonItem(new BarButtonItem(write));
+            navigationItem()->setLeftBarButtonItem(new BarButtonItem(QStringLiteral("返回"), [] {}));
+        }
+        int appearances = 0;
+    };
+    auto *list = new Lister(QStringLiteral("L"), &mLog);
+    mNav->pushViewController(list, false);
+    NavigationBar *bar = mNav->navigationBar();
+    auto shownRight = [&]() -> QString {
+        QWidget *view = bar->viewForItem(bar->topItem()->rightBarButtonItem());
+        return view && view->isVisibleTo(bar) ? view->objectName() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(shownRight(), QStringLiteral("write1"));
+
+    const std::function<void()> leaves[] = {[&] { mNav->popViewController(false); },
+                                           [&] { mNav->popToViewController(list, false); }};
+    for (const auto &leave : leaves) {
+        mNav->pushViewController(make(QStringLiteral("T")), false);
+        mNav->pushViewController(make(QStringLiteral("U")), false);
+        if (&leave == &leaves[0])
+            mNav->popViewController(false);
+        leave();
+        settle();
+        EXPECT_EQ(bar->topItem(), list->navigationItem());
+        EXPECT_EQ(shownRight(), QStringLiteral("write%1").arg(list->appearances));
+        EXPECT_TRUE(bar->viewForItem(bar->topItem()->leftBarButtonItem()));
+        // Later changes show too.
+        auto *later = new QToolButton;
+        later->setObjectName(QStringLiteral("later"));
+        list->navigationItem()->setRightBarButtonItem(new BarButtonItem(later));
+        EXPECT_EQ(shownRight(), QStringLiteral("later"));
+    }
 }
 
 TEST_F(UiNavigationControllerTest, BarHidingMovesTheContent)

@@ -8,7 +8,9 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -163,3 +165,57 @@ TEST_F(UiGestureTest, SwipeOverATableWinsSidewaysAndTheTableWinsUpAndDown)
 }
 
 } // namespace
+
+TEST(UiBackKeys, TheBackGestureInFrontAnswersEscapeAltLeftAndTheMouseBackButton)
+{
+    ScopedInstantAnimations instant;
+    // Two screens stacked in one window, each with a back swipe; the upper
+    // one covers the lower.
+    QWidget window;
+    window.resize(375, 600);
+    QWidget below(&window);
+    below.setGeometry(window.rect());
+    QWidget above(&window);
+    above.setGeometry(window.rect());
+    auto *field = new QLineEdit(&above);
+    field->setGeometry(10, 10, 200, 30);
+    int belowBacks = 0;
+    int aboveBacks = 0;
+    auto *belowSwipe = new SwipeGestureRecognizer(&below, SwipeGestureRecognizer::Direction::Right,
+                                                  [&](GestureRecognizer *) { ++belowBacks; });
+    belowSwipe->setBackGesture(true);
+    auto *aboveSwipe = new SwipeGestureRecognizer(&above, SwipeGestureRecognizer::Direction::Right,
+                                                  [&](GestureRecognizer *) { ++aboveBacks; });
+    aboveSwipe->setBackGesture(true);
+    window.show();
+
+    struct Input
+    {
+        const char *name;
+        std::function<void()> send;
+        bool goesBack;
+    };
+    const Input inputs[] = {
+        {"Escape", [&] { QTest::keyClick(field, Qt::Key_Escape); }, true},
+        {"Alt+Left", [&] { QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier); }, true},
+        {"mouse back button", [&] { QTest::mouseClick(&above, Qt::BackButton, {}, QPoint(200, 300)); }, true},
+        {"Left alone moves the cursor", [&] { QTest::keyClick(field, Qt::Key_Left); }, false},
+        {"Shift+Escape", [&] { QTest::keyClick(field, Qt::Key_Escape, Qt::ShiftModifier); }, false},
+    };
+    for (const Input &input : inputs) {
+        SCOPED_TRACE(input.name);
+        aboveBacks = 0;
+        input.send();
+        EXPECT_EQ(aboveBacks, input.goesBack ? 1 : 0);
+        EXPECT_EQ(belowBacks, 0) << "the covered screen stays";
+    }
+
+    // Once the upper screen goes, the lower one is in front.
+    above.hide();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(belowBacks, 1);
+    // A swipe that is not a back gesture, or a disabled one, is not touched.
+    belowSwipe->setBackGesture(false);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(belowBacks, 1);
+}

@@ -1,12 +1,16 @@
 #include "UiTestSupport.h"
 
 #include "platform/Animations.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -121,3 +125,54 @@ TEST_F(UiTabBarControllerTest, ReplacingTheTabsKeepsTheSelectedOneWhenItStays)
 }
 
 } // namespace
+
+namespace {
+
+// A tab that puts a button and a title view on the tab bar controller's item,
+// as the list screens do.
+class SharedItemTab : public RecordingViewController
+{
+public:
+    using RecordingViewController::RecordingViewController;
+
+    void viewWillAppear(bool animated) override
+    {
+        RecordingViewController::viewWillAppear(animated);
+        NavigationItem *item = tabBarController()->navigationItem();
+        item->setRightBarButtonItem(new BarButtonItem(QStringLiteral("写"), [] {}));
+        item->setTitleView(strip);
+    }
+
+    QWidget *strip = new QWidget;
+};
+
+} // namespace
+
+TEST(UiTabBarSharedItem, ATabsItemsLeaveWithIt)
+{
+    ScopedInstantAnimations instant;
+    QStringList log;
+    Window window;
+    auto *tabs = new TabBarController;
+    auto *lists = new SharedItemTab(QStringLiteral("热帖"), &log);
+    auto *empty = new RecordingViewController(QStringLiteral("书签"), &log);
+    tabs->setViewControllers({lists, empty});
+    auto *navigation = new NavigationController(tabs);
+    window.setRootViewController(navigation);
+    window.show();
+    NavigationItem *item = tabs->navigationItem();
+    ASSERT_EQ(item->rightBarButtonItems().size(), 1);
+    EXPECT_EQ(item->titleView(), lists->strip);
+
+    tabs->setSelectedIndex(1);
+    EXPECT_TRUE(item->rightBarButtonItems().isEmpty());
+    EXPECT_TRUE(item->leftBarButtonItems().isEmpty());
+    EXPECT_EQ(item->titleView(), nullptr);
+    EXPECT_EQ(item->title(), QStringLiteral("书签"));
+    EXPECT_EQ(navigation->navigationBar()->topItem(), item);
+    EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), QStringLiteral("书签"));
+
+    tabs->setSelectedIndex(0);
+    EXPECT_EQ(item->rightBarButtonItems().size(), 1);
+    EXPECT_EQ(item->titleView(), lists->strip);
+}

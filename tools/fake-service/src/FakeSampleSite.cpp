@@ -1,9 +1,11 @@
 #include "FakeSampleSite.h"
 
 #include "FakeSampleAccount.h"
+#include "FakeSearchSite.h"
 
 #include "FakeCharset.h"
 #include "FakeService.h"
+#include "FakeWeatherSite.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +110,8 @@ QStringList FakeSampleSite::install(FakeService &service) const
             ->handle([hostFolder](const FakeRequest &request) { return answer(hostFolder, request); });
         hosts.append(host.toLower());
     }
+    FakeSearchSite::install(service);
+    FakeWeatherSite::install(service);
     FakeSampleAccount::install(service, mFolder);
     return hosts;
 }

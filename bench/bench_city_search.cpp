@@ -1,0 +1,145 @@
+// The city search screen: each keystroke of "changsha", typed one letter at
+// a time, from the key to the matching rows painted, beside the bare SQLite
+// query of the same text on the same database in the same run.
+// Goal: at most 2x the bare query at the median, and every keystroke under
+// one frame (16 ms) at the 95th percentile.
+
+#include "BenchScreens.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "weather/AddSearchViewController.h"
+#include "weather/WDUtility.h"
+#include "weather/WeatherCityListDB.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <numeric>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kTyped = QStringLiteral("changsha");
+
+// Notes when the table (or anything in it) paints.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *table) : mTable(table)
+    {
+        table->installEventFilter(this);
+        for (QWidget *child : table->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool painted = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *widget = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                widget->installEventFilter(this);
+        }
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        Q_UNUSED(watched)
+        return false;
+    }
+
+private:
+    QWidget *mTable;
+};
+
+// The same query the screen runs, straight on SQLite: open, prepare, bind,
+// step every row, close.
+int bareQuery(const QByteArray &path, const QString &text)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT * FROM china_city_list WHERE city_name LIKE ? ESCAPE '\\' OR city_e_name LIKE ? "
+                       "ESCAPE '\\' OR tel_code LIKE ? ESCAPE '\\' ORDER BY tel_code ASC",
+                       -1, &statement, nullptr);
+    const QByteArray pattern = WeatherCityListDB::escapeLike(text).toUtf8() + '%';
+    for (int i = 1; i <= 3; ++i)
+        sqlite3_bind_text(statement, i, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+void BM_CitySearchKeystroke(benchmark::State &state)
+{
+    platform::Window window;
+    auto *screen = new AddSearchViewController;
+    window.setRootViewController(screen);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    QLineEdit *bar = screen->pSearchBar();
+    platform::TableView *table = screen->listTable();
+    PaintWatch watch(table);
+    const QByteArray path = WeatherCityListDB::defaultDB()->dbPath().toUtf8();
+
+    std::vector<double> bare;
+    std::vector<double> typed;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        bar->clear();
+        bench::spin([] { return true; }, 0);
+        QApplication::processEvents();
+        for (int i = 0; i < kTyped.size(); ++i) {
+            clock.start();
+            benchmark::DoNotOptimize(bareQuery(path, kTyped.left(i + 1)));
+            bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+
+            watch.painted = false;
+            clock.start();
+            QTest::keyClick(bar, kTyped.at(i).toLatin1());
+            bench::spin([&] { return watch.painted && table->numberOfRows(0) > 0; }, 2000);
+            typed.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(std::accumulate(typed.end() - kTyped.size(), typed.end(), 0.0) / 1000.0);
+    }
+    const double b = bench::median(bare);
+    const double t = bench::median(typed);
+    state.counters["bare_query_ms"] = b;
+    state.counters["keystroke_ms"] = t;
+    state.counters["ratio"] = b > 0 ? t / b : 0;
+    state.counters["goal_ratio"] = 2;
+    state.counters["keystroke_p95_ms"] = percentile(typed, 0.95);
+    state.counters["goal_p95_ms"] = 16;
+}
+BENCHMARK(BM_CitySearchKeystroke)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bench::ScreenBenchHome home;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    if (!WDUtility::updateSYSDatabase())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

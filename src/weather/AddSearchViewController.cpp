@@ -1,0 +1,228 @@
+#include "weather/AddSearchViewController.h"
+
+#include "forum/model/Settings.h"
+#include "platform/Delayed.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/View.h"
+#include "weather/AddSearchViewControllerResultDelegate.h"
+#include "weather/WeatherCityListDB.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("_SearchTableCell_");
+
+class SearchScreenView : public QWidget
+{
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (onResize)
+            onResize();
+    }
+};
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+AddSearchViewController::AddSearchViewController(QObject *parent) : BaseModalViewController(parent)
+{
+    setTitle(QStringLiteral("添加城市"));
+}
+
+AddSearchViewController::~AddSearchViewController()
+{
+    if (mListTable) {
+        mListTable->setDataSource(nullptr);
+        mListTable->setDelegate(nullptr);
+    }
+}
+
+void AddSearchViewController::loadView()
+{
+    auto *view = new SearchScreenView;
+    view->setObjectName(QStringLiteral("AddSearchViewController"));
+    view->resize(375, 667);
+    view->onResize = [this] { layoutContent(); };
+    setView(view);
+
+    mBar = new QWidget(view);
+    mBar->setObjectName(QStringLiteral("searchBar"));
+    mTitleLabel = new QLabel(mBar);
+    mTitleLabel->setObjectName(QStringLiteral("searchBarTitleLabel"));
+    mTitleLabel->setAlignment(Qt::AlignCenter);
+    QFont font = mTitleLabel->font();
+    font.setPixelSize(12);
+    mTitleLabel->setFont(font);
+    mSearchBar = new QLineEdit(mBar);
+    mSearchBar->setObjectName(QStringLiteral("pSearchBar"));
+    mSearchBar->setClearButtonEnabled(true);
+    mCancelButton = new QPushButton(QStringLiteral("取消"), mBar);
+    mCancelButton->setObjectName(QStringLiteral("cancelButton"));
+    mCancelButton->setFlat(true);
+    mListTable = new platform::TableView(view);
+    mListTable->setObjectName(QStringLiteral("listTable"));
+    mListTable->setRowHeight(kRowHeight);
+
+    connect(mSearchBar, &QLineEdit::textChanged, this, &AddSearchViewController::searchBarTextDidChange);
+    connect(mSearchBar, &QLineEdit::returnPressed, this, &AddSearchViewController::searchBarSearchButtonClicked);
+    connect(mCancelButton, &QPushButton::clicked, this, &AddSearchViewController::searchBarCancelButtonClicked);
+    layoutContent();
+}
+
+void AddSearchViewController::viewDidLoad()
+{
+    mTitleLabel->setText(QStringLiteral("通过名称、拼音、区号检索并添加城市"));
+    BaseModalViewController::viewDidLoad();
+    configureSearchBar();
+    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("night")) {
+            configureSearchBar();
+            mListTable->reloadData();
+        }
+    });
+    mListTable->setDataSource(this);
+    mListTable->setDelegate(this);
+    mListTable->reloadData();
+}
+
+void AddSearchViewController::viewWillAppear(bool animated)
+{
+    BaseModalViewController::viewWillAppear(animated);
+    layoutContent();
+    mSearchBar->setFocus(Qt::OtherFocusReason);
+}
+
+bool AddSearchViewController::lightStatusBar() const
+{
+    return Settings::defaultSetting()->night();
+}
+
+QColor AddSearchViewController::statusBarBackgroundColor() const
+{
+    return Settings::defaultSetting()->backgroundColor();
+}
+
+void AddSearchViewController::configureSearchBar()
+{
+    const Settings *settings = Settings::defaultSetting();
+    platform::View::setBackgroundColor(view(), settings->backgroundColor());
+    platform::View::setBackgroundColor(mListTable, settings->backgroundColor());
+    mListTable->setSeparatorColor(settings->seperateColor());
+    setTextColor(mTitleLabel, settings->frontColor());
+    platform::View::setBackgroundColor(mBar, settings->backgroundColor());
+    QPalette field = mSearchBar->palette();
+    field.setColor(QPalette::Base, settings->blockColor());
+    field.setColor(QPalette::Text, settings->frontColor());
+    mSearchBar->setPalette(field);
+    setTextColor(mCancelButton, settings->frontColor());
+}
+
+void AddSearchViewController::layoutContent()
+{
+    QWidget *host = view();
+    if (!host || !mBar)
+        return;
+    const int top = isHandleCustomTopView() ? kStatusBarHeight : 0;
+    const int width = host->width();
+    mBar->setGeometry(0, top, width, kTitleHeight + kBarHeight);
+    mTitleLabel->setGeometry(0, 2, width, kTitleHeight);
+    mSearchBar->setGeometry(8, kTitleHeight + 6, qMax(0, width - 80), kBarHeight - 12);
+    mCancelButton->setGeometry(width - 68, kTitleHeight, 64, kBarHeight);
+    const int tableTop = top + kTitleHeight + kBarHeight;
+    mListTable->setGeometry(0, tableTop, width, qMax(0, host->height() - tableTop));
+}
+
+void AddSearchViewController::searchBarTextDidChange(const QString &text)
+{
+    // "0" or "0" and one more digit: too short an area code to list.
+    if (text.startsWith(u'0') && text.size() <= 2)
+        mFiltered.clear();
+    else
+        filterContentForSearchText(text);
+    if (mListTable)
+        mListTable->reloadData();
+}
+
+void AddSearchViewController::filterContentForSearchText(const QString &text, const QString &scope)
+{
+    Q_UNUSED(scope)
+    mFiltered.clear();
+    if (text.isEmpty())
+        return;
+    mFiltered = WeatherCityListDB::defaultDB()->searchCities(text);
+}
+
+void AddSearchViewController::searchBarSearchButtonClicked()
+{
+    // The keyboard goes; the cancel button stays usable.
+    if (mSearchBar)
+        mSearchBar->clearFocus();
+    if (mCancelButton)
+        mCancelButton->setEnabled(true);
+}
+
+void AddSearchViewController::searchBarCancelButtonClicked()
+{
+    disVisable(std::nullopt);
+}
+
+void AddSearchViewController::disVisable(const std::optional<QVariantMap> &row)
+{
+    if (mDelegate) {
+        mDelegate->SearchViewController(this, row);
+        return;
+    }
+    dismissViewController(true);
+}
+
+int AddSearchViewController::numberOfRows(platform::TableView *, int)
+{
+    return int(mFiltered.size());
+}
+
+platform::TableViewCell *AddSearchViewController::cellForRow(platform::TableView *tableView,
+                                                             const platform::IndexPath &indexPath)
+{
+    platform::TableViewCell *cell = tableView->dequeueReusableCell(kCellIdentifier);
+    if (!cell)
+        cell = new platform::TableViewCell(platform::TableViewCell::Style::Default, kCellIdentifier);
+    platform::View::setBackgroundColor(cell, Qt::transparent);
+    setTextColor(cell->textLabel(), Settings::defaultSetting()->frontColor());
+    const QVariantMap row = mFiltered.value(indexPath.row);
+    cell->textLabel()->setText(row.value(QStringLiteral("city_name")).toString());
+    return cell;
+}
+
+qreal AddSearchViewController::heightForRow(platform::TableView *, const platform::IndexPath &)
+{
+    return kRowHeight;
+}
+
+void AddSearchViewController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+{
+    if (mSearchBar)
+        mSearchBar->clearFocus();
+    if (indexPath.row < 0 || indexPath.row >= mFiltered.size())
+        return;
+    const QVariantMap row = mFiltered.at(indexPath.row);
+    tableView->deselectRow(indexPath, true);
+    platform::Delayed::nextTurn(this, [this, row] { disVisable(row); });
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// Told when the weather item is tapped.
+class WeatherTitleViewTapProtocol
+{
+public:
+    virtual ~WeatherTitleViewTapProtocol() = default;
+    virtual void WeatherTitleViewDidTap() {}
+};

@@ -1,0 +1,345 @@
+// Going into a thread and back, and across the tabs, as a reader does: the
+// navigation bar shows the screen's own items after a thread screen closes
+// (whichever way it closes), each tab's bar shows only that tab's items, and
+// the desktop's back inputs close a thread like the back swipe.
+#include "app/MainInterface.h"
+#include "forum/model/Settings.h"
+#include "platform/Animations.h"
+#include "platform/NetworkProxy.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "screens/browse/BrowseScreens.h"
+#include "screens/browse/CategoryViewController_iPhone.h"
+#include "screens/browse/ListViewController_iPhone.h"
+#include "screens/browse/TopicViewController.h"
+#include "screens/thread/ReaderPagePool.h"
+#include "screens/thread/ThreadViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/ApplicationLifecycle.h"
+#include "shell/EditionConfig.h"
+#include "support/TestSupport.h"
+
+#include "FakeSampleSite.h"
+#include "FakeService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QNetworkProxy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sample forum for the whole program: the web engine reads its proxy
+// once, when it starts.
+FakeService *gFake = nullptr;
+
+class SampleForumEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        gFake = new FakeService;
+        FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(*gFake);
+        ASSERT_TRUE(gFake->start());
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QByteArray flags =
+            platform::NetworkProxy::chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), gFake->networkProxy());
+        for (const QByteArray flag : {QByteArray("--no-sandbox"), QByteArray("--disable-gpu")}) {
+            if (!flags.contains(flag))
+                flags += ' ' + flag;
+        }
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    }
+
+    void TearDown() override
+    {
+        ReaderPagePool::shared()->clear();
+        gFake->stop();
+        delete gFake;
+        gFake = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SampleForumEnvironment);
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+void tapRow(platform::TableView *table, const platform::IndexPath &path)
+{
+    table->scrollToRow(path, platform::TableView::ScrollPosition::Middle, false);
+    settle();
+    const QPoint point = (table->rectForRow(path).center() - table->contentOffset()).toPoint();
+    QWidget *target = table->childAt(point);
+    if (!target)
+        target = table;
+    const QPoint local = target->mapFrom(table, point);
+    QTest::mousePress(target, Qt::LeftButton, {}, local);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+    settle();
+}
+
+// What the bar shows beside the title, by the names of the views, for
+// messages that read like the screen.
+QStringList shownItems(platform::NavigationBar *bar)
+{
+    QStringList names;
+    platform::NavigationItem *top = bar->topItem();
+    if (!top)
+        return names;
+    auto add = [&](const QString &side, const QList<platform::BarButtonItem *> &items) {
+        for (platform::BarButtonItem *item : items) {
+            QWidget *view = bar->viewForItem(item);
+            const QString name = view && !view->objectName().isEmpty() ? view->objectName() : u"item"_s;
+            names << side + u":"_s + name + (view && view->isVisible() ? QString() : u"(hidden)"_s);
+        }
+    };
+    add(u"left"_s, top->leftBarButtonItems());
+    add(u"right"_s, top->rightBarButtonItems());
+    if (top->titleView())
+        names << u"titleView"_s;
+    if (bar->backButton()->isVisible())
+        names << u"back"_s;
+    return names;
+}
+
+class NavigationEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QNetworkProxy::setApplicationProxy(gFake->networkProxy());
+        Settings::defaultSetting()->setFilterOption(0);
+        Settings::defaultSetting()->setBbsArray(std::nullopt);
+        mInterface = std::make_unique<MainInterface>(EditionConfig());
+        mDelegate = mInterface->delegate();
+        mLifecycle = std::make_unique<ApplicationLifecycle>(mDelegate);
+        mLifecycle->launch();
+        ASSERT_TRUE(mDelegate->window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mDelegate->window()));
+        mTabs = mDelegate->tabBarController();
+        mNavigation = mDelegate->navigationController();
+        ASSERT_TRUE(mTabs && mNavigation);
+        mBar = mNavigation->navigationBar();
+    }
+
+    void TearDown() override
+    {
+        mLifecycle->terminate();
+        mLifecycle.reset();
+        mInterface.reset();
+        settle();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+    }
+
+    void selectTab(MainInterface::Tab tab)
+    {
+        platform::TabBar *tabBar = mTabs->tabBar();
+        const int index = int(MainInterface::tabOrder().indexOf(tab));
+        QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(index).center());
+        settle();
+    }
+
+    static bool waitRows(TopicViewController *list)
+    {
+        const bool loaded = test::waitUntil(
+            [&] { return list->items() && !list->items()->isEmpty() && !list->isLoading(); }, 8000);
+        settle();
+        return loaded;
+    }
+
+    // Opens the list's first thread and waits for its first page.
+    ThreadViewController *openThread(TopicViewController *list)
+    {
+        const qsizetype depth = mNavigation->viewControllers().size();
+        tapRow(list->tableView(), {0, 0});
+        if (!test::waitUntil([&] { return mNavigation->viewControllers().size() == depth + 1; }, 5000))
+            return nullptr;
+        auto *thread = qobject_cast<ThreadViewController *>(mNavigation->topViewController());
+        if (!thread)
+            return nullptr;
+        bool shown = false;
+        QObject::connect(thread, &ThreadViewController::pageShown, thread, [&shown] { shown = true; });
+        test::waitUntil([&] { return shown; }, 15000);
+        settle();
+        return thread;
+    }
+
+    bool waitDepth(qsizetype depth)
+    {
+        const bool done = test::waitUntil([&] { return mNavigation->viewControllers().size() == depth; }, 5000);
+        settle();
+        return done;
+    }
+
+    platform::ScopedInstantAnimations mInstant;
+    test::ScopedHome mHome;
+    platform::ScopedUserDefaults mDefaults;
+    std::unique_ptr<MainInterface> mInterface;
+    std::unique_ptr<ApplicationLifecycle> mLifecycle;
+    AppDelegate *mDelegate = nullptr;
+    platform::TabBarController *mTabs = nullptr;
+    platform::NavigationController *mNavigation = nullptr;
+    platform::NavigationBar *mBar = nullptr;
+};
+
+TEST_F(NavigationEndToEnd, EachTabsBarShowsOnlyItsOwnItems)
+{
+    auto *hot = qobject_cast<TopicViewController *>(mTabs->selectedViewController());
+    ASSERT_TRUE(hot);
+    ASSERT_TRUE(waitRows(hot));
+    const QStringList hotItems = shownItems(mBar);
+    EXPECT_TRUE(hotItems.contains(u"right:writeButton"_s)) << hotItems.join(u", "_s).toStdString();
+
+    selectTab(MainInterface::Tab::Boards);
+    ASSERT_TRUE(test::waitUntil([] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+    settle();
+    const QStringList boardItems = shownItems(mBar);
+    test::saveScreenshot(mDelegate->window(), u"navigation-tab-boards"_s);
+
+    // The tabs in an order that went wrong: the write button and the
+    // directory's strip stayed on the bookmarks and settings tabs, and the
+    // strip on the hot tab.
+    const MainInterface::Tab order[] = {MainInterface::Tab::Bookmarks, MainInterface::Tab::Hot,
+                                        MainInterface::Tab::Settings,  MainInterface::Tab::Boards,
+                                        MainInterface::Tab::Hot,       MainInterface::Tab::Focus,
+                                        MainInterface::Tab::Boards,    MainInterface::Tab::Settings};
+    for (const MainInterface::Tab tab : order) {
+        selectTab(tab);
+        const QString title = MainInterface::tabTitle(tab);
+        SCOPED_TRACE(title.toStdString());
+        const QStringList shown = shownItems(mBar);
+        switch (tab) {
+        case MainInterface::Tab::Bookmarks:
+        case MainInterface::Tab::Settings:
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u", "_s).toStdString();
+            EXPECT_EQ(mBar->topItem()->title(), title);
+            test::saveScreenshot(mDelegate->window(), tab == MainInterface::Tab::Bookmarks
+                                                           ? u"navigation-tab-bookmarks"_s
+                                                           : u"navigation-tab-settings"_s);
+            break;
+        case MainInterface::Tab::Hot:
+            EXPECT_EQ(shown, hotItems);
+            break;
+        case MainInterface::Tab::Boards:
+            EXPECT_EQ(shown, boardItems);
+            break;
+        case MainInterface::Tab::Focus:
+            EXPECT_FALSE(shown.contains(u"titleView"_s)) << shown.join(u", "_s).toStdString();
+            break;
+        }
+    }
+}
+
+TEST_F(NavigationEndToEnd, ABoardsItemsComeBackWhicheverWayItsThreadCloses)
+{
+    selectTab(MainInterface::Tab::Boards);
+    auto *directory = qobject_cast<ListViewController_iPhone *>(mTabs->selectedViewController());
+    ASSERT_TRUE(directory);
+    ASSERT_TRUE(test::waitUntil([] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+    settle();
+    platform::TableView *table = directory->tableView();
+    QWidget *header = table->headerView(0);
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+    settle();
+    tapRow(table, {0, 0});
+    ASSERT_TRUE(waitDepth(2));
+    auto *board = qobject_cast<CategoryViewController_iPhone *>(mNavigation->topViewController());
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(waitRows(board));
+    const QStringList boardItems = shownItems(mBar);
+    ASSERT_TRUE(boardItems.contains(u"left:imageBackButton"_s)) << boardItems.join(u", "_s).toStdString();
+    ASSERT_EQ(boardItems.size(), 2) << boardItems.join(u", "_s).toStdString();
+
+    struct Way
+    {
+        const char *name;
+        std::function<void(ThreadViewController *)> close;
+    };
+    const Way ways[] = {
+        {"toolbar close",
+         [](ThreadViewController *thread) {
+             for (QToolButton *button : thread->view()->findChildren<QToolButton *>()) {
+                 if (button->property("imageName").toString() == u"page_btn_exit.png"_s) {
+                     button->click();
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "no close button";
+         }},
+        {"Escape", [](ThreadViewController *thread) { QTest::keyClick(thread->view(), Qt::Key_Escape); }},
+        {"Alt+Left", [](ThreadViewController *thread) { QTest::keyClick(thread->view(), Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse back button",
+         [](ThreadViewController *thread) {
+             QWidget *view = thread->view();
+             QTest::mousePress(view, Qt::BackButton, {}, view->rect().center());
+             QTest::mouseRelease(view, Qt::BackButton, {}, view->rect().center());
+         }},
+        {"edge swipe",
+         [](ThreadViewController *thread) {
+             QWidget *view = thread->view();
+             const int y = view->height() / 2;
+             QTest::mousePress(view, Qt::LeftButton, {}, QPoint(10, y));
+             for (int x = 30; x <= 150; x += 20)
+                 QTest::mouseMove(view, QPoint(x, y), 10);
+             QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(150, y), 10);
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ThreadViewController *thread = openThread(board);
+        ASSERT_TRUE(thread);
+        EXPECT_TRUE(mNavigation->isNavigationBarHidden());
+        way.close(thread);
+        ASSERT_TRUE(waitDepth(2));
+        EXPECT_EQ(mNavigation->topViewController(), board);
+        EXPECT_FALSE(mNavigation->isNavigationBarHidden());
+        EXPECT_TRUE(mBar->isVisible());
+        EXPECT_EQ(shownItems(mBar), boardItems);
+        EXPECT_EQ(mBar->topItem()->title(), board->navigationItem()->title());
+    }
+    test::saveScreenshot(mDelegate->window(), u"navigation-board-after-thread"_s);
+
+    // The back button still works.
+    platform::BarButtonItem *back = mBar->topItem()->leftBarButtonItem();
+    ASSERT_TRUE(back);
+    auto *button = qobject_cast<QAbstractButton *>(mBar->viewForItem(back));
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_TRUE(waitDepth(1));
+    EXPECT_EQ(mTabs->selectedViewController(), directory);
+}
+
+TEST_F(NavigationEndToEnd, TheHotListKeepsItsWriteButtonAfterAThread)
+{
+    auto *hot = qobject_cast<TopicViewController *>(mTabs->selectedViewController());
+    ASSERT_TRUE(hot);
+    ASSERT_TRUE(waitRows(hot));
+    const QStringList hotItems = shownItems(mBar);
+    ASSERT_TRUE(hotItems.contains(u"right:writeButton"_s)) << hotItems.join(u", "_s).toStdString();
+    ThreadViewController *thread = openThread(hot);
+    ASSERT_TRUE(thread);
+    QTest::keyClick(thread->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitDepth(1));
+    EXPECT_EQ(shownItems(mBar), hotItems);
+    test::saveScreenshot(mDelegate->window(), u"navigation-hot-after-thread"_s);
+}
+
+} // namespace

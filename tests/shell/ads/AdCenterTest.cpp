@@ -1,0 +1,170 @@
+#include "AdsFixture.h"
+
+#include "foundation/Utility.h"
+#include "shell/ads/AdCenter.h"
+#include "shell/ads/IMNativeExtended.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace {
+
+class AdCenterTest : public AdsFixture
+{
+protected:
+    void TearDown() override
+    {
+        AdCenter::releaseCenter();
+        AdsFixture::TearDown();
+    }
+
+    AdCenter *center(const QString &key = u"ad-key"_s)
+    {
+        AdCenter *c = AdCenter::defaultCenter();
+        c->setMGLicense(key);
+        return c;
+    }
+
+    void serveBanner(const QByteArray &json)
+    {
+        mFake.route("GET", kAdHost, u"/banner"_s)->respond(FakeResponse::bytes(json, "application/json"));
+    }
+};
+
+TEST(AdCenterKinds, BannerKindFollowsTheSize)
+{
+    const struct
+    {
+        QSizeF size;
+        int kind;
+    } cases[] = {
+        {{300, 250}, 4}, {{320, 50}, 1}, {{320, 199}, 1}, {{320, 200}, 4}, {{702, 110}, 2},
+        {{701, 90}, 2},  {{468, 60}, 3}, {{508, 60}, 3},  {{509, 60}, 0}, {{467, 60}, 0},
+        {{700, 90}, 0},  {{0, 0}, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AdCenter::MGRequestViewType(c.size), c.kind) << c.size.width() << "x" << c.size.height();
+}
+
+TEST_F(AdCenterTest, PhoneAndPadContainers)
+{
+    EXPECT_EQ(center()->getContainerViewSize(), QSize(320, 50));
+    AdCenter::releaseCenter();
+
+    const DeviceProfile phone = Utility::deviceProfile();
+    DeviceProfile pad = phone;
+    pad.idiom = DeviceProfile::Idiom::Pad;
+    pad.model = u"iPad"_s;
+    Utility::setDeviceProfile(pad);
+    EXPECT_EQ(center()->getContainerViewSize(), QSize(702, 110));
+    EXPECT_EQ(AdCenter::MGRequestViewType(center()->MGSize()), 2);
+    Utility::setDeviceProfile(phone);
+}
+
+TEST_F(AdCenterTest, BannerArrivesInTheContainerAndIsAnnouncedOnce)
+{
+    serveBanner(R"({"text":"样例广告","landing_url":"http://www.dravik.example/ad"})");
+    AdCenter *c = center();
+    QWidget page;
+    page.resize(375, 600);
+    c->getContainerView()->setParent(&page);
+    const int finishes = countNotifications(QString::fromLatin1(AdCenter::kFinishNotification), [&] {
+        c->startAdRequest();
+        ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
+        // A second banner within the delay replaces the pending post.
+        ASSERT_TRUE(c->showAD(c->getContainerView()->findChild<QWidget *>(), 0));
+        waitUntil([] { return false; }, 100);
+    });
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(AdCenter::bannerStatus(), 1);
+    auto banner = c->getContainerView()->findChild<QWidget *>(u"adBanner"_s);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->geometry(), QRect(0, 0, 320, 50));
+    const FakeRequest asked = mFake.requests().first();
+    EXPECT_EQ(asked.queryValue("key"), u"ad-key"_s);
+    EXPECT_EQ(asked.queryValue("kind"), u"1"_s);
+
+    // A second activation with the banner in place asks for nothing new.
+    const int requests = c->requestCount();
+    c->startAdRequest();
+    EXPECT_EQ(c->requestCount(), requests);
+    c->getContainerView()->setParent(nullptr);
+}
+
+TEST_F(AdCenterTest, NothingIsAskedForWithoutAnAdHostOrAKey)
+{
+    platform::AdMediationClient::setShared(nullptr);
+    AdCenter *c = center();
+    c->startAdRequest();
+    EXPECT_EQ(c->requestCount(), 0);
+    c->setCellAdsID(u"cells"_s);
+    EXPECT_EQ(c->getNativeAdsForType(0)->nativeAd(), nullptr);
+
+    platform::AdMediationClient::setShared(std::make_shared<LocalAdMediationClient>(kAdHost));
+    c->setMGLicense(QString());
+    c->startAdRequest();
+    EXPECT_EQ(c->requestCount(), 0);
+    waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(mFake.requests().isEmpty());
+}
+
+TEST_F(AdCenterTest, NativeLoadersNeedAPlacementOfTwoCharacters)
+{
+    AdCenter *c = center();
+    c->setCellAdsID(u"c"_s);
+    c->setWebAdsID(u"web"_s);
+    EXPECT_EQ(c->getNativeAdsForType(0), nullptr);
+    const auto web = c->getNativeAdsForType(1);
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->type(), 1);
+    EXPECT_EQ(web->appId(), u"web"_s);
+}
+
+TEST_F(AdCenterTest, ReleasingAContainerOutsideAViewPostsOnlyTheBannerRemoval)
+{
+    serveBanner(R"({"text":"ad"})");
+    AdCenter *c = center();
+    c->startAdRequest();
+    ASSERT_TRUE(waitUntil([&] { return AdCenter::bannerStatus() == 1; }));
+    QList<int> removals;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &owner, QString::fromLatin1(AdCenter::kRemoveNotification),
+        [&removals](const platform::Notification &n) { removals.append(n.object.toInt()); });
+    c->releaseAd();
+    EXPECT_EQ(removals, QList<int>{-2});
+    EXPECT_EQ(AdCenter::bannerStatus(), 1);
+
+    // In a view, the container's removal is announced too.
+    QWidget page;
+    c->getContainerView()->setParent(&page);
+    c->releaseAd();
+    EXPECT_EQ(removals, (QList<int>{-2, -1}));
+    EXPECT_EQ(AdCenter::bannerStatus(), -1);
+}
+
+TEST_F(AdCenterTest, BannerClickOpensOnlyWebLandings)
+{
+    for (const auto &[landing, opens] : {std::pair{"http://www.dravik.example/ad", true},
+                                         std::pair{"javascript:alert(1)", false},
+                                         std::pair{"file:///etc/passwd", false}}) {
+        serveBanner(QByteArray(R"({"text":"ad","landing_url":")") + landing + "\"}");
+        AdCenter::releaseCenter();
+        AdCenter *c = center();
+        c->startAdRequest();
+        ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
+        QWidget *banner = c->getContainerView()->findChild<QWidget *>(u"adBanner"_s);
+        const QPoint middle = banner->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, middle, banner->mapToGlobal(middle), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, middle, banner->mapToGlobal(middle), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(banner, &press);
+        QCoreApplication::sendEvent(banner, &release);
+        EXPECT_EQ(mOpener.opener().opened().size(), opens ? 1 : 0) << landing;
+        mOpener.opener().clear();
+    }
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "WeatherFixture.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+class CityDatabaseTest : public WeatherFixture
+{
+protected:
+    static QStringList names(const QList<QVariantMap> &rows)
+    {
+        QStringList list;
+        for (const QVariantMap &row : rows)
+            list << row.value(u"city_name"_s).toString();
+        return list;
+    }
+};
+
+TEST_F(CityDatabaseTest, EveryRowHasADecipheredDigitId)
+{
+    const QList<CityInfo> cities = WeatherCityListDB::defaultDB()->getListAllCityInfo();
+    ASSERT_GE(cities.size(), 340);
+    QSet<QString> ids;
+    for (const CityInfo &city : cities) {
+        EXPECT_FALSE(city.mCityID.isEmpty());
+        EXPECT_TRUE(std::all_of(city.mCityID.begin(), city.mCityID.end(), [](QChar c) { return c.isDigit(); }))
+            << qPrintable(city.mCityName);
+        EXPECT_EQ(city.mCityPinYin, city.mCityPinYin.toLower());
+        EXPECT_FALSE(city.mCityPinYin.contains(u' '));
+        ids << city.mCityID;
+    }
+    EXPECT_EQ(ids.size(), cities.size());
+    // The polyphones read as the override list says.
+    EXPECT_EQ(WeatherCityListDB::defaultDB()->queryCityInfo(u"长沙"_s).value(u"city_e_name"_s), u"changsha"_s);
+    EXPECT_EQ(WeatherCityListDB::defaultDB()->queryCityInfo(u"重庆"_s).value(u"city_e_name"_s), u"chongqing"_s);
+    EXPECT_EQ(WeatherCityListDB::defaultDB()->queryCityInfo(u"厦门"_s).value(u"city_e_name"_s), u"xiamen"_s);
+}
+
+TEST_F(CityDatabaseTest, WholeNameLookup)
+{
+    WeatherCityListDB *db = WeatherCityListDB::defaultDB();
+    EXPECT_EQ(db->queryCityInfo(u"ChangSha"_s).value(u"city_name"_s), u"长沙"_s);
+    EXPECT_TRUE(db->queryCityInfo(u"长"_s).isEmpty()); // no wild cards are added
+    EXPECT_TRUE(db->queryCityInfo(u"%"_s).isEmpty());
+    EXPECT_TRUE(db->queryCityInfo(u"chang_ha"_s).isEmpty());
+    EXPECT_TRUE(db->queryCityInfo(QString()).isEmpty());
+    EXPECT_EQ(db->queryCityGPS(u"长沙市"_s).value(u"province"_s), u"湖南省"_s);
+    EXPECT_EQ(db->placeNamesNear(28.2, 112.9), QStringList({u"长沙市"_s, u"湖南省"_s}));
+}
+
+TEST_F(CityDatabaseTest, PrefixSearch)
+{
+    WeatherCityListDB *db = WeatherCityListDB::defaultDB();
+    EXPECT_EQ(names(db->searchCities(u"长"_s)), QStringList({u"长治"_s, u"长春"_s, u"长沙"_s}));
+    const QStringList chang = names(db->searchCities(u"CHANGS"_s));
+    EXPECT_EQ(chang, QStringList({u"长沙"_s}));
+    // Area code: every city whose code begins so, by code.
+    QStringList codes = names(db->searchCities(u"0731"_s));
+    codes.sort();
+    QStringList expected{u"长沙"_s, u"株洲"_s, u"湘潭"_s};
+    expected.sort();
+    EXPECT_EQ(codes, expected);
+    const QList<QVariantMap> ordered = db->searchCities(u"07"_s);
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        EXPECT_LE(ordered.at(i - 1).value(u"tel_code"_s).toString(), ordered.at(i).value(u"tel_code"_s).toString());
+    // Wild cards are letters like any other.
+    EXPECT_TRUE(db->searchCities(u"%"_s).isEmpty());
+    EXPECT_TRUE(db->searchCities(u"_"_s).isEmpty());
+    EXPECT_TRUE(db->searchCities(u"'; DROP TABLE china_city_list; --"_s).isEmpty());
+    EXPECT_FALSE(db->searchCities(u"北"_s).isEmpty());
+}
+
+TEST_F(CityDatabaseTest, BrokenDatabasesAnswerNothing)
+{
+    WeatherCityListDB *db = WeatherCityListDB::defaultDB();
+    const QString path = mHome->path() + u"/broken"_s;
+    db->setDbPath(path);
+    EXPECT_FALSE(db->resultsOfQuery(u"SELECT * FROM china_city_list"_s)); // missing
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a database");
+    file.close();
+    EXPECT_TRUE(db->searchCities(u"chang"_s).isEmpty());
+    EXPECT_TRUE(db->queryCityInfo(u"长沙"_s).isEmpty());
+    // Truncated halfway.
+    QFile shipped(WDUtility::appDocumentsFile(u"vtss"_s));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = shipped.readAll();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes.left(bytes.size() / 2));
+    file.close();
+    db->searchCities(u"c"_s); // whatever it finds, it does not crash
+    db->setDbPath(QString());
+}
+
+TEST_F(CityDatabaseTest, CityIdsDecipherByTheirLength)
+{
+    for (const QString &id : {u"1"_s, u"10125"_s, u"101250101"_s, u"1012501011234567"_s}) {
+        const QByteArray blob = WeatherCityListDB::encipherCityID(id);
+        EXPECT_EQ(blob.size() % 8, 0);
+        EXPECT_NE(blob, id.toUtf8());
+        EXPECT_EQ(WeatherCityListDB::jmCityID(blob), id);
+    }
+    // A 5-byte blob is read from an 8-byte zero-padded buffer, never past it.
+    const QByteArray five = WeatherCityListDB::encipherCityID(u"12345"_s).left(5);
+    EXPECT_LE(WeatherCityListDB::jmCityID(five).size(), 8);
+    EXPECT_EQ(WeatherCityListDB::jmCityID(QByteArray()), u""_s);
+}

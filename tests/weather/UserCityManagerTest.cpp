@@ -1,0 +1,186 @@
+#include "WeatherFixture.h"
+#include "weather/UCityInfoUpdateDelegate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+UCityInfoPtr city(const QString &name, const QString &id)
+{
+    auto c = std::make_shared<UCityInfo>();
+    c->mCityName = name;
+    c->mCityID = id;
+    return c;
+}
+
+struct RecordingDelegate : UCityInfoUpdateDelegate
+{
+    std::optional<WeatherError> skError, pageError;
+    int skEnds = 0, pageEnds = 0;
+    void CityInfoUpdateSKFinish(UCityInfo *, const std::optional<WeatherError> &error) override
+    {
+        ++skEnds;
+        skError = error;
+    }
+    void CityInfoUpdateYuBaoFinish(UCityInfo *, const std::optional<WeatherError> &error) override
+    {
+        ++pageEnds;
+        pageError = error;
+    }
+};
+
+} // namespace
+
+class UserCityManagerTest : public WeatherFixture
+{
+};
+
+TEST_F(UserCityManagerTest, SortNumbersFollowTheList)
+{
+    UserCityManager *store = openStore();
+    EXPECT_EQ(store->MaxSortID(), -1);
+    ASSERT_EQ(store->AddCityFromUserCity(city(u"北京"_s, u"1"_s)), UserCityManager::Added);
+    EXPECT_EQ(store->objectFromIndex(0)->mSortID, 0);
+    ASSERT_EQ(store->AddCityFromUserCity(city(u"上海"_s, u"2"_s)), UserCityManager::Added);
+    ASSERT_EQ(store->AddCityFromUserCity(city(u"长沙"_s, u"3"_s)), UserCityManager::Added);
+    EXPECT_EQ(store->AddCityFromUserCity(city(u"长沙"_s, u"3"_s)), UserCityManager::AlreadyStored);
+    EXPECT_EQ(store->AddCityFromUserCity(nullptr), UserCityManager::NoCity);
+    EXPECT_EQ(store->objectFromIndex(2)->mSortID, 2);
+
+    EXPECT_EQ(store->removeAtIndex(0), 0);
+    EXPECT_EQ(store->removeAtIndex(9), 0);
+    // Reopened from the file: the other two, in order, numbered 0 and 1.
+    store->closeUserCitysDb();
+    ASSERT_TRUE(store->initUserCitysDb());
+    ASSERT_EQ(store->count(), 2);
+    EXPECT_EQ(store->objectFromIndex(0)->mCityName, u"上海"_s);
+    EXPECT_EQ(store->objectFromIndex(0)->mSortID, 0);
+    EXPECT_EQ(store->objectFromIndex(1)->mCityName, u"长沙"_s);
+    EXPECT_EQ(store->objectFromIndex(1)->mSortID, 1);
+    EXPECT_TRUE(store->objectFromIndex(1)->bDBFlag);
+}
+
+TEST_F(UserCityManagerTest, AnOlderTableKeepsItsCity)
+{
+    const QString path = UserCityManager::defaultCenter()->userCitysDbPath();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE user_citydb (id INTEGER PRIMARY KEY, cityname TEXT, cityid TEXT);"
+                           "INSERT INTO user_citydb (cityname, cityid) VALUES ('长沙', '101250101');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    UserCityManager *store = openStore();
+    ASSERT_EQ(store->count(), 1);
+    EXPECT_EQ(store->objectFromIndex(0)->mCityID, u"101250101"_s);
+    store->objectFromIndex(0)->CreateCWData();
+    EXPECT_TRUE(store->updateUCityInfo(store->objectFromIndex(0).get()));
+}
+
+TEST_F(UserCityManagerTest, AFileThatIsNotADatabaseIsSetAside)
+{
+    const QString path = UserCityManager::defaultCenter()->userCitysDbPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    UserCityManager *store = openStore();
+    EXPECT_TRUE(store->isAvailable());
+    EXPECT_EQ(store->AddCityFromUserCity(city(u"北京"_s, u"1"_s)), UserCityManager::Added);
+    EXPECT_TRUE(QFile::exists(path + u".broken"_s));
+}
+
+TEST_F(UserCityManagerTest, AnswersBecomeTheRecord)
+{
+    auto routes = startService();
+    UserCityManager *store = openStore();
+    RecordingDelegate delegate;
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    c->mUpdateDelegate = &delegate;
+    c->StartGetWeatherData();
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.skEnds == 1 && delegate.pageEnds == 1; }));
+    EXPECT_FALSE(delegate.skError);
+    EXPECT_FALSE(delegate.pageError);
+    EXPECT_EQ(c->bUpdataSK, UCityInfo::Done);
+    EXPECT_EQ(c->bUpdataCM, UCityInfo::Done);
+    EXPECT_EQ(routes.currentConditions->hits(), 1);
+    EXPECT_EQ(routes.cityPage->hits(), 1);
+    EXPECT_TRUE(store->lastUpdateDate().isValid());
+    // Written back: a reload reads the same record.
+    store->closeUserCitysDb();
+    ASSERT_TRUE(store->initUserCitysDb());
+    ASSERT_TRUE(store->objectFromIndex(0)->mCWData);
+    EXPECT_EQ(*store->objectFromIndex(0)->mCWData, *c->mCWData);
+}
+
+TEST_F(UserCityManagerTest, BadAnswersFailWithTheirCodes)
+{
+    startService();
+    UserCityManager *store = openStore();
+    struct Case
+    {
+        QString id;
+        int skCode, pageCode;
+    };
+    // No temp, a JSON list, not JSON (and a 5 MB page), a temperature of 999.
+    const Case cases[] = {{u"900000001"_s, -101, 0}, {u"900000002"_s, -101, 0}, {u"900000009"_s, -101, -102},
+                          {u"900000010"_s, -101, 0}};
+    for (const Case &k : cases) {
+        RecordingDelegate delegate;
+        UCityInfoPtr c = city(u"测试"_s, k.id);
+        ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+        c->mUpdateDelegate = &delegate;
+        c->StartGetWeatherData();
+        ASSERT_TRUE(test::waitUntil([&] { return delegate.skEnds == 1 && delegate.pageEnds == 1; }, 15000));
+        ASSERT_TRUE(delegate.skError) << qPrintable(k.id);
+        EXPECT_EQ(delegate.skError->code, k.skCode);
+        EXPECT_EQ(delegate.skError->domain, u"UCityInfo"_s);
+        EXPECT_EQ(c->bUpdataSK, UCityInfo::Failed);
+        EXPECT_EQ(delegate.pageError ? delegate.pageError->code : 0, k.pageCode) << qPrintable(k.id);
+        c->mUpdateDelegate = nullptr;
+    }
+}
+
+TEST_F(UserCityManagerTest, ANetworkErrorReachesTheDelegate)
+{
+    auto routes = startService();
+    routes.currentConditions->respond(FakeResponse(200, "{}").withResetAfter(0));
+    UserCityManager *store = openStore();
+    RecordingDelegate delegate;
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    CWCurrentData previous;
+    previous.strCityID = u"kept"_s;
+    c->mCWData = previous;
+    c->mUpdateDelegate = &delegate;
+    c->StartGetWeatherData();
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.skEnds == 1; }));
+    ASSERT_TRUE(delegate.skError);
+    EXPECT_EQ(delegate.skError->domain, u"network"_s);
+    EXPECT_EQ(c->bUpdataSK, UCityInfo::Failed);
+}
+
+TEST_F(UserCityManagerTest, AnswersForARemovedCityAreDropped)
+{
+    startService();
+    FakeWeatherSite::setDelayMs(100);
+    UserCityManager *store = openStore();
+    RecordingDelegate delegate;
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    c->mUpdateDelegate = &delegate;
+    c->StartGetWeatherData();
+    ASSERT_EQ(store->removeAtIndex(0), 0);
+    QTest::qWait(400);
+    EXPECT_EQ(delegate.skEnds, 0);
+    EXPECT_FALSE(c->mCWData);
+}

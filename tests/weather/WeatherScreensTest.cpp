@@ -1,0 +1,301 @@
+#include "WeatherFixture.h"
+#include "forum/model/Settings.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "uikit/NLPageControl.h"
+#include "weather/AddSearchViewController.h"
+#include "weather/AddSearchViewControllerResultDelegate.h"
+#include "weather/CellPage.h"
+#include "weather/VTCustomScrollView.h"
+#include "weather/VTWeatherViewController.h"
+#include "weather/WDSetting.h"
+#include "weather/WeatherBarBtn.h"
+#include "weather/WeatherTitleView.h"
+#include "weather/WeatherView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class WeatherScreensTest : public WeatherFixture
+{
+protected:
+    void SetUp() override
+    {
+        WeatherFixture::SetUp();
+        mRoutes = startService();
+        platform::ScopedTimeScale scale(0.1);
+        CalWeather *weather = CalWeather::sharedCalWeather();
+        weather->InitWeatherData();
+        weather->setIsOpenGPS(false);
+        weather->willStart();
+        WDUtility::setChinaDay(true);
+        mWindow = std::make_unique<platform::Window>();
+    }
+
+    void TearDown() override
+    {
+        mWindow.reset();
+        settle();
+        Settings::defaultSetting()->setNight(false);
+        CalWeather::sharedCalWeather()->willExit();
+        WeatherFixture::TearDown();
+    }
+
+    // Makes 长沙 the weather city and waits for its weather.
+    void chooseChangsha()
+    {
+        CalWeather *weather = CalWeather::sharedCalWeather();
+        ASSERT_EQ(weather->changeCurrentCityToItem(WeatherCityListDB::defaultDB()->queryCityInfo(u"长沙"_s)), 0);
+        ASSERT_TRUE(test::waitUntil([&] {
+            const UCityInfoPtr city = weather->defaultCityInfo();
+            return city && city->bUpdataSK == UCityInfo::Done && city->bUpdataCM == UCityInfo::Done;
+        }));
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    void show(platform::ViewController *root)
+    {
+        mWindow->setRootViewController(root);
+        mWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow.get()));
+        settle();
+    }
+
+    void screenshots(QWidget *widget, const QString &name)
+    {
+        settle();
+        test::saveScreenshot(widget, name + u"-day"_s);
+        Settings::defaultSetting()->setNight(true);
+        settle();
+        test::saveScreenshot(widget, name + u"-night"_s);
+        Settings::defaultSetting()->setNight(false);
+        settle();
+    }
+
+    FakeWeatherSite::Routes mRoutes;
+    std::unique_ptr<platform::Window> mWindow;
+};
+
+TEST_F(WeatherScreensTest, WeatherItemShowsTheCity)
+{
+    int taps = 0;
+    WeatherBarBtn item([&taps](WeatherBarBtn *) { ++taps; });
+    WeatherTitleView *view = item.weatheItemView();
+    ASSERT_TRUE(view);
+    item.update();
+    EXPECT_EQ(view->mCityName->text(), u""_s); // no city yet
+    chooseChangsha();
+    ASSERT_TRUE(test::waitUntil([&] { return view->mCityName->text() == u"长沙"_s; })); // on update_weather_data
+    EXPECT_EQ(view->mCityWeather->text(), CalWeather::sharedCalWeather()->defaultCityInfo()->weatherTempH2LOfIndex(0, true));
+    EXPECT_TRUE(view->mCityWeather->text().endsWith(u"℃"_s));
+    EXPECT_FALSE(view->mImageView->pixmap().isNull());
+
+    // Fahrenheit follows the module's text.
+    WDSetting::setTempUnitFlag(false);
+    item.update();
+    EXPECT_TRUE(view->mCityWeather->text().endsWith(u"℉"_s));
+    WDSetting::setTempUnitFlag(true);
+    item.update();
+
+    // Night mode recolours the labels at once.
+    const QColor day = view->mCityName->palette().color(QPalette::WindowText);
+    Settings::defaultSetting()->setNight(true);
+    EXPECT_NE(view->mCityName->palette().color(QPalette::WindowText), day);
+    Settings::defaultSetting()->setNight(false);
+
+    QWidget holder;
+    holder.resize(140, 44);
+    view->setParent(&holder);
+    view->move(8, 2);
+    holder.show();
+    screenshots(&holder, u"weather-item"_s);
+
+    // A tap opens the weather screen; a double tap opens it once.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    {
+        platform::ScopedTimeScale scale(0.1);
+        QTest::mouseClick(view, Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return taps == 1; }, 1000));
+        // A double click as a window system delivers it: a click, then the
+        // second press as a double-click event, then its release.
+        QTest::mouseClick(view, Qt::LeftButton);
+        const QPointF at = view->rect().center();
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(view, &second);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(view, &release);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(taps, 2);
+
+    // Removing the last city empties the labels.
+    ASSERT_EQ(UserCityManager::defaultCenter()->removeAtIndex(0), 0);
+    platform::NotificationCenter::defaultCenter()->post(u"update_weather_data"_s);
+    EXPECT_EQ(view->mCityName->text(), u""_s);
+    EXPECT_EQ(view->mCityWeather->text(), u""_s);
+    view->setParent(nullptr);
+}
+
+TEST_F(WeatherScreensTest, WeatherScreenShowsTodayAndTheForecastPages)
+{
+    chooseChangsha();
+    auto *screen = new VTWeatherViewController;
+    show(screen);
+    WeatherView *content = screen->mWeatherView();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(test::waitUntil([&] { return content->mCity->text() == u"长沙"_s; }));
+    EXPECT_EQ(screen->titleLable()->text(), u"长沙"_s);
+    EXPECT_EQ(content->mToday->text(), u"12月14日(周日) 农历十月廿三"_s);
+    EXPECT_TRUE(content->mShidu->text().startsWith(u"湿度"_s));
+    EXPECT_TRUE(content->mLastupdate->text().startsWith(u"气象台发布时间:2014-12-14"_s));
+    EXPECT_FALSE(content->mTemptureNow->text().contains(u"N/A"_s));
+
+    VTCustomScrollView *pages = content->mCSView;
+    EXPECT_EQ(pages->mPageCounts(), 2);
+    ASSERT_EQ(pages->visiblePages().size(), 1);
+    auto *first = qobject_cast<CellPage *>(pages->visiblePages().first());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->slots().at(0).mDay->text(), u"12月14日(周日)"_s);
+    EXPECT_EQ(first->slots().at(2).mDay->text(), u"12月16日(周二)"_s);
+    screenshots(mWindow.get(), u"weather-screen"_s);
+
+    // Page 1: the next three days, the orange dot second.
+    pages->scrollToPage(1, false);
+    settle();
+    EXPECT_EQ(pages->currentPageIndex(), 1);
+    EXPECT_EQ(content->mPageControl->currentPage(), 1);
+    ASSERT_EQ(pages->visiblePages().size(), 1);
+    QWidget *second = pages->visiblePages().first();
+    EXPECT_EQ(qobject_cast<CellPage *>(second)->slots().at(0).mDay->text(), u"12月17日(周三)"_s);
+    // A reload refills page 1 in place, and no more pages are made than shown.
+    content->updateData();
+    EXPECT_EQ(pages->visiblePages().first(), second);
+    EXPECT_LE(pages->visiblePages().size() + pages->recycledPages().size(), 2);
+    screenshots(mWindow.get(), u"weather-screen-page2"_s);
+
+    // Refresh downloads again at once.
+    const int before = mRoutes.cityPage->hits();
+    QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return mRoutes.cityPage->hits() == before + 1; }));
+}
+
+TEST_F(WeatherScreensTest, WeatherScreenWithoutDataShowsPlaceholders)
+{
+    UserCityManager *store = UserCityManager::defaultCenter();
+    auto city = std::make_shared<UCityInfo>();
+    city->mCityName = u"长沙"_s;
+    city->mCityID = u"101250101"_s;
+    ASSERT_EQ(store->AddCityFromUserCity(city), UserCityManager::Added);
+    auto *screen = new VTWeatherViewController;
+    show(screen);
+    WeatherView *content = screen->mWeatherView();
+    EXPECT_EQ(content->mTemptureNow->text(), u"    N/A    "_s);
+    EXPECT_EQ(content->mShidu->text(), u"湿度N/A"_s);
+    EXPECT_EQ(content->mCSView->mPageCounts(), 2);
+    ASSERT_EQ(content->mCSView->visiblePages().size(), 1);
+    EXPECT_EQ(qobject_cast<CellPage *>(content->mCSView->visiblePages().first())->slots().at(0).mWeather->text(),
+              u"暂无预报"_s);
+}
+
+namespace {
+
+struct ZeroPages : VTScrollViewDelegate
+{
+    int count = 0;
+    int made = 0;
+    int pageCountsAtVTScrollView(VTCustomScrollView *) override { return count; }
+    QWidget *pageViewForVTScrollView(VTCustomScrollView *) override
+    {
+        ++made;
+        return new QWidget;
+    }
+    void VTScrollView_WillShowPage(VTCustomScrollView *, QWidget *, int) override {}
+};
+
+} // namespace
+
+TEST_F(WeatherScreensTest, PagingViewWithoutWidthOrPages)
+{
+    VTCustomScrollView view;
+    ZeroPages pages;
+    view.mDelegate = &pages;
+    view.resize(0, 200);
+    pages.count = 2;
+    view.reloadData(); // no width: no page, no division by it
+    EXPECT_EQ(pages.made, 0);
+    view.resize(300, 200);
+    pages.count = 0;
+    view.reloadData();
+    EXPECT_EQ(view.contentSize().width(), 300);
+    EXPECT_TRUE(view.visiblePages().isEmpty());
+    pages.count = 3;
+    view.reloadData();
+    EXPECT_EQ(pages.made, 1);
+    EXPECT_EQ(view.contentSize().width(), 900);
+}
+
+namespace {
+
+struct Picker : AddSearchViewControllerResultDelegate
+{
+    QList<std::optional<QVariantMap>> picks;
+    void SearchViewController(AddSearchViewController *, const std::optional<QVariantMap> &selected) override
+    {
+        picks << selected;
+    }
+};
+
+} // namespace
+
+TEST_F(WeatherScreensTest, CitySearchScreen)
+{
+    auto *screen = new AddSearchViewController;
+    Picker picker;
+    screen->setDelegate(&picker);
+    show(screen);
+    QLineEdit *bar = screen->pSearchBar();
+    const auto rows = [&] { return screen->listTable()->numberOfRows(0); };
+
+    bar->setText(u"0"_s);
+    EXPECT_EQ(rows(), 0);
+    bar->setText(u"07"_s);
+    EXPECT_EQ(rows(), 0);
+    bar->setText(u"073"_s);
+    EXPECT_GT(rows(), 3);
+    bar->setText(u"长"_s);
+    EXPECT_EQ(rows(), 3);
+    bar->clear();
+    EXPECT_EQ(rows(), 0);
+    QTest::keyClicks(bar, u"changsha"_s);
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(screen->filteredListContent().first().value(u"city_name"_s), u"长沙"_s);
+    bar->setText(u"ch"_s);
+    screenshots(mWindow.get(), u"city-search"_s);
+    bar->setText(u"changsha"_s);
+
+    screen->didSelectRow(screen->listTable(), {0, 5}); // beyond the matches: nothing
+    screen->didSelectRow(screen->listTable(), {0, 0});
+    ASSERT_TRUE(test::waitUntil([&] { return picker.picks.size() == 1; }));
+    ASSERT_TRUE(picker.picks.first());
+    EXPECT_EQ(picker.picks.first()->value(u"city_id"_s).toString(),
+              WeatherCityListDB::defaultDB()->queryCityInfo(u"长沙"_s).value(u"city_id"_s).toString());
+    // The settings screen hands the pick to the controller.
+    EXPECT_EQ(CalWeather::sharedCalWeather()->changeCurrentCityToItem(*picker.picks.first()), 0);
+
+    QTest::mouseClick(screen->cancelButton(), Qt::LeftButton);
+    ASSERT_EQ(picker.picks.size(), 2);
+    EXPECT_FALSE(picker.picks.last());
+    EXPECT_EQ(CalWeather::sharedCalWeather()->defaultCityName(), u"长沙"_s);
+}
