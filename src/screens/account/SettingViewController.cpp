@@ -19,6 +19,8 @@
 #include "shell/VTNavigationController.h"
 #include "uikit/NLBaseAlert.h"
 #include "uikit/SliderCell.h"
+#include "weather/AddSearchViewController.h"
+#include "weather/CalWeather.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -97,18 +99,6 @@ SettingViewController::~SettingViewController()
 {
     platform::Delayed::cancelAll(this);
     platform::NotificationCenter::defaultCenter()->removeObserver(&mObserver);
-}
-
-SettingViewController::CityPickerFactory &SettingViewController::cityPicker()
-{
-    static CityPickerFactory factory;
-    return factory;
-}
-
-std::function<QString()> &SettingViewController::weatherCityName()
-{
-    static std::function<QString()> name;
-    return name;
 }
 
 // --- data ---
@@ -231,12 +221,10 @@ QString SettingViewController::weatherCity() const
     const Settings *settings = Settings::defaultSetting();
     if (!settings->hasWeather())
         return QStringLiteral("不使用天气");
-    if (const auto &name = weatherCityName()) {
-        const QString city = name();
-        if (!city.isEmpty())
-            return city;
-    }
-    // Until the weather module names the city, the row shows the stored mode.
+    const QString city = CalWeather::sharedCalWeather()->defaultCityName();
+    if (!city.isEmpty())
+        return city;
+    // No city stored yet: the row shows how one will be chosen.
     return settings->useGPSToLocalCity() ? QStringLiteral("自动定位城市") : QStringLiteral("手工选择城市");
 }
 
@@ -547,20 +535,20 @@ void SettingViewController::gotoHelpViewController()
 
 void SettingViewController::gotoWeatherController()
 {
-    const CityPickerFactory &factory = cityPicker();
-    platform::ViewController *picker = factory ? factory(this) : nullptr;
-    if (!picker)
-        return;
+    auto *picker = new AddSearchViewController;
+    picker->setDelegate(this);
     platform::ViewController *presenter = tabBarController() ? static_cast<platform::ViewController *>(tabBarController())
                                                              : this;
     BaseModalViewController::viewControllerPresentViewController(presenter, picker);
     Q_EMIT screenOpened(picker);
 }
 
-void SettingViewController::SearchViewController(platform::ViewController *picker, std::optional<int> changeAnswer)
+void SettingViewController::SearchViewController(AddSearchViewController *picker,
+                                                 const std::optional<QVariantMap> &selected)
 {
-    if (changeAnswer) {
-        if (*changeAnswer != 1)
+    if (selected) {
+        // A city the weather controller can't use leaves the setting alone.
+        if (CalWeather::sharedCalWeather()->changeCurrentCityToItem(*selected) != CalWeather::ChangeFailed)
             Settings::defaultSetting()->setHasWeather(true);
         rebuild();
     }

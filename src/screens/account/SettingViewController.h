@@ -2,6 +2,7 @@
 
 #include "forum/model/BBSModel.h"
 #include "uikit/BBSPullRefreshTableViewController.h"
+#include "weather/AddSearchViewControllerResultDelegate.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -25,7 +26,7 @@ struct Notification;
 // "value" (the name of a getter of this screen, or a text shown as it
 // stands). It is built afresh each time the screen has appeared, so values
 // changed elsewhere show.
-class SettingViewController : public BBSPullRefreshTableViewController
+class SettingViewController : public BBSPullRefreshTableViewController, public AddSearchViewControllerResultDelegate
 {
     Q_OBJECT
 
@@ -99,21 +100,14 @@ public:
     void gotoWordsViewController();
     void gotoShowBlackListViewController();
     void gotoHelpViewController();
+    // Opens the city picker.
     void gotoWeatherController();
-    // The city picker's answer: no pick (nullopt), or the weather
-    // controller's answer to the picked city (1: it could not be used).
-    void SearchViewController(platform::ViewController *picker, std::optional<int> changeAnswer);
+    // The city picker's answer: the picked city becomes the weather city;
+    // the picker closes either way.
+    void SearchViewController(AddSearchViewController *picker, const std::optional<QVariantMap> &selected) override;
     void weahterCityChangeAction(const platform::Notification &notification);
     void inReviewChange(const platform::Notification &notification);
     void popCurrentViewController();
-
-    // The city picker, from the weather module; unset, choosing a city by
-    // hand opens nothing. The picker tells the screen through
-    // SearchViewController.
-    using CityPickerFactory = std::function<platform::ViewController *(SettingViewController *screen)>;
-    static CityPickerFactory &cityPicker();
-    // The current weather city's name, from the weather module.
-    static std::function<QString()> &weatherCityName();
 
     // --- list base hooks ---
     bool showPullRefresh() override { return false; }

@@ -1,5 +1,6 @@
 #include "screens/account/WordsScreens.h"
 
+#include "screens/account/CustomComWordsViewController.h"
 #include "screens/account/VTBlackListViewController.h"
 
 platform::ViewController *WordsScreens::blackList(const QStringList &names)
@@ -11,5 +12,5 @@ platform::ViewController *WordsScreens::blackList(const QStringList &names)
 
 platform::ViewController *WordsScreens::customWords()
 {
-    return nullptr;
+    return new CustomComWordsViewController;
 }

@@ -7,8 +7,7 @@ class ViewController;
 }
 
 // The two list editors the settings screen opens: the poster blacklist
-// (filled with a copy of the names) and the custom phrases. Null while the
-// editor can't be made.
+// (filled with a copy of the names) and the custom phrases.
 class WordsScreens
 {
 public:

@@ -12,6 +12,7 @@
 #include "screens/account/SwitchCell.h"
 #include "screens/account/UserAccountViewController.h"
 #include "uikit/SliderCell.h"
+#include "weather/AddSearchViewController.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -235,6 +236,23 @@ TEST_F(SettingsScreenTest, TheUserCentreRowLogsInFirstAndThenShowsTheReader)
     ASSERT_TRUE(centre->author());
     EXPECT_TRUE(centre->author()->author_login());
     EXPECT_EQ(centre->author()->author_id(), u"7"_s);
+}
+
+TEST_F(SettingsScreenTest, ChoosingACityByHandOpensThePickerAndACancelChangesNothing)
+{
+    SettingViewController_iPhone *screen = showSettings();
+    QSignalSpy opened(screen, &SettingViewController::screenOpened);
+    screen->actionSheet(SettingViewController::TagWeatherCity, 1);
+    EXPECT_FALSE(Settings::defaultSetting()->useGPSToLocalCity());
+    ASSERT_EQ(opened.size(), 1);
+    auto *picker = qobject_cast<AddSearchViewController *>(opened.last().at(0).value<platform::ViewController *>());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->delegate(), screen);
+    Settings::defaultSetting()->setHasWeather(false);
+    picker->disVisable(std::nullopt);
+    accounttest::settle();
+    EXPECT_FALSE(Settings::defaultSetting()->hasWeather());
+    EXPECT_FALSE(screen->presentedViewController());
 }
 
 TEST_F(SettingsScreenTest, AReviewChangeRebuildsTheTable)
