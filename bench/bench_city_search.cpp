@@ -100,6 +100,7 @@ void BM_CitySearchKeystroke(benchmark::State &state)
 
     std::vector<double> bare;
     std::vector<double> typed;
+    std::vector<double> rows; // the screen's query alone, rows made
     QElapsedTimer clock;
     for (auto _ : state) {
         bar->clear();
@@ -109,11 +110,16 @@ void BM_CitySearchKeystroke(benchmark::State &state)
             clock.start();
             benchmark::DoNotOptimize(bareQuery(path, kTyped.left(i + 1)));
             bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clock.start();
+            benchmark::DoNotOptimize(WeatherCityListDB::defaultDB()->searchCities(kTyped.left(i + 1)));
+            rows.push_back(double(clock.nsecsElapsed()) / 1e6);
 
             watch.painted = false;
             clock.start();
             QTest::keyClick(bar, kTyped.at(i).toLatin1());
-            bench::spin([&] { return watch.painted && table->numberOfRows(0) > 0; }, 2000);
+            // The queued events only, without waiting for more.
+            while (!(watch.painted && table->numberOfRows(0) > 0) && clock.elapsed() < 2000)
+                QCoreApplication::processEvents();
             typed.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         state.SetIterationTime(std::accumulate(typed.end() - kTyped.size(), typed.end(), 0.0) / 1000.0);
@@ -122,6 +128,7 @@ void BM_CitySearchKeystroke(benchmark::State &state)
     const double t = bench::median(typed);
     state.counters["bare_query_ms"] = b;
     state.counters["keystroke_ms"] = t;
+    state.counters["screen_query_ms"] = bench::median(rows);
     state.counters["ratio"] = b > 0 ? t / b : 0;
     state.counters["goal_ratio"] = 2;
     state.counters["keystroke_p95_ms"] = percentile(typed, 0.95);

@@ -27,7 +27,8 @@
 namespace {
 
 constexpr int kResults = 50;
-const QString kSearchAddress = QStringLiteral("http://search.dravik.example/bbs?pn=1&s=0&f=0&pid=&q=%E9%9B%A8");
+const QString kSearchAddress =
+    QStringLiteral("http://search.dravik.example/bbs?pn=1&s=0&f=0&pid=&q=%E9%9B%A8");
 
 double fetchAndParse()
 {
@@ -95,8 +96,9 @@ void BM_SearchToRows(benchmark::State &state)
     QWidget *view = hot->view();
     view->resize(375, 667);
     view->show();
-    if (!bench::spin([&] { return hot->items() && !hot->isLoading() && hot->searchBar() &&
-                                  hot->searchBar()->isVisible(); })) {
+    if (!bench::spin([&] {
+            return hot->items() && !hot->isLoading() && hot->searchBar() && hot->searchBar()->isVisible();
+        })) {
         state.SkipWithError("the hot list did not load");
         return;
     }

@@ -1,12 +1,14 @@
 #include "app/MainInterface.h"
 
 #include "app/EmptyTabViewController.h"
+#include "app/ScreenConnections.h"
 #include "app/WeatherPlacement.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/browse/AdsCellNativeAd.h"
 #include "screens/browse/BrowseScreens.h"
+#include "screens/posting/AppDelegatePosting.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
 #include "shell/VTNavigationController.h"
@@ -104,6 +106,7 @@ void MainInterface::build(AppDelegate *delegate)
 {
     mDelegate = delegate;
     WeatherPlacement::install();
+    ScreenConnections::install();
     // The lists' native ad row comes from the ad layer.
     AdsCellNativeAd::install();
     auto *window = new platform::Window();
@@ -128,4 +131,6 @@ void MainInterface::build(AppDelegate *delegate)
     delegate->setNavigationController(navigation);
     delegate->setTabBarController(tabs);
     BBSDelegate::setApplicationDelegate(delegate);
+    AccountScreens::installLoginScreen(navigation);
+    AppDelegatePosting::install();
 }

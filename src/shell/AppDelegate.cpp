@@ -5,6 +5,16 @@
 #include "shell/ShellServices.h"
 #include "shell/ads/LocalAdMediationClient.h"
 
+namespace {
+
+AppDelegate::NewThreadHandler &newThreadHandler()
+{
+    static AppDelegate::NewThreadHandler handler;
+    return handler;
+}
+
+} // namespace
+
 AppDelegate::AppDelegate(const EditionConfig &config, QObject *parent) : BBSDelegate(parent), mConfig(config)
 {
     // Ads come only from a configured ad network; without one the null
@@ -78,6 +88,17 @@ QVariantMap AppDelegate::sharePlatformKeys(int platform) const
     default:
         return QVariantMap();
     }
+}
+
+void AppDelegate::postNewThread(const BBSTopicPtr &board)
+{
+    if (const NewThreadHandler &handler = newThreadHandler())
+        handler(board);
+}
+
+void AppDelegate::setNewThreadHandler(NewThreadHandler handler)
+{
+    newThreadHandler() = std::move(handler);
 }
 
 void AppDelegate::applicationShow()

@@ -5,6 +5,7 @@
 #include "weather/NSStringCweather.h"
 #include "weather/UCityInfoUpdateDelegate.h"
 #include "weather/WDUtility.h"
+#include "weather/WeatherCityListDB.h"
 #include "weather/ZWQueueManager.h"
 #include "weather/ZWQueueOption.h"
 
@@ -140,6 +141,13 @@ void UCityInfo::CreateCWData()
 QVariantMap UCityInfo::mCityZSInfo() const
 {
     return mCWData ? mCWData->mOrgWeatherInfo : QVariantMap();
+}
+
+QVariantMap UCityInfo::GPSInfo() const
+{
+    WeatherCityListDB *db = WeatherCityListDB::defaultDB();
+    const QVariantMap place = db->queryCityGPS(mCityName);
+    return place.isEmpty() && !mCityName.isEmpty() ? db->queryCityGPS(mCityName + QStringLiteral("市")) : place;
 }
 
 const CWData *UCityInfo::day(int index) const

@@ -52,6 +52,8 @@ public:
     bool isEqualUCityInfo(const UCityInfo *other) const;
     void CreateCWData();
     QVariantMap mCityZSInfo() const;
+    // The city database's place row of this city (empty when none).
+    QVariantMap GPSInfo() const;
 
     // --- Display texts ---
     QString weatherSKTemp(bool celsius) const;

@@ -24,6 +24,7 @@
 #include "FakeService.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QTest>
@@ -65,7 +66,9 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
 
     MainInterface::setScreenFactory(MainInterface::Tab::Hot, &BrowseScreens::hotScreen);
     {
-        MainInterface interface{EditionConfig()};
+        MainInterface interface {
+            EditionConfig()
+        };
         AppDelegate *delegate = interface.delegate();
         ApplicationLifecycle lifecycle(delegate);
         lifecycle.launch();
@@ -86,11 +89,17 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
         QTest::mouseClick(field, Qt::LeftButton);
         settle();
         ASSERT_TRUE(hot->isSearchActive());
-        QTest::keyClicks(field, u"春雨"_s);
+        // Chinese comes through the input method.
+        QInputMethodEvent typed;
+        typed.setCommitString(u"春雨"_s);
+        QApplication::sendEvent(field, &typed);
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(test::waitUntil([hot] { return hot->searchResults().size() == FakeSearchSite::kResultsPerPage &&
-                                                   !hot->currentScope()->isDownloading(); },
-                                    8000));
+        ASSERT_TRUE(test::waitUntil(
+            [hot] {
+                return hot->searchResults().size() == FakeSearchSite::kResultsPerPage &&
+                       !hot->currentScope()->isDownloading();
+            },
+            8000));
         settle();
         const auto searches = fake.requests(u"search.dravik.example"_s, "/bbs");
         ASSERT_EQ(searches.size(), 1);
@@ -100,9 +109,12 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
         // Page once.
         platform::TableView *results = hot->resultsTable();
         tapRow(results, {0, results->numberOfRows(0) - 1});
-        ASSERT_TRUE(test::waitUntil([hot] { return hot->searchResults().size() == 2 * FakeSearchSite::kResultsPerPage &&
-                                                   !hot->currentScope()->isDownloading(); },
-                                    8000));
+        ASSERT_TRUE(test::waitUntil(
+            [hot] {
+                return hot->searchResults().size() == 2 * FakeSearchSite::kResultsPerPage &&
+                       !hot->currentScope()->isDownloading();
+            },
+            8000));
         settle();
         EXPECT_EQ(fake.requests(u"search.dravik.example"_s, "/bbs").last().queryValue("pn"), u"2"_s);
 
@@ -113,8 +125,8 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
         auto *reader = qobject_cast<ThreadViewController *>(navigation->topViewController());
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader->mBBSItem()->urlString(), picked->urlString());
-        EXPECT_TRUE(fake.waitForRequest([&](const FakeRequest &r) { return r.url().toString() == picked->urlString(); },
-                                        8000));
+        EXPECT_TRUE(fake.waitForRequest(
+            [&](const FakeRequest &r) { return r.url().toString() == picked->urlString(); }, 8000));
         test::saveScreenshot(window, u"search-e2e-reader"_s);
         navigation->popViewController(false);
         settle();

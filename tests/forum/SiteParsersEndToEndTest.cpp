@@ -11,6 +11,7 @@
 #include "forum/parsers/dravikPostThreadParser.h"
 #include "forum/parsers/dravikSiteHosts.h"
 
+#include "FakeSearchSite.h"
 #include "SiteParserTestSupport.h"
 
 using namespace siteparser;
@@ -116,9 +117,10 @@ TEST_F(SearchParserEndToEnd, ResultsPageOnUntilTheLastPage)
         const BBSLinkPtr next = parser->getLinkInfo();
         address = next ? next->nextPageLink() : QString();
     }
-    EXPECT_EQ(pages, 2);
-    EXPECT_EQ(titles, (Strings{"春天的第一场雨 (听雨人, 12)", "山里的小镇，慢下来的三天 (行者, 1)",
-                               "周末去爬山，有同行的吗？ (山野, 3)", "老街上的那家面馆还在吗 (面条控, 7)"}));
+    EXPECT_EQ(pages, FakeSearchSite::kPages);
+    ASSERT_EQ(titles.size(), size_t(FakeSearchSite::kPages * FakeSearchSite::kResultsPerPage));
+    EXPECT_EQ(titles.front(), "全文：关于雨的第1帖 (网友1, 3)");
+    EXPECT_EQ(titles.back(), "全文：关于雨的第30帖 (网友30, 90)");
 }
 
 } // namespace

@@ -445,6 +445,13 @@ TEST_F(ThreadParserFixture, ReplyFieldsFromThePageMenu)
         {u"params.action"_s, parser->retAction()},
     };
     EXPECT_EQ(fields, expected);
+
+    // The document goes once the page is read; the reply still has its
+    // fields.
+    parser->releaseDocument();
+    EXPECT_FALSE(parser->htmlReadly());
+    EXPECT_FALSE(parser->getAllPost().has_value());
+    EXPECT_EQ(*parser->getReplyParams(), expected);
 }
 
 TEST_F(ThreadParserFixture, ActionTraceIsMadeOncePerParser)

@@ -484,6 +484,54 @@ TEST_F(BrowseScreensTest, ABlankListAfterAFailureIsRetriedWithTheWheelOrAKey)
     EXPECT_TRUE(waitLoaded(page, 4));
 }
 
+TEST_F(BrowseScreensTest, AFailureOverTheCachedListIsStillShown)
+{
+    // A first visit leaves the list in the cache.
+    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    {
+        auto *page = new CategoryViewController_iPhone;
+        page->setTopic(board);
+        show(page);
+        ASSERT_TRUE(waitLoaded(page, 4));
+        page->loader()->flushCache();
+    }
+    // The next visit gets the forum's error page: the cached rows show, and
+    // so does the failure.
+    auto route = mFake.route("GET", kForum, u"/list-travel-1.shtml"_s);
+    route->respond(FakeResponse::html(u"<html><body><h1>502 Bad Gateway</h1></body></html>"_s, "gbk").withStatus(502));
+    NLBaseAlert::resetTips();
+    mMessages.clear();
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() >= 1 && !page->isLoading(); }, 8000));
+    settle();
+    EXPECT_EQ(rowCount(page), 4);
+    EXPECT_TRUE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
+    EXPECT_FALSE(mMessages.contains(TopicListLoader::kNoUpdateText));
+    screenshots(u"browse-board-cached-failure"_s);
+}
+
+TEST_F(BrowseScreensTest, TheBoardDirectoryShowsAnErrorPageAsAFailure)
+{
+    auto route = mFake.route("GET", kForum, u"/"_s);
+    route->respond(FakeResponse::html(u"<html><body><h1>500 Internal Server Error</h1></body></html>"_s, "gbk")
+                       .withStatus(500));
+    auto *directory = new ListViewController_iPhone;
+    show(directory);
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() >= 1 && !directory->isLoading(); }, 8000));
+    settle();
+    EXPECT_TRUE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
+    EXPECT_FALSE(Settings::defaultSetting()->bbsArray().has_value());
+
+    // F5 asks again; once the forum answers, the boards come.
+    mFake.removeRoute(route);
+    mWindow->activateWindow();
+    QApplication::setActiveWindow(mWindow.get());
+    QTest::keyClick(mWindow.get(), Qt::Key_F5);
+    EXPECT_TRUE(test::waitUntil([] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+}
+
 TEST_F(BrowseScreensTest, SessionCookiesGoOnlyToForumHosts)
 {
     // A list whose address comes from a page and points elsewhere.

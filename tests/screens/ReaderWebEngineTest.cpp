@@ -248,6 +248,13 @@ TEST_F(ReaderWebEngine, PagingDownStopsAtTheEndAndAPullReloads)
     test::waitUntil([] { return false; }, 500);
     EXPECT_NEAR(y(), end(), 1);
 
+    // Home and End reach the top and the end of the page.
+    QApplication::setActiveWindow(mWindow.get());
+    QTest::keyClick(mWindow.get(), Qt::Key_Home);
+    EXPECT_TRUE(test::waitUntil([&] { return y() < 1; }, 5000)) << "at " << y();
+    QTest::keyClick(mWindow.get(), Qt::Key_End);
+    EXPECT_TRUE(test::waitUntil([&] { return std::abs(y() - end()) < 1; }, 5000)) << "at " << y();
+
     // The wheel turned on past the top pulls the page; at 80 points, let go,
     // it loads again.
     view->scrollToTop();
@@ -277,6 +284,13 @@ TEST_F(ReaderWebEngine, PagingDownStopsAtTheEndAndAPullReloads)
     test::waitUntil([] { return false; }, 600);
     EXPECT_FALSE(view->isDragging());
     EXPECT_EQ(mRoute->hits(), hits + 1);
+
+    // F5 and Ctrl+R load the page again, as the pull does.
+    QTest::keyClick(mWindow.get(), Qt::Key_F5);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 3; }, 10000));
+    QTest::keyClick(mWindow.get(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 4; }, 10000));
+    EXPECT_EQ(mRoute->hits(), hits + 3);
 }
 
 TEST_F(ReaderWebEngine, AClosedScreensPageServesTheNextThreadWithNothingOfTheOld)

@@ -164,6 +164,54 @@ TEST(ThreadPageHtmlPosts, BlacklistAuthorOnlyAndMissingPages)
     EXPECT_TRUE(ThreadPageHtml::postSectionHtml(nullptr, QList<BBSPostPtr>(), options).html.isEmpty());
 }
 
+TEST(ThreadPageHtmlPosts, PiecesJoinIntoTheWholeSection)
+{
+    const BBSPostPtr owner = post(QStringLiteral("楼主"), QStringLiteral("501"), QString(), QStringLiteral("正文"));
+    QList<BBSPostPtr> floors;
+    for (int i = 0; i < 40; ++i) {
+        floors.append(post(i % 4 == 1 ? QStringLiteral("坏人") : i % 3 == 0 ? QStringLiteral("楼主") : QStringLiteral("路人"),
+                           QString::number(i + 1), QString(), QStringLiteral("第%1楼").arg(i + 1).repeated(20)));
+    }
+    struct Case
+    {
+        BBSPostPtr owner;
+        std::optional<QList<BBSPostPtr>> floors;
+        bool onlyAuthor;
+        qsizetype chars;
+    };
+    const Case cases[] = {
+        {owner, floors, false, 1},           // a floor a piece
+        {owner, floors, false, 2000},        // a few floors a piece
+        {nullptr, floors, true, 1500},       // author-only: the starter's later floors
+        {nullptr, floors.mid(1, 1), true, 1}, // author-only, none of his: the note
+        {nullptr, std::nullopt, false, 1},   // the page is gone
+        {owner, QList<BBSPostPtr>(), false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chars);
+        ThreadPageHtml::PostOptions options;
+        options.posterName = QStringLiteral("楼主");
+        options.onlyAuthor = c.onlyAuthor;
+        options.isBlacklisted = [](const QString &name) { return name == QStringLiteral("坏人"); };
+        const ThreadPageHtml::PostSection whole = ThreadPageHtml::postSectionHtml(c.owner, c.floors, options);
+        ThreadPageHtml::PostPieces pieces(c.owner, c.floors, options);
+        EXPECT_EQ(pieces.filterCounts(), whole.filterCounts);
+        QString joined;
+        int count = 0;
+        while (!pieces.atEnd()) {
+            const QString piece = pieces.next(c.chars);
+            // Pieces end between floors.
+            EXPECT_FALSE(piece.endsWith(QLatin1String("</span></div>")));
+            joined += piece;
+            ++count;
+        }
+        EXPECT_EQ(joined, whole.html);
+        EXPECT_TRUE(pieces.next(c.chars).isNull());
+        if (c.chars == 1 && c.floors && c.floors->size() == floors.size())
+            EXPECT_EQ(count, 1 + floors.size() - whole.filterCounts);
+    }
+}
+
 TEST(ThreadPageHtmlFooter, PhoneAndTablet)
 {
     const QString phone = ThreadPageHtml::footerHtml(2, 5, false);
@@ -180,8 +228,8 @@ TEST(ThreadPageHtmlFooter, PhoneAndTablet)
 
 TEST(ThreadPageHtmlScripts, SectionsTravelAsStringLiterals)
 {
-    const QString html = QStringLiteral("<a href='x'>it's \"quoted\"</a> C:\\path\\n\r\n<pre>a\nb</pre>")
-        + QChar(0x2028) + QStringLiteral("</script>");
+    const QString html = QStringLiteral("<a href='x'>it's \"quoted\"</a> C:\\path\\n\r\n<pre>a\nb</pre>\t\b\f")
+        + QChar(0x1) + QChar(0x1f) + QChar(0x2028) + QChar(0x2029) + QStringLiteral("</script>中文");
     const QString script = ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, html);
     ASSERT_TRUE(script.startsWith(QStringLiteral("setSection(\"postwrap\",")));
     ASSERT_TRUE(script.endsWith(QStringLiteral(");")));
@@ -190,6 +238,12 @@ TEST(ThreadPageHtmlScripts, SectionsTravelAsStringLiterals)
     // Nothing in the literal ends a script line early.
     EXPECT_FALSE(literal.contains(QLatin1Char('\n')));
     EXPECT_FALSE(literal.contains(QChar(0x2028)));
+    EXPECT_FALSE(literal.contains(QChar(0x2029)));
+    EXPECT_FALSE(literal.contains(QChar(0x1)));
+
+    const QString append = ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, html);
+    ASSERT_TRUE(append.startsWith(QStringLiteral("appendSection(\"postwrap\",")));
+    EXPECT_EQ(decodeLiteral(append.mid(QStringLiteral("appendSection(\"postwrap\",").size()).chopped(2)), html);
 }
 
 TEST(ThreadPageHtmlScripts, FontAndAuthorButtonByOption)

@@ -484,6 +484,29 @@ TEST_F(ThreadPageLoading, MovesPastEitherEndAreRefused)
     EXPECT_EQ(mFake.requestCount(), requests);
 }
 
+TEST_F(ThreadPageLoading, APageOfManyFloorsGoesInPiecesAndIsShownOnceAllAreIn)
+{
+    // About 400 KB of floors: more than one piece.
+    ThreadPage page = thread(7075);
+    for (int i = 1; i <= 80; ++i)
+        page.floors.append(Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(),
+                                 QStringLiteral("第%1楼。").arg(i) + QStringLiteral("雨后的山色最好看。").repeated(300)});
+    serveThread(page, 2);
+    TestThreadScreen *screen = open(item(7075));
+    ASSERT_TRUE(waitShown());
+
+    EXPECT_EQ(screen->shown, 1);
+    EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadShown);
+    const QStringList set = screen->web->scriptsStartingWith(QStringLiteral("setSection(\"postwrap\","));
+    const QStringList appended = screen->web->scriptsStartingWith(QStringLiteral("appendSection(\"postwrap\","));
+    ASSERT_FALSE(appended.isEmpty());
+    EXPECT_TRUE(set.last().contains(QStringLiteral("楼主的正文。")));
+    EXPECT_TRUE(appended.last().contains(QStringLiteral("第80楼。")));
+    // The starter's piece goes first, the others after it in turns.
+    const QStringList &scripts = screen->web->scripts;
+    EXPECT_LT(scripts.indexOf(set.last()), scripts.indexOf(appended.first()));
+}
+
 TEST_F(ThreadPageLoading, PseudoLinksBecomeActions)
 {
     serveThread(thread(7080), 3);

@@ -46,6 +46,9 @@ TEST_F(CityDatabaseTest, WholeNameLookup)
     EXPECT_TRUE(db->queryCityInfo(QString()).isEmpty());
     EXPECT_EQ(db->queryCityGPS(u"长沙市"_s).value(u"province"_s), u"湖南省"_s);
     EXPECT_EQ(db->placeNamesNear(28.2, 112.9), QStringList({u"长沙市"_s, u"湖南省"_s}));
+    UCityInfo city;
+    city.mCityName = u"长沙"_s;
+    EXPECT_EQ(city.GPSInfo().value(u"province"_s), u"湖南省"_s);
 }
 
 TEST_F(CityDatabaseTest, PrefixSearch)

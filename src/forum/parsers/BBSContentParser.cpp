@@ -39,6 +39,11 @@ QString BBSContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quint64
     return QString();
 }
 
+void BBSContentParser::releaseDocument()
+{
+    setMHTMLParser(HTMLParser());
+}
+
 bool BBSContentParser::isInnerItem(const QString &address)
 {
     Q_UNUSED(address);

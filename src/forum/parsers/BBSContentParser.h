@@ -40,6 +40,11 @@ public:
     virtual QString getPostsTitleAndPostsReplyInfo(quint64 *views, quint64 *replies);
     // Whether an address is a thread of this site, to open in the reader.
     virtual bool isInnerItem(const QString &address);
+    // Drops the parsed document once the page has been read (a page of
+    // thousands of floors holds tens of megabytes in it); what the later
+    // calls need of it, such as the reply fields, is kept first. The page
+    // getters find nothing afterwards.
+    virtual void releaseDocument();
 
 private:
     bool mIsXMLContent = true;

@@ -544,7 +544,7 @@ BBSLinkPtr dravikContentParser::getLinkInfo()
 
 // ---- replies ----
 
-std::optional<QMap<QString, QString>> dravikContentParser::getReplyParams()
+QMap<QString, QString> dravikContentParser::menuFields() const
 {
     QMap<QString, QString> fields;
     const HTMLNode body = mHTMLParser().body();
@@ -552,31 +552,45 @@ std::optional<QMap<QString, QString>> dravikContentParser::getReplyParams()
         body.isNull()
             ? HTMLNode()
             : body.nodeForXPath(QStringLiteral("//div[@id='post_head']/div[contains(@class,'atl-menu')]"));
-    if (!menu.isNull()) {
-        static const struct
-        {
-            const char *attribute;
-            const char *fields[2];
-        } kMap[] = {
-            {"js_blockid", {"params.item", "params.appBlock"}},
-            {"js_postid", {"params.artId", "params.postId"}},
-            {"js_activityurl", {"params.preUrl", nullptr}},
-            {"js_title", {"params.preTitle", nullptr}},
-            {"_host", {"params.preUserId", nullptr}},
-            {"js_activityusername", {"params.preUserName", nullptr}},
-            {"js_posttime", {"params.prePostTime", nullptr}},
-            {"js_appid", {"params.appId", nullptr}},
-        };
-        for (const auto &entry : kMap) {
-            const QString value = menu.getAttributeNamed(QString::fromLatin1(entry.attribute));
-            if (value.isNull())
-                continue;
-            for (const char *field : entry.fields) {
-                if (field)
-                    fields.insert(QString::fromLatin1(field), value);
-            }
+    if (menu.isNull())
+        return fields;
+    static const struct
+    {
+        const char *attribute;
+        const char *fields[2];
+    } kMap[] = {
+        {"js_blockid", {"params.item", "params.appBlock"}},
+        {"js_postid", {"params.artId", "params.postId"}},
+        {"js_activityurl", {"params.preUrl", nullptr}},
+        {"js_title", {"params.preTitle", nullptr}},
+        {"_host", {"params.preUserId", nullptr}},
+        {"js_activityusername", {"params.preUserName", nullptr}},
+        {"js_posttime", {"params.prePostTime", nullptr}},
+        {"js_appid", {"params.appId", nullptr}},
+    };
+    for (const auto &entry : kMap) {
+        const QString value = menu.getAttributeNamed(QString::fromLatin1(entry.attribute));
+        if (value.isNull())
+            continue;
+        for (const char *field : entry.fields) {
+            if (field)
+                fields.insert(QString::fromLatin1(field), value);
         }
     }
+    return fields;
+}
+
+void dravikContentParser::releaseDocument()
+{
+    if (!mMenuFields)
+        mMenuFields = menuFields();
+    mCleaned.clear();
+    BBSContentParser::releaseDocument();
+}
+
+std::optional<QMap<QString, QString>> dravikContentParser::getReplyParams()
+{
+    QMap<QString, QString> fields = mMenuFields ? *mMenuFields : menuFields();
     fields.insert(QStringLiteral("params.sourceName"), QStringLiteral("岫原论坛"));
     fields.insert(QStringLiteral("params.bScore"), QStringLiteral("true"));
     fields.insert(QStringLiteral("params.bWeiBo"), QStringLiteral("false"));

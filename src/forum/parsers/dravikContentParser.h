@@ -40,6 +40,8 @@ public:
     std::optional<QMap<QString, QString>> getReplyParams() override;
     // A thread page on the forum host (scheme and host compared exactly).
     bool isInnerItem(const QString &address) override;
+    // Keeps the thread's reply fields of the page head.
+    void releaseDocument() override;
 
     // Cleans a post body in place (once per node).
     void postContentXMLFilter(const HTMLNode &node);
@@ -64,7 +66,12 @@ public:
     static void removeActiveContent(const HTMLNode &node);
 
 private:
+    // The reply fields the page head's menu carries.
+    QMap<QString, QString> menuFields() const;
+
     BBSPostPtr mOwner;
+    // The menu's fields, kept when the document goes.
+    std::optional<QMap<QString, QString>> mMenuFields;
     QString mRetAction;
     BBSParserCenter *mCenter = nullptr;
     std::unordered_set<const void *> mCleaned;

@@ -27,6 +27,7 @@ constexpr Entry kEntries[] = {
     {ServiceHosts::Service::Focus, "ServiceHostFocus", "focus.dravik.example"},
     {ServiceHosts::Service::Search, "ServiceHostSearch", "search.dravik.example"},
     {ServiceHosts::Service::Store, "ServiceHostStore", "store.dravik.example"},
+    {ServiceHosts::Service::WebSearch, "ServiceHostWebSearch", "websearch.dravik.example"},
 };
 
 const Entry &entry(ServiceHosts::Service service)

@@ -34,6 +34,8 @@ public:
         // The application store: its web pages (review, product) and its
         // look-up service.
         Store,
+        // The public web search engine that the text menus search with.
+        WebSearch,
     };
 
     // The host name in lower case: the setting when it holds one, else the

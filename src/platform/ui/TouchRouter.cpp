@@ -33,7 +33,11 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool backKey = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
             || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) || key->key() == Qt::Key_Back;
-        return widget && backKey && !mTracking && back(widget);
+        // Keys typed into a text field (or an editable part of a page) stay
+        // there: an Escape while writing must not close the screen.
+        QWidget *focus = widget ? widget->window()->focusWidget() : nullptr;
+        const bool typing = focus && focus->isVisible() && focus->testAttribute(Qt::WA_InputMethodEnabled);
+        return widget && backKey && !typing && !mTracking && back(widget);
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -21,7 +21,8 @@ namespace platform {
 // The same filter gives the back gesture its desktop inputs: Escape, Alt+Left
 // and the mouse's back button, in a window where a screen's back gesture is
 // in front (its view visible and not covered at its centre), perform that
-// gesture and are taken; elsewhere they go on as usual.
+// gesture and are taken; elsewhere, and for keys typed into a text field,
+// they go on as usual.
 class TouchRouter : public QObject
 {
     Q_OBJECT

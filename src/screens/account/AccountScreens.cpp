@@ -3,6 +3,7 @@
 #include "screens/account/AddUserViewController.h"
 #include "screens/account/FavorViewController_iPhone.h"
 #include "screens/account/SettingViewController_iPhone.h"
+#include "screens/posting/PostingSession.h"
 #include "shell/VTNavigationController.h"
 
 #include <QPointer>
@@ -41,4 +42,15 @@ AddUserViewController *AccountScreens::presentLogin(platform::ViewController *pr
     auto *navigation = new VTNavigationController(form);
     presenter->presentViewController(navigation, true);
     return form;
+}
+
+void AccountScreens::installLoginScreen(platform::ViewController *root)
+{
+    QPointer<platform::ViewController> base(root);
+    PostingSession::setLoginScreenOpener([base] {
+        platform::ViewController *top = base;
+        while (top && top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
+            top = top->presentedViewController();
+        presentLogin(top);
+    });
 }

@@ -30,6 +30,10 @@ public:
     static AddUserViewController *presentLogin(platform::ViewController *presenter,
                                                std::function<void()> loggedIn = {});
 
+    // Makes the login form the one the posting screens open when they need
+    // a logged-in reader: presented over the topmost screen above `root`.
+    static void installLoginScreen(platform::ViewController *root);
+
     // The in-app browser the login form opens the registration page in;
     // unset, the page goes to the system browser.
     using InsideBrowserFactory = std::function<platform::ViewController *(const QUrl &url)>;

@@ -40,6 +40,8 @@ void VTBlackListViewController::loadView()
     auto *view = new QWidget;
     mTable = new platform::TableView(view);
     mTable->setRowHeight(44);
+    // The kit's cells draw their own separators.
+    mTable->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
     mTable->setDataSource(this);
     mTable->setDelegate(this);
     setView(view);

@@ -137,8 +137,9 @@ void BoardSearchBar::styleScopeButtons()
         const bool selected = index == mSelectedScope;
         button->setFont(selected ? platform::View::systemFont(17, true) : platform::View::systemFont(17));
         const QColor colour = selected ? mScopeSelected : mScopeNormal;
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }")
-                                  .arg(colour.isValid() ? colour.name(QColor::HexArgb) : QStringLiteral("black")));
+        const QString name = colour.isValid() ? colour.name(QColor::HexArgb) : QStringLiteral("black");
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }").arg(name));
     }
 }
 

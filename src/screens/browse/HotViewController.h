@@ -31,7 +31,8 @@ public:
     // The stored scopes; the three default scopes when fewer than 3 were
     // stored.
     void loadCacheScopes() override;
-    // Full text, title and author, on the search host.
+    // Full text, title and author, on the search host (new scopes for
+    // setScopes(), which takes them).
     static QList<SPScope *> defaultScopes();
 
     void viewDidLoad() override;

@@ -41,14 +41,16 @@ QImage ListImageLoader::cachedImage(const QString &address) const
     return image ? *image : QImage();
 }
 
-void ListImageLoader::load(QLabel *view, const QString &address, const QString &referer, const QImage &placeholder)
+void ListImageLoader::load(QLabel *view, const QString &address, const QString &referer,
+                           const QImage &placeholder)
 {
     if (!view)
         return;
     cancel(view);
     const QUrl url(address);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         show(view, placeholder);
         return;
     }

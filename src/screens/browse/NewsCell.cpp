@@ -80,8 +80,8 @@ QSizeF NewsCell::titlesize(const QString &text, const QFont &font, const QSizeF 
 {
     if (text.isEmpty())
         return QSizeF();
-    const QRectF measured = QFontMetricsF(font).boundingRect(QRectF(QPointF(0, 0), size),
-                                                            Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    const QRectF measured = QFontMetricsF(font).boundingRect(
+        QRectF(QPointF(0, 0), size), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     return QSizeF(std::min(measured.width(), size.width()), std::min(measured.height(), size.height()));
 }
 
@@ -92,11 +92,12 @@ NewsItemLayout NewsCell::layoutForItem(const BBSNews &item, qreal width)
     const bool hasThumbnail = !item.thumbnail().isEmpty();
     const qreal gap = hasThumbnail ? 10 : 0;
     const qreal textWidth = width - 32;
-    qreal thumbWidth = item.thumbWidth() < 1 ? kMaxThumbWidth : std::min<qreal>(item.thumbWidth(), kMaxThumbWidth);
+    qreal thumbWidth =
+        item.thumbWidth() < 1 ? kMaxThumbWidth : std::min<qreal>(item.thumbWidth(), kMaxThumbWidth);
 
-    const QSizeF title = titlesize(item.title(), titleFont(),
-                                   QSizeF(std::max<qreal>(0, textWidth - (hasThumbnail ? thumbWidth : 0) - gap),
-                                          kMaxTextHeight));
+    const QSizeF title = titlesize(
+        item.title(), titleFont(),
+        QSizeF(std::max<qreal>(0, textWidth - (hasThumbnail ? thumbWidth : 0) - gap), kMaxTextHeight));
     layout.setTitleRect(QRectF(14, y, title.width(), std::min(title.height(), kMaxTextHeight)));
 
     qreal block = layout.titleRect().height();
@@ -227,13 +228,15 @@ void NewsCell::layout()
     mThumbnailView->setGeometry(pixelRect(frames.thumbnialRect()));
     mThumbnailView->setVisible(item && !item->thumbnail().isEmpty());
     if (item && !item->thumbnail().isEmpty())
-        ListImageLoader::shared()->load(mThumbnailView, item->thumbnail(), referer, settings->placeholderImage());
+        ListImageLoader::shared()->load(mThumbnailView, item->thumbnail(), referer,
+                                        settings->placeholderImage());
     mImageView->setGeometry(pixelRect(frames.imageRect()));
     mImageView->setVisible(item && !item->photo().isEmpty() && !frames.imageRect().isNull());
     if (item && !item->photo().isEmpty())
         ListImageLoader::shared()->load(mImageView, item->photo(), referer, settings->placeholderImage());
 
-    mSelectedFlagView->setGeometry(QRect(0, int(frames.containerRect().top()), 3, int(frames.containerRect().height())));
+    mSelectedFlagView->setGeometry(
+        QRect(0, int(frames.containerRect().top()), 3, int(frames.containerRect().height())));
     mNight = settings->night();
 }
 
@@ -262,8 +265,9 @@ void NewsCell::setHighlighted(bool highlighted, bool animated)
         return;
     const Settings *settings = Settings::defaultSetting();
     const QColor fill = highlighted ? settings->hightLightColor() : settings->blockColor();
-    mContainerView->setStyleSheet(QStringLiteral("#newsContainer { background: %1; border: 1px solid %2; }")
-                                      .arg(fill.name(QColor::HexArgb), settings->borderColor().name(QColor::HexArgb)));
+    mContainerView->setStyleSheet(
+        QStringLiteral("#newsContainer { background: %1; border: 1px solid %2; }")
+            .arg(fill.name(QColor::HexArgb), settings->borderColor().name(QColor::HexArgb)));
 }
 
 void NewsCell::setItemSelected(bool selected)

@@ -49,8 +49,9 @@ void PicItemCell::initCell()
     mTitleLable = new QLabel(content);
     mTitleLable->setObjectName(QStringLiteral("picCaption"));
     mTitleLable->setGeometry(-2, height() - kCaptionHeight, width() + 4, kCaptionHeight);
-    mTitleLable->setStyleSheet(QStringLiteral("QLabel { background: rgba(64, 64, 64, 128); color: white; "
-                                              "border: 1px solid rgba(89, 89, 89, 128); padding-left: 8px; }"));
+    mTitleLable->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(64, 64, 64, 128); color: white; "
+                       "border: 1px solid rgba(89, 89, 89, 128); padding-left: 8px; }"));
 
     mPageControl->setCurrentPage(0);
     mCurrentPageIndex = 0;
@@ -78,7 +79,8 @@ void PicItemCell::setBbsItemArray(const QList<BBSItemPtr> &items)
     // The old pictures must not call back into a cell that no longer shows
     // them.
     for (int index = 0; index < count(); ++index) {
-        if (BBSPicItem *item = picItemAt(index); item && item->delegate() == this && !items.contains(mBbsItemArray.at(index)))
+        if (BBSPicItem *item = picItemAt(index);
+            item && item->delegate() == this && !items.contains(mBbsItemArray.at(index)))
             item->setDelegate(nullptr);
     }
     mBbsItemArray = items;
@@ -142,7 +144,8 @@ QRect PicItemCell::frameForPageAtIndex(int index) const
 void PicItemCell::setCaption(int index)
 {
     const BBSItemPtr item = mBbsItemArray.value(index);
-    mTitleLable->setText(QStringLiteral("［%1/%2］%3").arg(index + 1).arg(count()).arg(item ? item->title() : QString()));
+    mTitleLable->setText(
+        QStringLiteral("［%1/%2］%3").arg(index + 1).arg(count()).arg(item ? item->title() : QString()));
 }
 
 void PicItemCell::configurePage(PicPanel *page, int index)
@@ -260,8 +263,8 @@ void PicItemCell::snapToPage()
 {
     if (!mScrollView || count() == 0 || mScrollView->width() <= 0)
         return;
-    const int page = std::clamp(int(std::lround(mScrollView->contentOffset().x() / mScrollView->width())), 0,
-                                count() - 1);
+    const int page =
+        std::clamp(int(std::lround(mScrollView->contentOffset().x() / mScrollView->width())), 0, count() - 1);
     mScrollView->setContentOffset(contentOffsetForPageAtIndex(page), true);
 }
 

@@ -43,8 +43,8 @@ void PicPanel::displayImage(const QImage &image)
         mImageView = new QLabel(this);
         mImageView->setObjectName(QStringLiteral("picPanelImage"));
         mImageView->setScaledContents(true);
-        mImageView->setStyleSheet(QStringLiteral("QLabel { background: transparent; border: %1px solid white; }")
-                                      .arg(kBorder));
+        mImageView->setStyleSheet(
+            QStringLiteral("QLabel { background: transparent; border: %1px solid white; }").arg(kBorder));
         auto *shadow = new QGraphicsDropShadowEffect(mImageView);
         shadow->setOffset(0, 1);
         shadow->setBlurRadius(6);

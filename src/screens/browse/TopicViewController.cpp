@@ -386,7 +386,8 @@ platform::TableViewCell *TopicViewController::cellForRow(platform::TableView *ta
         cell = defaultMoreCell(tableView);
         break;
     case TopicListLayout::RowKind::Gallery: {
-        auto *gallery = qobject_cast<PicItemCell *>(tableView->dequeueReusableCell(PicItemCell::kReuseIdentifier));
+        auto *gallery =
+            qobject_cast<PicItemCell *>(tableView->dequeueReusableCell(PicItemCell::kReuseIdentifier));
         if (!gallery) {
             gallery = new PicItemCell;
             gallery->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);

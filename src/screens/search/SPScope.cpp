@@ -53,8 +53,7 @@ bool isUnreserved(QChar c)
 
 SPScope::SPScope(const QString &formatURLStr, const QString &scope, QObject *parent)
     : DownloadObject(parent), mScope(scope), mFormatURLStr(formatURLStr)
-{
-}
+{}
 
 SPScope::~SPScope()
 {
@@ -149,7 +148,8 @@ QString SPScope::escapedQueryValue(const QString &text, quint32 encoding)
 
 bool SPScope::isSearchAddress(const QUrl &url)
 {
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            url.host().compare(dravikSiteHosts::searchHost(), Qt::CaseInsensitive) == 0;
 }
 

@@ -42,8 +42,8 @@ public:
     // with one, the screen's last edit of it.
     using ConfigBlock = std::function<HttpRequest *(SPScope *, HttpRequest *, const QUrl &, HttpHeaders *)>;
     // (scope, request, state, the page's results, progress, error text).
-    using RequestStateBlock = std::function<void(SPScope *, HttpRequest *, int, const std::optional<QList<BBSItemPtr>> &,
-                                                 float, const QString &)>;
+    using RequestStateBlock = std::function<void(
+        SPScope *, HttpRequest *, int, const std::optional<QList<BBSItemPtr>> &, float, const QString &)>;
 
     SPScope(const QString &formatURLStr, const QString &scope, QObject *parent = nullptr);
     // A scope from its archive; nullptr when the archive holds no format.
@@ -51,8 +51,9 @@ public:
     void encodeWithCoder(QVariantMap &coder) const;
     ~SPScope() override;
 
-    // The whole list as the scope file keeps it, and back. A list that does
-    // not read (broken, foreign, another version) is empty.
+    // The whole list as the scope file keeps it, and back (the caller owns
+    // the scopes read). A list that does not read (broken, foreign, another
+    // version) is empty.
     static QByteArray archivedData(const QList<SPScope *> &scopes);
     static QList<SPScope *> unarchivedScopes(const QByteArray &data);
 
@@ -122,8 +123,8 @@ public:
     void requestFailed(HttpRequest *request) override;
 
 private:
-    void report(HttpRequest *request, int state, const std::optional<QList<BBSItemPtr>> &result, float progress,
-                const QString &error);
+    void report(HttpRequest *request, int state, const std::optional<QList<BBSItemPtr>> &result,
+                float progress, const QString &error);
     // Drops the request on the next turn, when it is still the current one.
     void releaseLater(HttpRequest *request);
 

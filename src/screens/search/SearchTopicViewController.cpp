@@ -32,9 +32,7 @@ namespace {
 const QString kDelayedSearchKey = QStringLiteral("delayPerformSearch");
 } // namespace
 
-SearchTopicViewController::SearchTopicViewController(QObject *parent) : TopicViewController(parent)
-{
-}
+SearchTopicViewController::SearchTopicViewController(QObject *parent) : TopicViewController(parent) {}
 
 SearchTopicViewController::~SearchTopicViewController()
 {
@@ -63,14 +61,14 @@ void SearchTopicViewController::setScopes(const QList<SPScope *> &scopes)
     for (SPScope *scope : std::as_const(mScopes)) {
         scope->setParent(this);
         scope->setParserClassBlock([this] { return searchParserClass(); });
-        scope->setConfigBlock([this](SPScope *s, HttpRequest *request, const QUrl &url, HttpHeaders *headers) {
-            return searchConfig(s, request, url, headers);
-        });
-        scope->setRequestStateBlock([this](SPScope *s, HttpRequest *request, int state,
-                                           const std::optional<QList<BBSItemPtr>> &result, float progress,
-                                           const QString &error) {
-            searchState(s, request, state, result, progress, error);
-        });
+        scope->setConfigBlock(
+            [this](SPScope *s, HttpRequest *request, const QUrl &url, HttpHeaders *headers) {
+                return searchConfig(s, request, url, headers);
+            });
+        scope->setRequestStateBlock(
+            [this](SPScope *s, HttpRequest *request, int state,
+                   const std::optional<QList<BBSItemPtr>> &result, float progress,
+                   const QString &error) { searchState(s, request, state, result, progress, error); });
     }
     // Once the bar is in place it shows the new scopes at once.
     if (mSearchBar && mHeaderHolder && mSearchBar->scopeButtonTitles() != scopeButtonTitles()) {
@@ -154,7 +152,8 @@ void SearchTopicViewController::performSearch(bool force)
 void SearchTopicViewController::delayPerformSearch()
 {
     platform::Delayed::cancel(this, kDelayedSearchKey);
-    platform::Delayed::after(this, kDelayedSearchKey, kDelayPerformSearchMs, [this] { startPerformSearch(); });
+    platform::Delayed::after(this, kDelayedSearchKey, kDelayPerformSearchMs,
+                             [this] { startPerformSearch(); });
 }
 
 void SearchTopicViewController::stopPerformSearch()
@@ -411,7 +410,8 @@ void SearchTopicViewController::customConfigSearchRequest(HttpRequest *request, 
 }
 
 void SearchTopicViewController::searchState(SPScope *scope, HttpRequest *, int state,
-                                            const std::optional<QList<BBSItemPtr>> &, float, const QString &error)
+                                            const std::optional<QList<BBSItemPtr>> &, float,
+                                            const QString &error)
 {
     const bool current = scope == currentScope();
     switch (state) {
@@ -473,10 +473,12 @@ int SearchTopicViewController::numberOfSections(platform::TableView *table)
 
 int SearchTopicViewController::numberOfRows(platform::TableView *table, int section)
 {
-    return table == mResultsTable ? resultDataSourceNumberOfRows() : TopicViewController::numberOfRows(table, section);
+    return table == mResultsTable ? resultDataSourceNumberOfRows()
+                                  : TopicViewController::numberOfRows(table, section);
 }
 
-qreal SearchTopicViewController::heightForRow(platform::TableView *table, const platform::IndexPath &indexPath)
+qreal SearchTopicViewController::heightForRow(platform::TableView *table,
+                                              const platform::IndexPath &indexPath)
 {
     return table == mResultsTable ? kResultRowHeight : TopicViewController::heightForRow(table, indexPath);
 }
@@ -566,8 +568,10 @@ void SearchTopicViewController::loadView()
     bar->setPlaceholder(kSearchPlaceholder);
     bar->hide();
     bar->setShouldBeginEditing([this] { return searchBarShouldBeginEditing(); });
-    connect(bar, &BoardSearchBar::searchButtonClicked, this, &SearchTopicViewController::searchBarSearchButtonClicked);
-    connect(bar, &BoardSearchBar::cancelButtonClicked, this, &SearchTopicViewController::searchBarCancelButtonClicked);
+    connect(bar, &BoardSearchBar::searchButtonClicked, this,
+            &SearchTopicViewController::searchBarSearchButtonClicked);
+    connect(bar, &BoardSearchBar::cancelButtonClicked, this,
+            &SearchTopicViewController::searchBarCancelButtonClicked);
     connect(bar, &BoardSearchBar::textDidChange, this, &SearchTopicViewController::searchBarTextDidChange);
     connect(bar, &BoardSearchBar::selectedScopeButtonIndexDidChange, this,
             &SearchTopicViewController::searchDisplayControllerShouldReloadTableForSearchScope);

@@ -89,11 +89,12 @@ public:
     void setSearchActive(bool active);
 
     // --- Callbacks of the scopes ---
-    HttpRequest *searchConfig(SPScope *scope, HttpRequest *request, const QUrl &url, HttpHeaders *requestHead);
+    HttpRequest *searchConfig(SPScope *scope, HttpRequest *request, const QUrl &url,
+                              HttpHeaders *requestHead);
     virtual HttpRequest *searchRequest(const QUrl &) { return nullptr; }
     virtual void customConfigSearchRequest(HttpRequest *request, HttpHeaders &requestHead);
-    void searchState(SPScope *scope, HttpRequest *request, int state, const std::optional<QList<BBSItemPtr>> &result,
-                     float progress, const QString &error);
+    void searchState(SPScope *scope, HttpRequest *request, int state,
+                     const std::optional<QList<BBSItemPtr>> &result, float progress, const QString &error);
 
     // --- Theme ---
     void configureSearchBar();
@@ -104,7 +105,8 @@ public:
     // --- Tables (the list's, or the results) ---
     int numberOfSections(platform::TableView *tableView) override;
     int numberOfRows(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
     qreal heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     void didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
 

@@ -8,8 +8,8 @@
 #include "foundation/UIColorEx.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -20,7 +20,6 @@
 #include "uikit/ChannelScrollView.h"
 #include "uikit/ChannelView.h"
 #include "uikit/MoreCell.h"
-#include "uikit/UIViewControllerImageBackButton.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -37,9 +36,7 @@ const QString kSelectedColour = QStringLiteral("A54A00FF");
 const QString kNormalColour = QStringLiteral("585858FF");
 } // namespace
 
-SearchViewController::SearchViewController(QObject *parent) : DownloadViewController(parent)
-{
-}
+SearchViewController::SearchViewController(QObject *parent) : DownloadViewController(parent) {}
 
 SearchViewController::~SearchViewController()
 {
@@ -141,7 +138,8 @@ void SearchViewController::startPerformSearch(bool force)
     const QString text = searchText();
     if (text.isEmpty())
         return;
-    if (!force && NSStringFilter::isEqualToNOCASEString(text, mSearchMSGText) && !mFilteredListContent.isEmpty())
+    if (!force && NSStringFilter::isEqualToNOCASEString(text, mSearchMSGText) &&
+        !mFilteredListContent.isEmpty())
         return;
     if (!startSearchMessage(text))
         return;
@@ -264,6 +262,14 @@ void SearchViewController::SetSearchBarButton(bool enabled)
 {
     if (mBar)
         mBar->cancelButton()->setEnabled(enabled);
+}
+
+void SearchViewController::setSearchButton(QPushButton *button)
+{
+    if (!button)
+        return;
+    button->setText(kSearchTitle);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; } QPushButton:pressed { color: gray; }"));
 }
 
 void SearchViewController::updateSearchBarScopes()
@@ -423,7 +429,8 @@ bool SearchViewController::willPresendThreadWithItem(const BBSItemPtr &item)
     return true;
 }
 
-void SearchViewController::didSelectRowAtIndexPath(const platform::IndexPath &indexPath, const BBSItemPtr &item)
+void SearchViewController::didSelectRowAtIndexPath(const platform::IndexPath &indexPath,
+                                                   const BBSItemPtr &item)
 {
     if (willPresendThreadWithItem(item) && mTable)
         refreshPresendItemCell(mTable->cellForRow(indexPath));
@@ -442,7 +449,8 @@ void SearchViewController::configureSearchBar()
         return;
     const Settings *settings = Settings::defaultSetting();
     mBar->setColors(settings->backgroundColor(), settings->borderColor(), settings->frontColor());
-    mBar->setScopeColors(UIColorEx::vt_colorWithString(kNormalColour), UIColorEx::vt_colorWithString(kSelectedColour));
+    mBar->setScopeColors(UIColorEx::vt_colorWithString(kNormalColour),
+                         UIColorEx::vt_colorWithString(kSelectedColour));
 }
 
 void SearchViewController::updateBackground()
@@ -481,8 +489,9 @@ platform::TableViewCell *SearchViewController::cellForRow(platform::TableView *t
     return more;
 }
 
-platform::TableViewCell *SearchViewController::contentCellForRowAtIndexPath(platform::TableView *tableView,
-                                                                            const platform::IndexPath &indexPath)
+platform::TableViewCell *
+SearchViewController::contentCellForRowAtIndexPath(platform::TableView *tableView,
+                                                   const platform::IndexPath &indexPath)
 {
     platform::TableViewCell *cell = tableView->dequeueReusableCell(cellClassIdentifier());
     if (!cell) {
@@ -519,8 +528,10 @@ void SearchViewController::loadView()
     DownloadViewController::loadView();
     auto *bar = new BoardSearchBar(view());
     bar->setPlaceholder(kSearchTitle);
-    connect(bar, &BoardSearchBar::searchButtonClicked, this, &SearchViewController::searchBarSearchButtonClicked);
-    connect(bar, &BoardSearchBar::cancelButtonClicked, this, &SearchViewController::searchBarCancelButtonClicked);
+    connect(bar, &BoardSearchBar::searchButtonClicked, this,
+            &SearchViewController::searchBarSearchButtonClicked);
+    connect(bar, &BoardSearchBar::cancelButtonClicked, this,
+            &SearchViewController::searchBarCancelButtonClicked);
     connect(bar, &BoardSearchBar::editingBegan, this, &SearchViewController::searchBarTextDidBeginEditing);
     connect(bar, &BoardSearchBar::textDidChange, this, &SearchViewController::searchBarTextDidChange);
     connect(bar, &BoardSearchBar::selectedScopeButtonIndexDidChange, this,

@@ -15,6 +15,7 @@ class BBSSearchParser;
 class BoardSearchBar;
 class ChannelScrollView;
 class MoreCell;
+class QPushButton;
 
 namespace platform {
 class NavigationController;
@@ -34,9 +35,9 @@ class SearchViewController : public DownloadViewController,
 {
     Q_OBJECT
 public:
-    static const QString kSearchTitle;  // "搜索"
-    static const QString kCancelTitle;  // "取消"
-    static const QString kMoreText;     // "更多内容"
+    static const QString kSearchTitle; // "搜索"
+    static const QString kCancelTitle; // "取消"
+    static const QString kMoreText;    // "更多内容"
     static constexpr int kDelayedSearchMs = 300;
     static constexpr int kBrightnessDelayMs = 100;
     static constexpr qreal kRowHeight = 70;
@@ -101,6 +102,10 @@ public:
     QString cancelTitle() const;
     void handleSearchBarCancelButton();
     void SetSearchBarButton(bool enabled);
+    // Titles a button "搜索" in white (grey while pressed).
+    static void setSearchButton(QPushButton *button);
+    // The scope look of a segmented control on old systems; nothing here.
+    static void configureSegmentController(QWidget *) {}
     void updateSearchBarScopes();
     std::unique_ptr<BBSSearchParser> searchParserFromRequest(HttpRequest *request);
     void customSearchData(HttpRequest *request);
@@ -133,7 +138,8 @@ public:
 
     // --- Table ---
     int numberOfRows(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
     platform::TableViewCell *contentCellForRowAtIndexPath(platform::TableView *tableView,
                                                           const platform::IndexPath &indexPath);
     qreal heightForRow(platform::TableView *, const platform::IndexPath &) override { return kRowHeight; }

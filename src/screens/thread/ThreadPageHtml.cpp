@@ -8,6 +8,8 @@
 #include <QJsonValue>
 #include <QSet>
 
+#include <limits>
+
 const QString ThreadPageHtml::kTitleWrap = QStringLiteral("titlewrap");
 const QString ThreadPageHtml::kPostWrap = QStringLiteral("postwrap");
 const QString ThreadPageHtml::kFooterWrap = QStringLiteral("footerwrap");
@@ -37,6 +39,9 @@ const char *const kRules =
     "embed{display:none;}"
     "iframe{display:none;}"
     "div.postcontent{overflow:hidden;margin-top:5px;margin-left:5px;margin-right:5px;font:100%/1.618 sans-serif;}"
+    // Past the first twenty floors a floor's body is laid out only near the
+    // screen: a page of a thousand floors took seconds to lay out whole.
+    "#postwrap>div.postcontent:nth-child(n+61){content-visibility:auto;contain-intrinsic-size:auto 300px;}"
     "div.header{padding-top:10px;margin:10px 5px 2px 5px;font-weight:bold;border-bottom:1px solid #CCCCCC;}"
     "div#titlewrap{padding-bottom:20px;}"
     "div.er{text-align:center;color:#F00;}"
@@ -79,6 +84,8 @@ const char *const kScript =
     "function configureAuthorButton(fsize,lsize,top){var b=document.getElementById('authorbnt');"
     "if(!b)return;b.style.fontSize=fsize;b.style.lineHeight=lsize;b.style.marginTop=top;}"
     "function setSection(section,value){var e=document.getElementById(section);if(e)e.innerHTML=value;}"
+    "function appendSection(section,value){var e=document.getElementById(section);"
+    "if(e)e.insertAdjacentHTML('beforeend',value);}"
     "function getImageArray(){var list=[];var imgs=document.getElementsByTagName('img');"
     "for(var i=0;i<imgs.length;i++){var m=imgs[i];if(m.width>=150&&m.height>=100)list.push(m.src);}"
     "return JSON.stringify(list);}"
@@ -91,7 +98,12 @@ const char *const kScript =
     "if(x>l&&x<l+m.clientWidth&&y>t&&y<t+m.clientHeight)return m.src;}return null;}"
     "function displayImage(a){var id=a.getAttribute('href').replace('http://showimg/','');"
     "var m=document.getElementById(id);if(m){m.style.display='inline';var o=m.getAttribute('original');"
-    "if(o)m.src=o;}a.style.display='none';}";
+    "if(o)m.src=o;}a.style.display='none';}"
+    // A tap on a floor's picture (not a smiley) opens the picture viewer,
+    // also when the picture is a link.
+    "document.addEventListener('click',function(e){var m=e.target;"
+    "if(!m||m.tagName!='IMG'||m.width<150||m.height<100)return;var p=document.getElementById('postwrap');"
+    "if(!p||!p.contains(m))return;e.preventDefault();e.stopPropagation();showImage(m);},true);";
 
 QString postTime(const QString &date)
 {
@@ -174,46 +186,70 @@ ThreadPageHtml::PostSection ThreadPageHtml::postSectionHtml(const BBSPostPtr &ow
                                                             const std::optional<QList<BBSPostPtr>> &posts,
                                                             const PostOptions &options)
 {
+    PostPieces pieces(owner, posts, options);
     PostSection section;
-    if (!owner && !posts) {
-        section.html = QStringLiteral(
-            "<div class=\"er\">抱歉，您所访问的页面不存在，该页面可能已被删除、更名或暂时不可用。</div>");
-        if (!options.nativeAdsHtml.isNull())
-            section.html += nativeAdBlock(options.nativeAdsHtml);
-        return section;
-    }
+    section.html = pieces.next(std::numeric_limits<qsizetype>::max());
+    section.filterCounts = pieces.filterCounts();
+    return section;
+}
 
+ThreadPageHtml::PostPieces::PostPieces(const BBSPostPtr &owner, const std::optional<QList<BBSPostPtr>> &posts,
+                                       const PostOptions &options)
+    : mOwner(owner), mMissing(!owner && !posts), mFloors(posts.value_or(QList<BBSPostPtr>())), mOptions(options)
+{
+    if (!mOptions.isBlacklisted)
+        return;
+    for (const BBSPostPtr &post : std::as_const(mFloors)) {
+        if (post && isShown(post) && mOptions.isBlacklisted(post->rpUserName()))
+            ++mFilterCounts;
+    }
+}
+
+bool ThreadPageHtml::PostPieces::isShown(const BBSPostPtr &post) const
+{
+    return !mOptions.onlyAuthor || BBSModel::sameText(post->rpUserName(), mOptions.posterName);
+}
+
+QString ThreadPageHtml::PostPieces::next(qsizetype chars)
+{
+    if (atEnd())
+        return QString();
     QString html;
-    if (owner) {
-        const QString userId = owner->rpUserID();
+    if (mMissing) {
+        mNext = mFloors.size();
+        mEnded = true;
+        html = QStringLiteral(
+            "<div class=\"er\">抱歉，您所访问的页面不存在，该页面可能已被删除、更名或暂时不可用。</div>");
+        if (!mOptions.nativeAdsHtml.isNull())
+            html += nativeAdBlock(mOptions.nativeAdsHtml);
+        return html;
+    }
+    if (!mStarted && mOwner) {
+        const QString userId = mOwner->rpUserID();
         if (ReaderLinkHandler::isUserId(userId)) {
             html += QStringLiteral("<div class=\"lk\"><a class=\"author\" href=\"") + ReaderLinkHandler::author(userId)
-                + QStringLiteral("\"> <span class=\"louzhu\">") + escape(owner->rpUserName())
-                + QStringLiteral("</span></a>") + postTime(owner->rpDateString()) + QStringLiteral("</div>");
+                + QStringLiteral("\"> <span class=\"louzhu\">") + escape(mOwner->rpUserName())
+                + QStringLiteral("</span></a>") + postTime(mOwner->rpDateString()) + QStringLiteral("</div>");
         } else {
-            html += QStringLiteral("<div class=\"lk\"><span class=\"louzhu\">") + escape(owner->rpUserName())
-                + QStringLiteral("</span>") + postTime(owner->rpDateString()) + QStringLiteral("</div>");
+            html += QStringLiteral("<div class=\"lk\"><span class=\"louzhu\">") + escape(mOwner->rpUserName())
+                + QStringLiteral("</span>") + postTime(mOwner->rpDateString()) + QStringLiteral("</div>");
         }
-        html += QStringLiteral("<div class=\"postcontent\">") + owner->mContentString() + QStringLiteral("</div>");
-        if (!options.nativeAdsHtml.isNull())
-            html += nativeAdBlock(options.nativeAdsHtml);
-        html += actionLine(owner->postID(), options.canReply, options.canReport);
+        html += QStringLiteral("<div class=\"postcontent\">") + mOwner->mContentString() + QStringLiteral("</div>");
+        if (!mOptions.nativeAdsHtml.isNull())
+            html += nativeAdBlock(mOptions.nativeAdsHtml);
+        html += actionLine(mOwner->postID(), mOptions.canReply, mOptions.canReport);
     }
+    mStarted = true;
 
-    int written = 0;
-    int filtered = 0;
-    const QList<BBSPostPtr> floors = posts.value_or(QList<BBSPostPtr>());
-    for (const BBSPostPtr &post : floors) {
-        if (!post)
+    // Whole floors until the piece holds `chars` characters.
+    while (mNext < mFloors.size() && (html.isEmpty() || html.size() < chars)) {
+        const BBSPostPtr &post = mFloors.at(mNext++);
+        if (!post || !isShown(post))
             continue;
         const QString name = post->rpUserName();
-        const bool isStarter = BBSModel::sameText(name, options.posterName);
-        if (options.onlyAuthor && !isStarter)
+        if (mOptions.isBlacklisted && mOptions.isBlacklisted(name))
             continue;
-        if (options.isBlacklisted && options.isBlacklisted(name)) {
-            ++filtered;
-            continue;
-        }
+        const bool isStarter = BBSModel::sameText(name, mOptions.posterName);
         const QString spanClass = isStarter ? QStringLiteral("louzhu") : QStringLiteral("author");
         const QString userId = post->rpUserID();
         if (ReaderLinkHandler::isUserId(userId)) {
@@ -226,15 +262,15 @@ ThreadPageHtml::PostSection ThreadPageHtml::postSectionHtml(const BBSPostPtr &ow
                 + QStringLiteral("</div>");
         }
         html += QStringLiteral("<div class=\"postcontent\">") + post->mContentString() + QStringLiteral("</div>");
-        html += actionLine(post->postID(), options.canReply, options.canReport);
-        ++written;
+        html += actionLine(post->postID(), mOptions.canReply, mOptions.canReport);
+        ++mWritten;
     }
-    if (options.onlyAuthor && !owner && written == 0)
-        html += QStringLiteral("<div style=\"text-align:center;\">该页无楼主文章</div><br/>");
-
-    section.html = html;
-    section.filterCounts = filtered;
-    return section;
+    if (mNext >= mFloors.size()) {
+        mEnded = true;
+        if (mOptions.onlyAuthor && !mOwner && mWritten == 0)
+            html += QStringLiteral("<div style=\"text-align:center;\">该页无楼主文章</div><br/>");
+    }
+    return html;
 }
 
 QString ThreadPageHtml::footerHtml(int currentPage, int totalPage, bool tablet)
@@ -268,20 +304,62 @@ QString ThreadPageHtml::nativeAdHtml(const QString &title, const QString &descri
 
 QString ThreadPageHtml::jsStringLiteral(const QString &text)
 {
-    QJsonArray holder;
-    holder.append(text);
-    QString json = QString::fromUtf8(QJsonDocument(holder).toJson(QJsonDocument::Compact));
-    // "[...]" around the one string.
-    json = json.mid(1, json.size() - 2);
-    // Older script engines end a literal at these two.
-    json.replace(QChar(0x2028), QStringLiteral("\\u2028"));
-    json.replace(QChar(0x2029), QStringLiteral("\\u2029"));
-    return json;
+    // JSON's escapes, written in one pass: a section of a page of a
+    // thousand floors is megabytes long.
+    QString literal;
+    literal.reserve(text.size() + text.size() / 16 + 2);
+    literal += QLatin1Char('"');
+    const QChar *run = text.constData();
+    const QChar *const end = run + text.size();
+    for (const QChar *p = run; p != end; ++p) {
+        const char16_t c = p->unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\' && c != 0x2028 && c != 0x2029)
+            continue;
+        literal.append(run, p - run);
+        run = p + 1;
+        switch (c) {
+        case u'"':
+            literal += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            literal += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            literal += QLatin1String("\\n");
+            break;
+        case u'\r':
+            literal += QLatin1String("\\r");
+            break;
+        case u'\t':
+            literal += QLatin1String("\\t");
+            break;
+        case u'\b':
+            literal += QLatin1String("\\b");
+            break;
+        case u'\f':
+            literal += QLatin1String("\\f");
+            break;
+        default:
+            // Other control characters, and the line and paragraph
+            // separators, which older script engines take for line ends.
+            literal += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+            break;
+        }
+    }
+    literal.append(run, end - run);
+    literal += QLatin1Char('"');
+    return literal;
 }
 
 QString ThreadPageHtml::setSectionScript(const QString &elementId, const QString &html)
 {
     return QStringLiteral("setSection(") + jsStringLiteral(elementId) + QLatin1Char(',') + jsStringLiteral(html)
+        + QStringLiteral(");");
+}
+
+QString ThreadPageHtml::appendSectionScript(const QString &elementId, const QString &html)
+{
+    return QStringLiteral("appendSection(") + jsStringLiteral(elementId) + QLatin1Char(',') + jsStringLiteral(html)
         + QStringLiteral(");");
 }
 

@@ -74,6 +74,37 @@ public:
     // list. Both missing give the "page not found" message.
     static PostSection postSectionHtml(const BBSPostPtr &owner, const std::optional<QList<BBSPostPtr>> &posts,
                                        const PostOptions &options);
+
+    // The same section a piece at a time, for a page of many floors written
+    // over several turns of the event loop: the pieces joined are
+    // postSectionHtml()'s HTML.
+    class PostPieces
+    {
+    public:
+        PostPieces(const BBSPostPtr &owner, const std::optional<QList<BBSPostPtr>> &posts,
+                   const PostOptions &options);
+
+        // Floors of the whole section left out for their poster.
+        int filterCounts() const { return mFilterCounts; }
+        bool atEnd() const { return mEnded; }
+        // The next piece: whole floors until it holds `chars` characters or
+        // more (one floor at least); the first piece also holds the
+        // starter's floor. Null at the end.
+        QString next(qsizetype chars);
+
+    private:
+        bool isShown(const BBSPostPtr &post) const;
+
+        BBSPostPtr mOwner;
+        bool mMissing = false;
+        QList<BBSPostPtr> mFloors;
+        PostOptions mOptions;
+        qsizetype mNext = 0;
+        int mWritten = 0;
+        int mFilterCounts = 0;
+        bool mStarted = false;
+        bool mEnded = false;
+    };
     static QString footerHtml(int currentPage, int totalPage, bool tablet);
     static QString nativeAdHtml(const QString &title, const QString &description);
 
@@ -82,6 +113,8 @@ public:
     // line and paragraph separators).
     static QString jsStringLiteral(const QString &text);
     static QString setSectionScript(const QString &elementId, const QString &html);
+    // Adds the HTML at the end of a section.
+    static QString appendSectionScript(const QString &elementId, const QString &html);
     // Makes `address` the document's base address: relative addresses in
     // sections set later resolve against it.
     static QString baseScript(const QString &address);

@@ -1,5 +1,6 @@
 #include "screens/thread/ThreadViewController.h"
 
+#include "forum/model/BBSAuthor.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSLink.h"
 #include "forum/model/BBSPost.h"
@@ -7,6 +8,7 @@
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
 #include "forum/parsers/BBSContentParser.h"
+#include "forum/session/BBSCookieStorage.h"
 #include "forum/session/BBSLoginCenter.h"
 #include "foundation/UIColorEx.h"
 #include "foundation/UIViewControllerTracker.h"
@@ -15,16 +17,25 @@
 #include "foundation/net/ServiceHosts.h"
 #include "platform/AppFolders.h"
 #include "platform/Delayed.h"
+#include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
+#include "screens/thread/InsideWebViewController.h"
+#include "screens/thread/ReaderFloorActions.h"
 #include "screens/thread/ReaderLinkHandler.h"
+#include "screens/thread/ReaderOptionsPanel.h"
+#include "screens/thread/ReaderPageMenu.h"
+#include "screens/thread/ReaderTextMenu.h"
 #include "screens/thread/ReaderWebView.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
+#include "screens/thread/ZeltPhoto.h"
+#include "screens/thread/ZeltPhotoBrowser.h"
+#include "shell/BBSDelegate.h"
 #include "uikit/NLBaseAlert.h"
 #include "uikit/UIKitImages.h"
 
@@ -44,6 +55,7 @@ const QString kPhotoKey = QStringLiteral("thread.photo");
 const QString kRefreshKey = QStringLiteral("thread.pullRefresh");
 const QString kRegenerateKey = QStringLiteral("thread.regenerate");
 const QString kStarParseKey = QStringLiteral("thread.starParse");
+const QString kPostPiecesKey = QStringLiteral("thread.postPieces");
 
 constexpr int kSettingsDelayMs = 100;
 constexpr int kToggleDelayMs = 100;
@@ -52,6 +64,11 @@ constexpr int kNavHideMs = 10000;
 constexpr int kFirstNavHideMs = 15000;
 constexpr int kTip1DelayMs = 5000;
 constexpr double kBarSlideSeconds = 0.25;
+// The floors go into the page in pieces of about this many characters, one
+// a turn of the event loop: the section of a page of a thousand floors,
+// built and sent at once, holds the interface for a tenth of a second and
+// more.
+constexpr qsizetype kPostPieceChars = 128 * 1024;
 
 // The bottom bar's pictures: a shipped picture of that name wins, else a
 // drawn glyph.
@@ -366,12 +383,14 @@ void ThreadViewController::viewWillAppear(bool animated)
     }
     mArrivedOnce = true;
     layoutViews();
+    installTextMenu(true);
 }
 
 void ThreadViewController::viewWillDisappear(bool animated)
 {
     VTProgressKeyViewController::viewWillDisappear(animated);
     mIsViewThere = false;
+    installTextMenu(false);
     if (!isTabletLayout()) {
         platform::Delayed::cancel(this, kToggleBarKey);
         platform::Delayed::cancel(this, kHideNavKey);
@@ -532,10 +551,37 @@ void ThreadViewController::updatePostSection(const QString &author, const BBSPos
     options.canReport = canCustomReport();
     options.isBlacklisted = [this](const QString &name) { return isBackListOfAuthor(name); };
     options.nativeAdsHtml = mNativeAdsHtml;
-    const ThreadPageHtml::PostSection section = ThreadPageHtml::postSectionHtml(owner, reviews, options);
+    auto pieces = std::make_unique<ThreadPageHtml::PostPieces>(owner, reviews, options);
     updateFromImgChanged();
-    updateSection(1, section.html);
-    mFilterCounts = section.filterCounts;
+    updateSection(1, pieces->next(kPostPieceChars));
+    mFilterCounts = pieces->filterCounts();
+    if (!pieces->atEnd()) {
+        mPostPieces = std::move(pieces);
+        platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
+    } else if (std::exchange(mShowingPage, false)) {
+        Q_EMIT pageShown(linkCurrentPage());
+    }
+}
+
+void ThreadViewController::writePostPiece()
+{
+    if (!mPostPieces)
+        return;
+    const QString html = Utility::filterString(mPostPieces->next(kPostPieceChars));
+    runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, html));
+    if (!mPostPieces->atEnd()) {
+        platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
+        return;
+    }
+    mPostPieces.reset();
+    if (std::exchange(mShowingPage, false))
+        Q_EMIT pageShown(linkCurrentPage());
+}
+
+void ThreadViewController::cancelPostPieces()
+{
+    mPostPieces.reset();
+    platform::Delayed::cancel(this, kPostPiecesKey);
 }
 
 void ThreadViewController::updateFooterSection(int currentPage, int totalPage)
@@ -549,6 +595,9 @@ void ThreadViewController::updateSection(int section, const QString &innerHTML)
                                     ThreadPageHtml::kFooterWrap};
     if (section < 0 || section >= ids.size())
         return;
+    // A new write of the floors replaces the pieces still to come.
+    if (section == 1)
+        cancelPostPieces();
     // Spam words are masked in the header and the floors while in review.
     const QString html = section < 2 ? Utility::filterString(innerHTML) : innerHTML;
     runScript(ThreadPageHtml::setSectionScript(ids.at(section), html));
@@ -770,6 +819,7 @@ bool ThreadViewController::parsePage(const QString &address)
     mLoadStatus = LoadBegun;
     if (loadTemplatePage())
         return true;
+    dropPageRead();
     if (!startURLRequest(requestURLFormat(address))) {
         hideActive();
         mLoadStatus = LoadFailed;
@@ -808,6 +858,7 @@ void ThreadViewController::setProgress(float progress)
 
 void ThreadViewController::failLoad()
 {
+    cancelPostPieces();
     mContentParser.reset();
     mSuccessLoad = false;
     hideActive();
@@ -825,27 +876,67 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     // the resume of addresses that carry escapes.
     mCurrentURL = request->url().toString(QUrl::FullyEncoded);
     const std::optional<QByteArray> data = NeedResponseData(request);
-    std::unique_ptr<BBSContentParser> parser = data ? newContentParser(*data, mCurrentURL) : nullptr;
+    std::unique_ptr<BBSContentParser> parser = data ? newContentParser() : nullptr;
     if (!parser) {
         failLoad();
         return;
     }
-    parser->setMItem(mItem);
     parser->setMHtmlUrl(mCurrentURL);
-    mContentParser = std::move(parser);
+    // The page is read off the interface thread: one of thousands of floors
+    // takes a second. The request base's request is done; the job is what
+    // is on its way now.
+    dropPageRead();
+    const quint64 access = mItem ? mItem->mAccessNumber() : 0;
+    const quint64 reply = mItem ? mItem->mReplyNumber() : 0;
+    mParseJob = new ThreadPageParseJob(std::move(parser), *data, access, reply, this);
+    connect(mParseJob, &ThreadPageParseJob::finished, this, [this, job = mParseJob.data()] { pageRead(job); });
+    mParseJob->start();
+}
+
+void ThreadViewController::pageRead(ThreadPageParseJob *job)
+{
+    if (job != mParseJob)
+        return;
+    ThreadPageParseJob::Reading reading = job->takeReading();
+    mParseJob.clear();
+    job->deleteLater();
+    if (!reading.parser) {
+        failLoad();
+        return;
+    }
+    reading.parser->setMItem(mItem);
+    mContentParser = std::move(reading.parser);
     mSuccessLoad = true;
     initParser(mContentParser.get());
-    if (!initThreadData()) {
+    if (!initThreadData(reading)) {
         // An error page, an empty answer or no page at all: shown as the
         // failure it is, with the page count the reader had.
-        qInfo().noquote() << "no floors in" << mCurrentURL << "status" << request->responseStatusCode();
+        qInfo().noquote() << "no floors in" << mCurrentURL;
         failLoad();
         return;
     }
     willEndParser(mContentParser.get());
     generateHTML();
     mLoadStatus = LoadShown;
-    Q_EMIT pageShown(linkCurrentPage());
+    // A page of many floors goes into the document over a few turns: it is
+    // shown once its last piece is.
+    if (mPostPieces)
+        mShowingPage = true;
+    else
+        Q_EMIT pageShown(linkCurrentPage());
+}
+
+void ThreadViewController::dropPageRead()
+{
+    mShowingPage = false;
+    if (mParseJob)
+        mParseJob->deleteLater();
+    mParseJob.clear();
+}
+
+bool ThreadViewController::isLoadUnderway() const
+{
+    return isDownloading() || !mParseJob.isNull();
 }
 
 void ThreadViewController::requestFailed(HttpRequest *request)
@@ -856,38 +947,33 @@ void ThreadViewController::requestFailed(HttpRequest *request)
     failLoad();
 }
 
-std::unique_ptr<BBSContentParser> ThreadViewController::newContentParser(const QByteArray &data,
-                                                                          const QString &pageURL)
+std::unique_ptr<BBSContentParser> ThreadViewController::newContentParser()
 {
-    return BBSHtmlParser::initWithGBKData<BBSContentParser>(data, pageURL);
+    return std::make_unique<BBSContentParser>();
 }
 
-bool ThreadViewController::initThreadData()
+bool ThreadViewController::initThreadData(const ThreadPageParseJob::Reading &reading)
 {
-    BBSContentParser *parser = mContentParser.get();
-    if (!parser || !mItem)
+    if (!mItem)
         return false;
-    std::optional<QList<BBSPostPtr>> posts = parser->getAllPost();
-    BBSPostPtr owner = parser->getOwner();
-    if (!owner && (!posts || posts->isEmpty())) {
+    if (!reading.owner && (!reading.posts || reading.posts->isEmpty())) {
         // Nothing to read on this page: the stored position and the links
         // stay.
         return false;
     }
-    mNextLinks = parser->getLinkInfo();
-    mPostList = std::move(posts);
+    mNextLinks = reading.links;
+    mPostList = reading.posts;
 
-    quint64 access = mItem->mAccessNumber();
-    quint64 reply = mItem->mReplyNumber();
-    const QString title = parser->getPostsTitleAndPostsReplyInfo(&access, &reply);
+    // The counts were read with the item's as their start.
+    const QString &title = reading.title;
     if (mItem->title().isEmpty() && !title.isEmpty())
         mItem->setTitle(title);
-    if (access != 0)
-        mItem->setMAccessNumber(access);
-    if (reply != 0)
-        mItem->setMReplyNumber(reply);
+    if (reading.access != 0)
+        mItem->setMAccessNumber(reading.access);
+    if (reading.reply != 0)
+        mItem->setMReplyNumber(reading.reply);
 
-    mPoster = std::move(owner);
+    mPoster = reading.owner;
     if (mPoster) {
         const QString name = mPoster->rpUserName();
         if (!name.isEmpty() && name != mPosterName)
@@ -930,7 +1016,7 @@ bool ThreadViewController::isPageMoveUnderway() const
 {
     // One page move at a time: a second tap while the first one's page is
     // on its way does nothing.
-    return isDownloading() && mLoadingPage != linkCurrentPage();
+    return isLoadUnderway() && mLoadingPage != linkCurrentPage();
 }
 
 bool ThreadViewController::canMoveForward() const
@@ -1005,7 +1091,7 @@ void ThreadViewController::forceToEndPage()
 
 bool ThreadViewController::goToPage(int page)
 {
-    if (!mNextLinks || page < 1 || page == linkCurrentPage() || !mNextLinks->canGetAnyPage() || isDownloading())
+    if (!mNextLinks || page < 1 || page == linkCurrentPage() || !mNextLinks->canGetAnyPage() || isLoadUnderway())
         return false;
     if (linkCurrentPage() == linkTotalPage())
         startUserReflushEvent();
@@ -1223,7 +1309,7 @@ void ThreadViewController::doubleTapOnWeb(ReaderWebView *webView, const QPointF 
 
 void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
 {
-    if (isDownloading() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
+    if (isLoadUnderway() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
         return;
     const int total = linkTotalPage();
     if (mLoadingPage >= total || linkCurrentPage() >= total) {
@@ -1235,7 +1321,7 @@ void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
 
 void ThreadViewController::rightSwipeOnWeb(ReaderWebView *webView)
 {
-    if (isDownloading() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
+    if (isLoadUnderway() || (webView && !webView->getCurrentHtmlSelectedString().isEmpty()))
         return;
     if (mLoadingPage <= 1) {
         showStatusBarMessage(QStringLiteral("亲，这是第一页了,从最左开始滑可以快速返回哦。"));
@@ -1392,4 +1478,232 @@ void ThreadViewController::delayPresentPhotoBrowserWithCurrentImage()
     const QString address = mShouldPushImageURL;
     mShouldPushImageURL = QString();
     presentPhotoBrowserWithCurrentImage(address);
+}
+
+// ---- Reader actions: each lives in a file of its own ----
+
+ReaderOptionsPanel *ThreadViewController::optionsPanel()
+{
+    if (!mOptionsPanel)
+        mOptionsPanel = new ReaderOptionsPanel(this);
+    return mOptionsPanel;
+}
+
+ReaderPageMenu *ThreadViewController::pageMenu()
+{
+    if (!mPageMenu)
+        mPageMenu = new ReaderPageMenu(this);
+    return mPageMenu;
+}
+
+bool ThreadViewController::isShowingAnyPopView()
+{
+    return (mOptionsPanel && mOptionsPanel->isOpen()) || (mPageMenu && mPageMenu->isOpen());
+}
+
+void ThreadViewController::choosePage()
+{
+    if (!pageMenu()->isOpen())
+        showChoosePageMenu(true);
+}
+
+void ThreadViewController::showChoosePageMenu(bool animated)
+{
+    pageMenu()->showChoosePageMenu(animated);
+}
+
+void ThreadViewController::hideChoosePageMenu(bool animated)
+{
+    if (mPageMenu)
+        mPageMenu->hideChoosePageMenu(animated);
+}
+
+void ThreadViewController::didLinkSelected(int index)
+{
+    if (index >= 0)
+        goToPage(index + 1);
+}
+
+void ThreadViewController::sharePage()
+{
+    optionsPanel()->open();
+}
+
+int ThreadViewController::handleToolEx(ThreadToolBar *panel, int option)
+{
+    return ReaderOptionsPanel::handle(this, panel, option);
+}
+
+void ThreadViewController::showAuthor(const QString &userId)
+{
+    ReaderFloorActions::showAuthor(this, userId);
+}
+
+void ThreadViewController::doReply(const QString &postId)
+{
+    ReaderFloorActions::reply(this, postId);
+}
+
+void ThreadViewController::doReport(const QString &postId)
+{
+    ReaderFloorActions::report(this, postId);
+}
+
+void ThreadViewController::doCustomReport(const BBSPostPtr &floor)
+{
+    ReaderFloorActions::gotoReport(this, floor);
+}
+
+BBSAuthorPtr ThreadViewController::newAuthor()
+{
+    return BBSAuthorPtr(new BBSAuthor);
+}
+
+bool ThreadViewController::customFavoryThread(const BBSItemPtr &)
+{
+    showStatusBarMessage(QStringLiteral("帖子收藏成功"));
+    return true;
+}
+
+bool ThreadViewController::removeFavoryThread(const BBSItemPtr &)
+{
+    showStatusBarMessage(QStringLiteral("去除收藏成功"));
+    return true;
+}
+
+void ThreadViewController::installTextMenu(bool on)
+{
+    auto *web = qobject_cast<VTWebView *>(mWebViewWidget.data());
+    if (!on || !web || !haveCustomWebViewMenu()) {
+        if (mTextMenu)
+            mTextMenu->uninstall();
+        return;
+    }
+    if (!mTextMenu) {
+        ReaderTextMenu::Host host;
+        QPointer<ThreadViewController> guard(this);
+        host.message = [guard](const QString &text) {
+            if (guard)
+                guard->showStatusBarMessage(text);
+        };
+        host.openInBrowser = [guard](const QString &address) {
+            if (guard)
+                guard->webWillRequestURL(address);
+        };
+        if (isWeiBoShare()) {
+            host.share = [guard](const WBShareItemPtr &item) {
+                if (guard)
+                    guard->postShareItemToWeibo(item);
+            };
+        }
+        host.askToOpenCopiedLink = true;
+        host.phrase = isSuppertPostThread();
+        host.search = isWordSearch();
+        mTextMenu = new ReaderTextMenu(host, this);
+    }
+    mTextMenu->install(web);
+}
+
+void ThreadViewController::gotoLocalWebBrowser()
+{
+    const QString address = getOriginalUrl();
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid() || url.host().isEmpty()) {
+        NLBaseAlert::SystemAlert(QStringLiteral("链接无效！"));
+        return;
+    }
+    webWillRequestURL(address);
+}
+
+void ThreadViewController::gotoDownloadKelp()
+{
+    // The desktop has no store sheet: the maker's other product is not
+    // offered here.
+    showStatusBarMessage(QStringLiteral("暂无推荐应用"));
+}
+
+void ThreadViewController::webWillRequestURL(const QString &address)
+{
+    webWillRequestURL(address, QString(), true);
+}
+
+void ThreadViewController::webWillRequestURL(const QString &address, const QString &referer, bool userAgentPC)
+{
+    if (address.isEmpty())
+        return;
+    auto *browser = new InsideWebViewController;
+    browser->setUrl(address);
+    browser->setUrlRef(referer);
+    const QUrl link(address);
+    const std::optional<QList<QNetworkCookie>> session = BBSLoginCenter::loginCenter()->mLoginResCookie();
+    const QList<QNetworkCookie> cookies =
+        session ? *session : BBSCookieStorage::sharedHTTPCookieStorage().cookiesForURL(link);
+    browser->setMDefaultCookies(InsideWebViewController::cookiesForLink(cookies, link, QUrl(getOriginalUrl())));
+    browser->setDissDelegate(this);
+    const bool pc = userAgentPC && insideWebViewUserPCUserAgent();
+    browser->setMPCUserAgent(pc);
+    browser->setAutoUserAgent(pc);
+    mIsPushOtherViewController = true;
+    vtPresentModalViewController(browser, true);
+}
+
+void ThreadViewController::presentPhotoBrowser(const QStringList &photos, int index, const QString &referer)
+{
+    QList<ZeltPhotoPtr> list;
+    for (const QString &address : photos) {
+        ZeltPhotoPtr photo = ZeltPhoto::photoWithURL(QUrl(address));
+        photo->setReferURL(referer);
+        list.append(photo);
+    }
+    auto *viewer = new ZeltPhotoBrowser(list);
+    viewer->setNeedTitle(photoViewShowTitle());
+    viewer->setInitialPageIndex(index);
+    viewer->setDissDelegate(this);
+    mIsPushOtherViewController = true;
+    vtPresentModalViewController(viewer, true);
+}
+
+void ThreadViewController::DidDissModalViewController(platform::ViewController *)
+{
+    vtDismissModalViewControllerAnimated(true);
+}
+
+void ThreadViewController::postThreadToWeibo()
+{
+    const QString title = mItem ? mItem->title() : QString();
+    mShareItem = WBShareItemPtr::create(title + QLatin1Char('\n') + getOriginalUrl(), QImage());
+}
+
+void ThreadViewController::postShareItemToWeibo(const WBShareItemPtr &item)
+{
+    if (item)
+        mShareItem = item;
+    if (!mShareItem)
+        return;
+    if (BBSDelegate *delegate = BBSDelegate::applicationDelegate())
+        delegate->shareSDKWithView(mToolbar, QRect(), 2, mShareItem->mContent(), getOriginalUrl(),
+                                   mShareItem->mImage());
+}
+
+void ThreadViewController::gotoForwardEmail(const QString &title, const QString &address, bool isHTML)
+{
+    const std::shared_ptr<platform::MailComposer> composer = platform::MailComposer::shared();
+    if (!composer->canSendMail()) {
+        NLBaseAlert::SystemAlert(QStringLiteral("你不能发送邮件,请检查你的配置"));
+        return;
+    }
+    platform::MailMessage message;
+    message.subject = QStringLiteral("好贴推荐");
+    message.body = title + QStringLiteral("\r\n") + address + QStringLiteral("\r\n")
+        + QStringLiteral("\r\n[发自桌面客户端-岚舟书简]");
+    message.isHtml = isHTML;
+    QPointer<ThreadViewController> guard(this);
+    composer->compose(message, [guard](platform::MailComposer::Result result) {
+        if (!guard)
+            return;
+        if (result == platform::MailComposer::Result::Sent)
+            guard->showStatusBarMessage(QStringLiteral("发送完成!"));
+        else if (result == platform::MailComposer::Result::Failed)
+            guard->showStatusBarMessage(QStringLiteral("发送失败，请检查你的配置"));
+    });
 }

@@ -4,7 +4,9 @@
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ReaderWebViewDelegate.h"
 #include "screens/thread/ThreadPageHtml.h"
+#include "screens/thread/ThreadPageParseJob.h"
 #include "screens/thread/VTWebDelegate.h"
+#include "screens/thread/WBShareItem.h"
 #include "uikit/VTProgressKeyViewController.h"
 
 #include <QList>
@@ -15,6 +17,10 @@
 #include <optional>
 
 class BBSContentParser;
+class ReaderOptionsPanel;
+class ReaderPageMenu;
+class ReaderTextMenu;
+class ThreadToolBar;
 class QLabel;
 class QToolButton;
 class ReaderWebView;
@@ -149,9 +155,11 @@ public:
     virtual bool enableWebAd() { return false; }
 
     // --- Parsing hooks ---
-    // A parser for the page's bytes; null when they can't be parsed. The
-    // base makes the plain content parser.
-    virtual std::unique_ptr<BBSContentParser> newContentParser(const QByteArray &data, const QString &pageURL);
+    // A blank parser of the class that reads this screen's pages (the base
+    // makes the plain content parser). It reads the page's bytes on a worker
+    // thread (ThreadPageParseJob); the hooks below run on the main thread
+    // once it has, in order, initParser first.
+    virtual std::unique_ptr<BBSContentParser> newContentParser();
     virtual void initParser(BBSContentParser *parser) {}
     virtual void willEndParser(BBSContentParser *parser) {}
     virtual void willChangeViewType(int viewType) {}
@@ -172,9 +180,9 @@ public:
     // --- Loading and paging ---
     void starParse();
     bool parsePage(const QString &address);
-    // Takes the page's floors, links and counts; false, changing nothing,
-    // when the page has no floor to show.
-    bool initThreadData();
+    // Takes in what the parser read of the page and saves the position;
+    // false, changing nothing, when the page has no floor to show.
+    bool initThreadData(const ThreadPageParseJob::Reading &reading);
     void nextPage();
     void prevPage();
     void firstPage();
@@ -195,8 +203,9 @@ public:
     void showNav();
     void hideNav();
     void updateToolbar();
-    // Whether a pop-up sits on the bottom bar (holds its hiding off).
-    virtual bool isShowingAnyPopView() { return false; }
+    // Whether a pop-up sits on the bottom bar (holds its hiding off): the
+    // options panel or the page menu.
+    virtual bool isShowingAnyPopView();
 
     // --- Pictures ---
     // The page's pictures (larger than 150 x 100), then `done` with them.
@@ -204,21 +213,74 @@ public:
     void presentPhotoBrowserWithCurrentImage(const QString &address);
     void delayPresentPhotoBrowserWithCurrentImage();
 
-    // --- Actions carried out elsewhere (empty here) ---
-    virtual void choosePage() {}
-    virtual void sharePage() {}
-    virtual void showAuthor(const QString &userId) {}
-    virtual void doReply(const QString &postId) {}
-    virtual void doReport(const QString &postId) {}
+    // --- Reader actions ---
+    // They live in files of their own: ReaderFloorActions (reply, report,
+    // the poster's page), ReaderOptionsPanel (the options panel),
+    // ReaderPageMenu (the page menu), ReaderTextMenu (the text menu); the
+    // screens they open in other folders are reached through
+    // ReaderActionTargets.
+    // The page menu (the bottom bar's page button).
+    virtual void choosePage();
+    void showChoosePageMenu(bool animated);
+    void hideChoosePageMenu(bool animated);
+    // The older chooser's answer: page index + 1 for a non-negative index.
+    void didLinkSelected(int index);
+    // The options panel (the bottom bar's menu button).
+    virtual void sharePage();
+    // The options panel's handler: 2 takes the panel away at once, 1 keeps
+    // it, 0 slides it away.
+    virtual int handleToolEx(ThreadToolBar *panel, int option);
+    virtual void showAuthor(const QString &userId);
+    virtual void doReply(const QString &postId);
+    virtual void doReport(const QString &postId);
     virtual void doMessage(const QString &argument) {}
     virtual void clickNativeAds() {}
-    virtual void gotoLocalWebBrowser() {}
-    virtual void gotoDownloadKelp() {}
-    // Opens an address in the in-app browser.
-    virtual void webWillRequestURL(const QString &address) {}
+    // The thread's page in the in-app browser ("链接无效！" when it makes no
+    // address).
+    virtual void gotoLocalWebBrowser();
+    // The maker's other product in the system's store page.
+    virtual void gotoDownloadKelp();
+    // Opens an address in the in-app browser, with the desktop agent.
+    virtual void webWillRequestURL(const QString &address);
+    void webWillRequestURL(const QString &address, const QString &referer, bool userAgentPC);
     // The picture viewer on `photos` (each fetched with `referer`), from
     // `index`.
-    virtual void presentPhotoBrowser(const QStringList &photos, int index, const QString &referer) {}
+    virtual void presentPhotoBrowser(const QStringList &photos, int index, const QString &referer);
+    // Sharing and mail of the thread.
+    WBShareItemPtr mThreadShareItem() const { return mShareItem; }
+    void postThreadToWeibo();
+    // Shares `item` (the last item when null) through the application's
+    // share entry.
+    void postShareItemToWeibo(const WBShareItemPtr &item = {});
+    void gotoForwardEmail(const QString &title, const QString &address, bool isHTML);
+
+    // --- Hooks of the reader actions ---
+    virtual bool isSuppertPostThread() { return true; }
+    virtual bool haveCustomWebViewMenu() { return true; }
+    virtual bool isWeiBoShare() { return true; }
+    virtual bool isWordSearch() { return true; }
+    virtual bool isHaveGotoLocalWebBrowser() { return true; }
+    virtual bool isHaveGotoSetting() { return true; }
+    virtual bool insideWebViewUserPCUserAgent() { return true; }
+    // The thread's address on the service.
+    virtual QString getOriginalUrl() { return currentURL(); }
+    // Replies on the service's own reply page instead of the reply form.
+    virtual bool haveWebReply() { return false; }
+    // A poster of the site's class (the user centre's subject).
+    virtual BBSAuthorPtr newAuthor();
+    // The reply's starting text for a floor; null for none.
+    virtual QString doCustomReply(const BBSPostPtr &floor) { return QString(); }
+    // Opens the report form for a floor.
+    virtual void doCustomReport(const BBSPostPtr &floor);
+    // Told after the thread joined or left the favourites.
+    virtual bool customFavoryThread(const BBSItemPtr &item);
+    virtual bool removeFavoryThread(const BBSItemPtr &item);
+    void setIsPushOtherViewController(bool value) { mIsPushOtherViewController = value; }
+    ReaderOptionsPanel *optionsPanel();
+    ReaderPageMenu *pageMenu();
+    ReaderTextMenu *textMenu() const { return mTextMenu; }
+    // Closes a screen this screen presented (the browser, the viewer).
+    void DidDissModalViewController(platform::ViewController *controller) override;
 
     // --- Request base hooks ---
     bool isSetRequestAcceptEncodingSDCH() override { return true; }
@@ -288,6 +350,15 @@ private:
     void pageCurl(bool up);
     void toggleBar();
     void movePage(int delta);
+    // A page is on its way: its request runs or its bytes are being read.
+    bool isLoadUnderway() const;
+    // The page read by the parse job: the screen takes it in and shows it.
+    void pageRead(ThreadPageParseJob *job);
+    // Drops the page being read, if any (a newer load replaces it).
+    void dropPageRead();
+    // Writes the next piece of the floors into the page.
+    void writePostPiece();
+    void cancelPostPieces();
     // A page move's page is on its way.
     bool isPageMoveUnderway() const;
     // A later page exists and no move is underway.
@@ -296,12 +367,20 @@ private:
     bool loadPageLink(int page, const QString &link);
     void showTipLoaded();
     void askOpenLink(const QString &address);
+    // Puts the text menu into the web view while the screen is on show.
+    void installTextMenu(bool on);
     QString bundlePage(const QString &name) const;
     int linkCurrentPage() const;
     int linkTotalPage() const;
 
     BBSItemPtr mItem;
     std::unique_ptr<BBSContentParser> mContentParser;
+    // The page being read off the interface thread.
+    QPointer<ThreadPageParseJob> mParseJob;
+    // The floors still to go into the page, a piece a turn.
+    std::unique_ptr<ThreadPageHtml::PostPieces> mPostPieces;
+    // The page is shown once its last piece is in.
+    bool mShowingPage = false;
     BBSLinkPtr mNextLinks;
     std::optional<QList<BBSPostPtr>> mPostList;
     BBSPostPtr mPoster;
@@ -357,4 +436,9 @@ private:
     QToolButton *mLastPageBtn = nullptr;
     QToolButton *mShareBtn = nullptr;
     QMetaObject::Connection mSettingsConnection;
+    // The reader actions' drivers, made on first use.
+    ReaderOptionsPanel *mOptionsPanel = nullptr;
+    ReaderPageMenu *mPageMenu = nullptr;
+    ReaderTextMenu *mTextMenu = nullptr;
+    WBShareItemPtr mShareItem;
 };

@@ -14,8 +14,13 @@ public:
     QString customCss() override { return QStringLiteral(".fromwap {display:none;}"); }
     bool canCustomReport() override { return true; }
     // Replies are written on the service's own reply page.
-    virtual bool haveWebReply() { return true; }
-    std::unique_ptr<BBSContentParser> newContentParser(const QByteArray &data, const QString &pageURL) override;
+    bool haveWebReply() override { return true; }
+    BBSAuthorPtr newAuthor() override;
+    // The quote of the floor (HTML-escaped).
+    QString doCustomReply(const BBSPostPtr &floor) override;
+    // Bookmarks the thread on the service when logged in; no message.
+    bool customFavoryThread(const BBSItemPtr &item) override;
+    std::unique_ptr<BBSContentParser> newContentParser() override;
 
 protected:
     ThreadViewController *newThreadScreen() const override;

@@ -47,9 +47,9 @@ private:
     VTWebView *mView;
 };
 
-VTWebView::VTWebView(QWidget *parent) : QWebEngineView(parent)
+VTWebView::VTWebView(QWidget *parent, QWebEngineProfile *profile) : QWebEngineView(parent)
 {
-    mPage = new VTWebPage(VTWebPage::readerProfile(), this);
+    mPage = new VTWebPage(profile ? profile : VTWebPage::readerProfile(), this);
     setPage(mPage);
     mPage->setDecision([this](const QUrl &url, ReaderNavigationType type) {
         return mPageDelegate ? mPageDelegate->webViewShouldStartLoad(this, url, type) : true;

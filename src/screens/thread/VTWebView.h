@@ -14,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class QWebEngineProfile;
 class PullRefreshRingView;
 class VTWebPage;
 class VTWebScrollView;
@@ -57,7 +58,8 @@ public:
     static constexpr qreal kBackSwipeEdge = 100.0;
     static constexpr qreal kDoubleTapSlop = 20.0;
 
-    explicit VTWebView(QWidget *parent = nullptr);
+    // Pages live on `profile`, the reader's profile when null.
+    explicit VTWebView(QWidget *parent = nullptr, QWebEngineProfile *profile = nullptr);
     ~VTWebView() override;
 
     // --- ReaderWebView ---

@@ -196,11 +196,19 @@ TEST(UiBackKeys, TheBackGestureInFrontAnswersEscapeAltLeftAndTheMouseBackButton)
         bool goesBack;
     };
     const Input inputs[] = {
-        {"Escape", [&] { QTest::keyClick(field, Qt::Key_Escape); }, true},
-        {"Alt+Left", [&] { QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier); }, true},
+        {"Escape", [&] { QTest::keyClick(&above, Qt::Key_Escape); }, true},
+        {"Alt+Left", [&] { QTest::keyClick(&above, Qt::Key_Left, Qt::AltModifier); }, true},
         {"mouse back button", [&] { QTest::mouseClick(&above, Qt::BackButton, {}, QPoint(200, 300)); }, true},
-        {"Left alone moves the cursor", [&] { QTest::keyClick(field, Qt::Key_Left); }, false},
-        {"Shift+Escape", [&] { QTest::keyClick(field, Qt::Key_Escape, Qt::ShiftModifier); }, false},
+        {"mouse back button over a field", [&] { QTest::mouseClick(field, Qt::BackButton, {}, QPoint(5, 5)); }, true},
+        {"Shift+Escape", [&] { QTest::keyClick(&above, Qt::Key_Escape, Qt::ShiftModifier); }, false},
+        {"Escape in a text field",
+         [&] {
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_Escape);
+             QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+             field->clearFocus();
+         },
+         false},
     };
     for (const Input &input : inputs) {
         SCOPED_TRACE(input.name);

@@ -11,6 +11,7 @@
 #include "screens/account/AddUserViewController.h"
 #include "screens/account/SignInProviders.h"
 #include "screens/account/WBQQLoginSignInViewController.h"
+#include "screens/posting/PostingSession.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,33 @@ TEST_F(LoginScreenTest, TheSampleReaderLogsInAndTheFormLeaves)
     ASSERT_TRUE(test::waitUntil([&] { return !mRoot->presentedViewController(); }));
     const FakeRequest post = mFake.requests(u"passport.dravik.example"_s, "/login").last();
     EXPECT_EQ(post.formValue("vwriter"), u"reader"_s);
+}
+
+TEST_F(LoginScreenTest, ThePostingScreensOpenThisForm)
+{
+    mRoot = new BaseModalViewController;
+    show(mRoot);
+    AccountScreens::installLoginScreen(mWindow->rootViewController());
+    PostingSession::openLoginScreen();
+    accounttest::settle();
+    PostingSession::setLoginScreenOpener({});
+    platform::ViewController *shown = mWindow->rootViewController()->presentedViewController();
+    ASSERT_TRUE(shown);
+    auto *navigation = qobject_cast<platform::NavigationController *>(shown);
+    ASSERT_TRUE(navigation);
+    EXPECT_TRUE(qobject_cast<AddUserViewController *>(navigation->topViewController()));
+}
+
+TEST_F(LoginScreenTest, TheSampleLoginWorksWithTheShippedSisterDomains)
+{
+    // As `make run` has it: the sister passports keep their https defaults,
+    // which the sample service does not serve.
+    auto &defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.remove(QString::fromLatin1(dravikEndpoints::kSisterDomainsKey));
+    defaults.remove(QString::fromLatin1(dravikEndpoints::kSisterPassportRootsKey));
+    AddUserViewController *form = presentForm();
+    typeAndLogin(form, u"reader"_s, u"reader123"_s);
+    EXPECT_TRUE(account()->logined());
 }
 
 TEST_F(LoginScreenTest, BadInputShowsAMessageAndKeepsTheStoredAccount)

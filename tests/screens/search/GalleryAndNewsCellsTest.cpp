@@ -18,8 +18,8 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QNetworkProxy>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -60,7 +60,8 @@ protected:
     {
         BrowseFixture::SetUp();
         // Pictures that are fetched never arrive.
-        mFake.route("GET", u"img.dravik.example"_s, u"/"_s, FakeRoute::Prefix)->respond(FakeResponse::stall());
+        mFake.route("GET", u"img.dravik.example"_s, u"/"_s, FakeRoute::Prefix)
+            ->respond(FakeResponse::stall());
         ASSERT_TRUE(mFake.start());
         QNetworkProxy::setApplicationProxy(mFake.networkProxy());
     }
@@ -218,8 +219,8 @@ QSharedPointer<BBSNews> news(const QString &title)
 
 qreal titleHeight(const QString &text, qreal width)
 {
-    return std::min<qreal>(NewsCell::titlesize(text, platform::View::systemFont(15, true), QSizeF(width, 50)).height(),
-                           50);
+    return std::min<qreal>(
+        NewsCell::titlesize(text, platform::View::systemFont(15, true), QSizeF(width, 50)).height(), 50);
 }
 
 TEST(NewsCellLayout, CardHeights)
@@ -297,7 +298,8 @@ TEST(NewsCellLayout, TheCellFollowsItsItemAndTheme)
         EXPECT_EQ(cell.titleLab()->text(), item->title());
         EXPECT_EQ(cell.sourceLabel()->text(), item->postDateString());
         EXPECT_EQ(cell.detailLabel()->text(), item->detail());
-        EXPECT_EQ(cell.containerView()->geometry(), NewsCell::storedLayout(*item)->containerRect().toAlignedRect());
+        EXPECT_EQ(cell.containerView()->geometry(),
+                  NewsCell::storedLayout(*item)->containerRect().toAlignedRect());
         EXPECT_EQ(cell.night(), night);
         test::saveScreenshot(&cell, night ? u"news-cell-night"_s : u"news-cell-day"_s);
 

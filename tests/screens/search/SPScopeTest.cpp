@@ -59,7 +59,8 @@ TEST(SPScopeAddress, TheSearchTextIsEscapedAsAQueryValue)
         }
         ASSERT_TRUE(url.isValid());
         EXPECT_EQ(url.host(), u"search.dravik.example"_s);
-        EXPECT_EQ(url.toString(QUrl::FullyEncoded), u"http://search.dravik.example/bbs?pn=1&s=0&f=3&q="_s + c.query);
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded),
+                  u"http://search.dravik.example/bbs?pn=1&s=0&f=3&q="_s + c.query);
         // The other fields stay as the format has them.
         EXPECT_EQ(QUrlQuery(url).queryItemValue(u"f"_s), u"3"_s);
     }
@@ -202,9 +203,12 @@ protected:
 
     bool waitIdle()
     {
-        return test::waitUntil([this] { return !mScope->isDownloading() && !mReports.isEmpty() &&
-                                               mReports.last().state != SPScope::Started; },
-                               8000);
+        return test::waitUntil(
+            [this] {
+                return !mScope->isDownloading() && !mReports.isEmpty() &&
+                       mReports.last().state != SPScope::Started;
+            },
+            8000);
     }
 
     FakeService mFake;
@@ -250,9 +254,10 @@ TEST_F(SPScopeRequestTest, FailuresAndUnreadablePagesKeepTheEarlierPages)
 
     // The next page is cut off: a failure, with the first page kept.
     mFake.route("GET", u"search.dravik.example"_s, u"/bbs"_s)
-        ->respondSequence({FakeResponse::html(FakeSearchSite::brokenPage(), "gbk").withResetAfter(10),
-                           FakeResponse::html(FakeSearchSite::brokenPage(), "gbk"),
-                           FakeResponse::html(FakeSearchSite::resultPage(u"雨"_s, 3, 2, 3, 10, next), "gbk")});
+        ->respondSequence(
+            {FakeResponse::html(FakeSearchSite::brokenPage(), "gbk").withResetAfter(10),
+             FakeResponse::html(FakeSearchSite::brokenPage(), "gbk"),
+             FakeResponse::html(FakeSearchSite::resultPage(u"雨"_s, 3, 2, 3, 10, next), "gbk")});
     mReports.clear();
     ASSERT_TRUE(mScope->searchNextPage());
     ASSERT_TRUE(waitIdle());

@@ -114,7 +114,8 @@ protected:
     static bool waitResults(HotViewController *hot, int count)
     {
         const bool done = test::waitUntil(
-            [&] { return hot->searchResults().size() >= count && !hot->currentScope()->isDownloading(); }, 8000);
+            [&] { return hot->searchResults().size() >= count && !hot->currentScope()->isDownloading(); },
+            8000);
         settle();
         return done;
     }
@@ -225,7 +226,8 @@ TEST_F(SearchTopicViewControllerTest, ScopesSearchAgainOnlyWhenTheyMust)
     // Back to a scope whose last search is the bar's text: its results
     // show again, without a request.
     QTest::mouseClick(hot->searchBar()->scopeButton(0), Qt::LeftButton);
-    test::waitUntil([] { return false; }, platform::Delayed::scaled(SearchTopicViewController::kDelayPerformSearchMs) + 100);
+    test::waitUntil([] { return false; },
+                    platform::Delayed::scaled(SearchTopicViewController::kDelayPerformSearchMs) + 100);
     EXPECT_EQ(searchRequests().size(), 2);
     EXPECT_EQ(hot->searchResults().size(), 10);
     EXPECT_TRUE(hot->searchResults().first()->title().startsWith(u"全文"_s));
@@ -244,7 +246,8 @@ TEST_F(SearchTopicViewControllerTest, ScopesSearchAgainOnlyWhenTheyMust)
     type(hot, QString());
     QTest::mouseClick(hot->searchBar()->scopeButton(2), Qt::LeftButton);
     EXPECT_TRUE(hot->searchBar()->text().isEmpty());
-    test::waitUntil([] { return false; }, platform::Delayed::scaled(SearchTopicViewController::kDelayPerformSearchMs) + 100);
+    test::waitUntil([] { return false; },
+                    platform::Delayed::scaled(SearchTopicViewController::kDelayPerformSearchMs) + 100);
     EXPECT_EQ(searchRequests().size(), 3);
 }
 
@@ -305,7 +308,8 @@ TEST_F(SearchTopicViewControllerTest, APageThatDoesNotParseShowsTheFailureRowAnd
     auto broken = mFake.route("GET", kSearchHost, u"/bbs"_s);
     broken->respond(FakeResponse::html(FakeSearchSite::brokenPage(), "gbk"));
     tap(results, 10);
-    ASSERT_TRUE(test::waitUntil([&] { return broken->hits() == 1 && !hot->currentScope()->isDownloading(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return broken->hits() == 1 && !hot->currentScope()->isDownloading(); }));
     settle();
     EXPECT_EQ(hot->searchResults().size(), 10);
     ASSERT_EQ(results->numberOfRows(0), 11);
@@ -317,7 +321,8 @@ TEST_F(SearchTopicViewControllerTest, APageThatDoesNotParseShowsTheFailureRowAnd
     // A failed request says so, and the row asks again.
     broken->respond(FakeResponse::html(FakeSearchSite::brokenPage(), "gbk").withResetAfter(5));
     tap(results, 10);
-    ASSERT_TRUE(test::waitUntil([&] { return broken->hits() == 2 && !hot->currentScope()->isDownloading(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return broken->hits() == 2 && !hot->currentScope()->isDownloading(); }));
     settle();
     EXPECT_TRUE(mMessages.contains(u"搜索失败"_s) || !mMessages.isEmpty());
     EXPECT_EQ(hot->searchResults().size(), 10);
@@ -377,7 +382,8 @@ TEST_F(SearchTopicViewControllerTest, OneScopeHasNoScopeButtonsAndOffHostScopesA
     auto *navigation = new platform::NavigationController(screen);
     mWindow->setRootViewController(navigation);
     mWindow->show();
-    ASSERT_TRUE(test::waitUntil([screen] { return screen->searchBar() && screen->searchBar()->isVisible(); }));
+    ASSERT_TRUE(
+        test::waitUntil([screen] { return screen->searchBar() && screen->searchBar()->isVisible(); }));
     ASSERT_EQ(screen->scopes().size(), 1);
     EXPECT_EQ(screen->scopes().first()->scopeName(), u"全文"_s);
     EXPECT_TRUE(screen->scopeButtonTitles().isEmpty());

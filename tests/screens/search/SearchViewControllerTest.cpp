@@ -6,6 +6,7 @@
 #include "forum/model/BBSItem.h"
 #include "forum/parsers/dravikBBSSearchParser.h"
 #include "platform/Delayed.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -14,7 +15,6 @@
 #include "screens/search/SPScope.h"
 #include "screens/search/SearchCategoryViewController.h"
 #include "uikit/BaseModalViewController.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "uikit/MoreCell.h"
 
 #include "FakeSearchSite.h"
@@ -42,7 +42,10 @@ public:
         SPScope scope(u"http://search.dravik.example/bbs?pn=1&s=0&f=0&q=%@"_s, QString());
         return startURLRequest(scope.searchURL(text));
     }
-    std::unique_ptr<BBSSearchParser> parserClass() override { return std::make_unique<dravikBBSSearchParser>(); }
+    std::unique_ptr<BBSSearchParser> parserClass() override
+    {
+        return std::make_unique<dravikBBSSearchParser>();
+    }
 };
 
 class SearchViewControllerTest : public browsetest::BrowseFixture
@@ -71,8 +74,7 @@ protected:
         BrowseFixture::TearDown();
     }
 
-    template <class Screen>
-    Screen *show()
+    template <class Screen> Screen *show()
     {
         auto *screen = new Screen;
         mNavigation = new platform::NavigationController(screen);
@@ -90,9 +92,9 @@ protected:
 
     static bool waitIdle(SearchViewController *screen)
     {
-        const bool idle = test::waitUntil([screen] { return !screen->isLoading() && !screen->loadingMore() &&
-                                                            !screen->isDownloading(); },
-                                          8000);
+        const bool idle = test::waitUntil(
+            [screen] { return !screen->isLoading() && !screen->loadingMore() && !screen->isDownloading(); },
+            8000);
         settle();
         return idle;
     }

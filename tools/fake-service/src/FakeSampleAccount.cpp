@@ -1,6 +1,7 @@
 #include "FakeSampleAccount.h"
 
 #include "FakeRequest.h"
+#include "FakePostingSite.h"
 #include "FakeResponse.h"
 #include "FakeRoute.h"
 #include "FakeSampleSite.h"
@@ -37,17 +38,17 @@ FakeResponse errorPage(const QString &text)
         "gbk");
 }
 
-// The passport's answer to a good login: it sends the browser through its
-// single-sign-on pages, which set the session cookies.
+// The passport's answer to a good login: the session cookies are set by
+// the page's scripts, with the sample session the posting side accepts.
 FakeResponse successPage(const Account &account)
 {
-    const QString jump = QStringLiteral("http://passport.dravik.example/online/jump.jsp?t=T%1&c=C%1&k=K%1")
-                             .arg(account.id);
-    return FakeResponse::html(page(QString(), QStringLiteral("<p>登录成功</p><script type=\"text/javascript\">"
-                                                             "location.href=\"%1\";</script>")
-                                                  .arg(jump)),
-                              "gbk")
-        .withCookie("JSESSIONID=sample; path=/");
+    const QString script = QStringLiteral("<script>document.cookie='%1;path=/;domain=.dravik.example';</script>");
+    return FakeResponse::html(
+        page(script.arg(QStringLiteral("user=w=%1&id=%2").arg(account.displayName, account.id))
+                 + script.arg(QStringLiteral("temp=k=K%1&z=1").arg(account.id))
+                 + script.arg(QStringLiteral("sso=") + QString::fromLatin1(FakePostingSite::sessionValue())),
+             QStringLiteral("<p>登录成功</p>")),
+        "gbk");
 }
 
 QByteArray userCookie(const Account &account)
@@ -60,7 +61,6 @@ struct PassportState
 {
     QMutex lock;
     QHash<QString, int> wrongCodes;
-    QHash<QString, QString> tokens; // the jump token's id -> account name
 };
 
 } // namespace
@@ -74,13 +74,6 @@ void FakeSampleAccount::install(FakeService &service, const QString &sampleFolde
     auto accountNamed = [](const QString &name) -> const Account * {
         for (const Account &account : accounts) {
             if (account.name == name)
-                return &account;
-        }
-        return nullptr;
-    };
-    auto accountWithId = [](const QString &id) -> const Account * {
-        for (const Account &account : accounts) {
-            if (account.id == id)
                 return &account;
         }
         return nullptr;
@@ -111,23 +104,6 @@ void FakeSampleAccount::install(FakeService &service, const QString &sampleFolde
             return successPage(*account);
         });
 
-    // The hops: the jump page proves the session, the domain page says who
-    // is logged in.
-    service.route("GET", kPassport, QStringLiteral("/online/jump.jsp"))->handle([](const FakeRequest &) {
-        return FakeResponse::html(QStringLiteral("<p>ok</p>"), "gbk")
-            .withCookie("sso=sample-session; path=/; domain=.dravik.example");
-    });
-    service.route("GET", kPassport, QStringLiteral("/online/domain.jsp"))
-        ->handle([accountWithId](const FakeRequest &request) {
-            const QString token = request.queryValue("t");
-            const Account *account = accountWithId(token.mid(1));
-            if (!account)
-                return FakeResponse::html(QStringLiteral("<p>ok</p>"), "gbk");
-            return FakeResponse::html(QStringLiteral("<p>ok</p>"), "gbk")
-                .withCookie(userCookie(*account))
-                .withCookie("temp=k=K" + account->id.toUtf8() + "&z=1; path=/; domain=.dravik.example");
-        });
-
     // A provider's authorisation page sends the browser back at once.
     for (const char *path : {"/oauth2.0/authorize", "/cgi-bin/oauth2/authorize", "/oauth2/authorize"}) {
         service.route("GET", QString::fromLatin1(kProviderHost), QString::fromLatin1(path))
@@ -152,7 +128,7 @@ void FakeSampleAccount::install(FakeService &service, const QString &sampleFolde
                 return FakeResponse::html(QStringLiteral("<p>获取用户信息失败</p>"), "utf-8");
             const Account account = {QString::fromLatin1(kName), QString::fromLatin1(kName), QStringLiteral("7")};
             return FakeResponse::html(QStringLiteral("<p>ok</p>"), "utf-8")
-                .withCookie("sso=sample-session; path=/; domain=.dravik.example")
+                .withCookie("sso=" + FakePostingSite::sessionValue() + "; path=/; domain=.dravik.example")
                 .withCookie(userCookie(account));
         });
     }

@@ -6,7 +6,8 @@ class FakeService;
 
 // The sample service's accounts, beside its static pages:
 //
-// - the passport's form login (POST /login) with its single-sign-on hops:
+// - the passport's form login (POST /login), whose answer sets the session
+//   cookies by script, with the sample session the posting side accepts:
 //   "reader" / "reader123" logs in at once; "codereader" / "reader123" is
 //   asked for the verify code "2468" first, and after three wrong codes the
 //   passport refuses further logins of that name for the day; any other

@@ -1,9 +1,11 @@
 #include "FakeSampleSite.h"
 
 #include "FakeSampleAccount.h"
+#include "FakePostingSite.h"
 #include "FakeSearchSite.h"
 
 #include "FakeCharset.h"
+#include "FakeReaderPages.h"
 #include "FakeService.h"
 #include "FakeWeatherSite.h"
 
@@ -110,6 +112,8 @@ QStringList FakeSampleSite::install(FakeService &service) const
             ->handle([hostFolder](const FakeRequest &request) { return answer(hostFolder, request); });
         hosts.append(host.toLower());
     }
+    FakePostingSite::install(service);
+    FakeReaderPages::install(service, {});
     FakeSearchSite::install(service);
     FakeWeatherSite::install(service);
     FakeSampleAccount::install(service, mFolder);

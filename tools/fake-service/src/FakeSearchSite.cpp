@@ -89,13 +89,14 @@ QString FakeSearchSite::resultPage(const QString &text, int scope, int page, int
         const int number = (page - 1) * perPage + i + 1;
         const QString link = QString::fromLatin1(kThreads[number % std::size(kThreads)]);
         const QString author = scope == 2 ? shown : QStringLiteral("网友%1").arg(number);
-        rows += QStringLiteral("      <li>\n"
-                               "        <h3><a href=\"%1\">%2：关于<em>%3</em>的第%4帖</a></h3>\n"
-                               "        <div><p>第%4条结果的摘要，说到了%3。</p></div>\n"
-                               "        <p class=\"source\"><a href=\"http://bbs.dravik.example/list-free-1.shtml\">"
-                               "自由闲谈</a><a href=\"http://www.dravik.example/u/%4\">%5</a>"
-                               "<span>2024-03-%6 08:00</span><span>回复：%7</span></p>\n"
-                               "      </li>\n")
+        rows += QStringLiteral(
+                    "      <li>\n"
+                    "        <h3><a href=\"%1\">%2：关于<em>%3</em>的第%4帖</a></h3>\n"
+                    "        <div><p>第%4条结果的摘要，说到了%3。</p></div>\n"
+                    "        <p class=\"source\"><a href=\"http://bbs.dravik.example/list-free-1.shtml\">"
+                    "自由闲谈</a><a href=\"http://www.dravik.example/u/%4\">%5</a>"
+                    "<span>2024-03-%6 08:00</span><span>回复：%7</span></p>\n"
+                    "      </li>\n")
                     .arg(link, scopeName(scope), shown)
                     .arg(number)
                     .arg(author)
@@ -106,8 +107,9 @@ QString FakeSearchSite::resultPage(const QString &text, int scope, int page, int
     if (page < pages) {
         // The service's pager; the client builds the next address from the
         // page's own address.
-        pager = QStringLiteral("  <div class=\"long-pages\"><div class=\"pages\"><span class=\"current\">%1</span>"
-                               "<a href=\"%2\">下一页</a></div></div>\n")
+        pager = QStringLiteral(
+                    "  <div class=\"long-pages\"><div class=\"pages\"><span class=\"current\">%1</span>"
+                    "<a href=\"%2\">下一页</a></div></div>\n")
                     .arg(page)
                     .arg(escaped(pageAddress));
     }

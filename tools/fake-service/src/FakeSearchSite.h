@@ -25,7 +25,7 @@ public:
     static constexpr int kPages = 3;
     static constexpr int kSlowDelayMs = 1500;
 
-    static const QString kNoResultText; // "无结果"
+    static const QString kNoResultText;     // "无结果"
     static const QString kWrongCharsetText; // "乱码"
     static const QString kBrokenPageText;   // "坏页"
     static const QString kSlowPrefix;       // "慢"

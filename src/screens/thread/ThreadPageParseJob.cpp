@@ -1,0 +1,109 @@
+#include "screens/thread/ThreadPageParseJob.h"
+
+#include "forum/model/BBSLink.h"
+#include "forum/model/BBSPost.h"
+#include "forum/parsers/BBSContentParser.h"
+#include "forum/rules/BBSParserCenter.h"
+
+#include <QMutex>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+
+struct ThreadPageParseJob::Work
+{
+    QByteArray data;
+    Reading reading;
+    // Where the page's objects go to live.
+    QThread *home = nullptr;
+    QMutex lock;
+    // The job went before its reading was handed over.
+    bool abandoned = false;
+    // The reading's objects live on the job's thread.
+    bool moved = false;
+
+    void run()
+    {
+        BBSContentParser *parser = reading.parser.get();
+        const bool loaded = parser->loadGBKData(data);
+        data = QByteArray();
+        if (!loaded) {
+            reading.parser.reset();
+            return;
+        }
+        reading.links = parser->getLinkInfo();
+        reading.posts = parser->getAllPost();
+        reading.title = parser->getPostsTitleAndPostsReplyInfo(&reading.access, &reading.reply);
+        reading.owner = parser->getOwner();
+        parser->releaseDocument();
+        // The page's objects were made here and live on with the screen;
+        // those of a job that went die here.
+        const QMutexLocker locker(&lock);
+        if (abandoned)
+            return;
+        auto move = [this](QObject *object) {
+            if (object)
+                object->moveToThread(home);
+        };
+        move(reading.links.data());
+        move(reading.owner.data());
+        if (reading.posts) {
+            for (const BBSPostPtr &post : std::as_const(*reading.posts))
+                move(post.data());
+        }
+        moved = true;
+    }
+};
+
+ThreadPageParseJob::ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser, const QByteArray &data,
+                                       quint64 access, quint64 reply, QObject *parent)
+    : QObject(parent), mWork(std::make_shared<Work>())
+{
+    mWork->data = data;
+    mWork->reading.parser = std::move(parser);
+    mWork->reading.access = access;
+    mWork->reading.reply = reply;
+    connect(&mWatcher, &QFutureWatcher<void>::finished, this, &ThreadPageParseJob::finished);
+}
+
+ThreadPageParseJob::~ThreadPageParseJob()
+{
+    // A reading already moved here is dropped here; one still being made
+    // goes with the worker.
+    Reading dropped;
+    const QMutexLocker locker(&mWork->lock);
+    mWork->abandoned = true;
+    if (mWork->moved)
+        dropped = std::move(mWork->reading);
+}
+
+void ThreadPageParseJob::start()
+{
+    if (mStarted)
+        return;
+    mStarted = true;
+    mWork->home = thread();
+    // What the parser would read of the settings is settled here.
+    BBSContentParser *parser = mWork->reading.parser.get();
+    if (parser) {
+        parser->setLoadImage(parser->loadImage());
+        parser->setVideoLookup(parser->videoLookup());
+    }
+    // The rule centre is made on this thread, where its refresh answers.
+    BBSParserCenter::shareInstance();
+    auto promise = std::make_shared<QPromise<void>>();
+    mWatcher.setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([work = mWork, promise] {
+        if (work->reading.parser)
+            work->run();
+        promise->finish();
+    });
+}
+
+ThreadPageParseJob::Reading ThreadPageParseJob::takeReading()
+{
+    if (!mWatcher.isFinished())
+        return {};
+    return std::move(mWork->reading);
+}

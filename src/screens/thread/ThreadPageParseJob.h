@@ -1,0 +1,65 @@
+#pragma once
+
+#include "forum/model/BBSModel.h"
+
+#include <QByteArray>
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class BBSContentParser;
+
+// One page of a thread read off the interface thread.
+//
+// The page's bytes go into a content parser made and set up on the thread
+// that makes the job (the screen's parser hooks run there); a worker of the
+// application's thread pool loads them and asks the getters the thread
+// screen reads (links, floors, title and counts, starter), then releases the
+// parsed document, which for a page of thousands of floors is tens of
+// megabytes. `finished` comes on the job's thread with the reading. A job
+// deleted before it finishes drops its reading unseen; the worker ends on
+// its own.
+//
+//   auto *job = new ThreadPageParseJob(std::move(parser), bytes, access, reply, this);
+//   connect(job, &ThreadPageParseJob::finished, this, [this, job] { use(job->takeReading()); });
+//   job->start();
+class ThreadPageParseJob : public QObject
+{
+    Q_OBJECT
+public:
+    struct Reading
+    {
+        // Null when the bytes could not be loaded.
+        std::unique_ptr<BBSContentParser> parser;
+        BBSLinkPtr links;
+        std::optional<QList<BBSPostPtr>> posts;
+        QString title;
+        // The counts passed in, replaced by those the page shows.
+        quint64 access = 0;
+        quint64 reply = 0;
+        BBSPostPtr owner;
+    };
+
+    // `access` and `reply` are the thread's counts so far.
+    ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser, const QByteArray &data, quint64 access,
+                       quint64 reply, QObject *parent = nullptr);
+    ~ThreadPageParseJob() override;
+
+    void start();
+    bool isRunning() const { return mStarted && !mWatcher.isFinished(); }
+    // The reading, once `finished` has come; taken once.
+    Reading takeReading();
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    struct Work;
+    std::shared_ptr<Work> mWork;
+    QFutureWatcher<void> mWatcher;
+    bool mStarted = false;
+};

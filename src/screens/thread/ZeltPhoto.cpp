@@ -1,0 +1,223 @@
+#include "screens/thread/ZeltPhoto.h"
+
+#include "screens/thread/ZeltPhotoDelegate.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThreadPool>
+
+ZeltPhotoPtr ZeltPhoto::photoWithImage(const QImage &image)
+{
+    ZeltPhotoPtr photo(new ZeltPhoto);
+    photo->mPhotoImage = image;
+    photo->mInMemory = true;
+    return photo;
+}
+
+ZeltPhotoPtr ZeltPhoto::photoWithFilePath(const QString &path)
+{
+    ZeltPhotoPtr photo(new ZeltPhoto);
+    photo->mPhotoPath = path;
+    return photo;
+}
+
+ZeltPhotoPtr ZeltPhoto::photoWithURL(const QUrl &url)
+{
+    ZeltPhotoPtr photo(new ZeltPhoto);
+    photo->mPhotoURL = url;
+    return photo;
+}
+
+ZeltPhoto::~ZeltPhoto()
+{
+    cancelCurrentImageLoad();
+}
+
+QNetworkAccessManager *ZeltPhoto::network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
+QImage ZeltPhoto::decode(const QByteArray &bytes, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxDimension || size.height() > kMaxDimension))
+        reader.setScaledSize(size.scaled(kMaxDimension, kMaxDimension, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = reader.errorString();
+    return image;
+}
+
+QImage ZeltPhoto::obtainImage()
+{
+    if (!mPhotoImage.isNull())
+        return mPhotoImage;
+    if (!mPhotoPath.isEmpty()) {
+        QFile file(mPhotoPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qDebug().noquote() << QStringLiteral("Photo from file error: %1").arg(file.errorString());
+            mFailureReason = file.errorString();
+            return QImage();
+        }
+        QString error;
+        mPhotoImage = decode(file.readAll(), &error);
+        if (mPhotoImage.isNull())
+            mFailureReason = error;
+        return mPhotoImage;
+    }
+    if (!mPhotoURL.isEmpty())
+        startDownload();
+    return mPhotoImage;
+}
+
+void ZeltPhoto::obtainImageInBackgroundAndNotify(ZeltPhotoDelegate *delegate)
+{
+    if (mWorkingInBackground || mSynDownloading)
+        return;
+    mDelegate = delegate;
+    mWorkingInBackground = true;
+    mFailureReason = QString();
+    const quint64 generation = ++mGeneration;
+    if (!mPhotoImage.isNull()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == mGeneration)
+                    finish(mPhotoImage, QString());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (!mPhotoPath.isEmpty()) {
+        QFile file(mPhotoPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qDebug().noquote() << QStringLiteral("Photo from file error: %1").arg(file.errorString());
+            const QString error = file.errorString();
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, error] {
+                    if (generation == mGeneration)
+                        finish(QImage(), error);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        decodeInBackground(file.readAll());
+        return;
+    }
+    startDownload();
+}
+
+void ZeltPhoto::startDownload()
+{
+    const QString scheme = mPhotoURL.scheme().toLower();
+    mWorkingInBackground = true;
+    const quint64 generation = mGeneration;
+    if (!mPhotoURL.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == mGeneration)
+                    finish(QImage(), QStringLiteral("不是网络图片地址"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    mSynDownloading = true;
+    QNetworkRequest request(mPhotoURL);
+    if (!mReferURL.isEmpty())
+        request.setRawHeader("Referer", mReferURL.toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setPriority(QNetworkRequest::LowPriority);
+    QNetworkReply *reply = network()->get(request);
+    mReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
+        reply->deleteLater();
+        if (generation != mGeneration)
+            return;
+        mReply = nullptr;
+        if (reply->error() != QNetworkReply::NoError) {
+            // A status with a body is read as a picture (and fails there);
+            // a transport error is a failure as it is.
+            if (reply->error() > QNetworkReply::UnknownNetworkError && reply->error() < QNetworkReply::ProtocolUnknownError) {
+                const QByteArray body = reply->readAll();
+                if (!body.isEmpty()) {
+                    decodeInBackground(body);
+                    return;
+                }
+            }
+            finish(QImage(), reply->errorString());
+            return;
+        }
+        decodeInBackground(reply->readAll());
+    });
+}
+
+void ZeltPhoto::decodeInBackground(const QByteArray &bytes)
+{
+    const quint64 generation = mGeneration;
+    QPointer<ZeltPhoto> guard(this);
+    QThreadPool::globalInstance()->start([guard, bytes, generation] {
+        QString error;
+        const QImage image = decode(bytes, &error);
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, image, error, generation] {
+                if (guard && generation == guard->mGeneration)
+                    guard->finish(image, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZeltPhoto::finish(const QImage &image, const QString &error)
+{
+    mPhotoImage = image;
+    mFailureReason = image.isNull() ? (error.isEmpty() ? QStringLiteral("图片无法读取") : error) : QString();
+    mSynDownloading = false;
+    mWorkingInBackground = false;
+    ZeltPhotoDelegate *delegate = mDelegate;
+    mDelegate = nullptr;
+    if (!delegate)
+        return;
+    if (image.isNull())
+        delegate->photoDidFailToLoad(this);
+    else
+        delegate->photoDidFinishLoading(this);
+}
+
+void ZeltPhoto::cancelCurrentImageLoad()
+{
+    ++mGeneration;
+    if (mReply) {
+        QNetworkReply *reply = mReply;
+        mReply = nullptr;
+        reply->abort();
+    }
+    mDelegate = nullptr;
+    mSynDownloading = false;
+    mWorkingInBackground = false;
+}
+
+void ZeltPhoto::releasePhoto()
+{
+    cancelCurrentImageLoad();
+    if (!mInMemory && (!mPhotoPath.isEmpty() || !mPhotoURL.isEmpty()))
+        mPhotoImage = QImage();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class ZeltPhotoDelegate;
+
+class ZeltPhoto;
+using ZeltPhotoPtr = QSharedPointer<ZeltPhoto>;
+
+// A picture held in memory, read from a file or downloaded from an address
+// (with the thread's address as Referer). Loads run in the background: a
+// download on the network, the decoding on a worker thread; the delegate is
+// told on the main thread. Pictures larger than kMaxDimension on a side are
+// decoded scaled down to it, so a huge picture never takes the memory a
+// full decode would.
+//
+// One load per photo at a time. The photo lives on the main thread.
+class ZeltPhoto : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxDimension = 4096;
+
+    static ZeltPhotoPtr photoWithImage(const QImage &image);
+    static ZeltPhotoPtr photoWithFilePath(const QString &path);
+    static ZeltPhotoPtr photoWithURL(const QUrl &url);
+    ~ZeltPhoto() override;
+
+    QString referURL() const { return mReferURL; }
+    void setReferURL(const QString &referer) { mReferURL = referer; }
+    QString title() const { return mTitle; }
+    void setTitle(const QString &title) { mTitle = title; }
+    QString photoPath() const { return mPhotoPath; }
+    QUrl photoURL() const { return mPhotoURL; }
+    QString getPhotoURL() const { return mPhotoURL.toString(); }
+
+    bool isImageAvailable() const { return !mPhotoImage.isNull(); }
+    QImage image() const { return mPhotoImage; }
+    bool workingInBackground() const { return mWorkingInBackground; }
+    bool synDownloading() const { return mSynDownloading; }
+    // Why the last load failed; null while none failed.
+    QString failureReason() const { return mFailureReason; }
+
+    // What can be had at once: a picture held, or a file read and decoded
+    // on this thread. An address starts its download and answers null.
+    QImage obtainImage();
+    // Starts a background load that tells `delegate` (not owned); nothing
+    // while a load runs. A picture already held is told on the next turn.
+    void obtainImageInBackgroundAndNotify(ZeltPhotoDelegate *delegate);
+    // Cancels a running load and forgets its delegate.
+    void cancelCurrentImageLoad();
+    // Cancels the load and drops the picture when it can be had again (a
+    // file or an address); a picture given in memory stays.
+    void releasePhoto();
+
+    // Decodes picture bytes, scaled to fit kMaxDimension; a null image with
+    // `error` set when the bytes are no picture.
+    static QImage decode(const QByteArray &bytes, QString *error = nullptr);
+    // The network manager the downloads use (main thread).
+    static QNetworkAccessManager *network();
+
+private:
+    ZeltPhoto() = default;
+    void startDownload();
+    void decodeInBackground(const QByteArray &bytes);
+    void finish(const QImage &image, const QString &error);
+
+    QString mPhotoPath;
+    QUrl mPhotoURL;
+    QImage mPhotoImage;
+    bool mInMemory = false;
+    bool mWorkingInBackground = false;
+    bool mSynDownloading = false;
+    QString mTitle;
+    QString mReferURL;
+    QString mFailureReason;
+    ZeltPhotoDelegate *mDelegate = nullptr;
+    QPointer<QNetworkReply> mReply;
+    // Counts loads: an answer of a cancelled load is dropped.
+    quint64 mGeneration = 0;
+};

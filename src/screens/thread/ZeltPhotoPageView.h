@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class ZeltPhotoBrowser;
+
+namespace platform {
+class ActivityIndicatorView;
+}
+
+// One page of the picture viewer: the picture fitted to the page (a double
+// click zooms it to twice that and back), a spinner while it loads, and a
+// plain failure message when it could not be had.
+class ZeltPhotoPageView : public QWidget
+{
+    Q_OBJECT
+public:
+    // The index of a page that shows none.
+    static constexpr int kNoIndex = -1;
+
+    explicit ZeltPhotoPageView(ZeltPhotoBrowser *browser, QWidget *parent = nullptr);
+    ~ZeltPhotoPageView() override;
+
+    int index() const { return mIndex; }
+    // Takes the page's picture from the viewer (imageAtIndex, which starts
+    // the load when the picture is not there).
+    void setIndex(int index);
+    // The picture has arrived; or it could not be had.
+    void displayImage();
+    void displayImageFailure(const QString &reason);
+    bool isShowingFailure() const { return mFailed; }
+    bool hasImage() const { return !mImage.isNull(); }
+    // The zoom limits for the page's size.
+    void setMaxMinZoomScalesForCurrentBounds();
+    qreal zoomScale() const { return mZoom; }
+
+Q_SIGNALS:
+    // The picture was painted.
+    void painted();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    ZeltPhotoBrowser *mBrowser;
+    int mIndex = kNoIndex;
+    QImage mImage;
+    bool mFailed = false;
+    QString mFailure;
+    qreal mZoom = 1.0;
+    // The fitted picture, made once per size and picture.
+    QPixmap mScaled;
+    platform::ActivityIndicatorView *mSpinner = nullptr;
+};

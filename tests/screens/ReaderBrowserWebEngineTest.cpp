@@ -1,0 +1,289 @@
+#include "FakeReaderPages.h"
+#include "ReaderTestPages.h"
+#include "ReaderWebEngineEnvironment.h"
+#include "forum/model/BBSItem.h"
+#include "forum/model/History.h"
+#include "forum/model/Settings.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/net/VTMutableURLRequest.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Animations.h"
+#include "platform/Delayed.h"
+#include "platform/ScriptedAlertPresenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "screens/thread/InsideWebViewController.h"
+#include "screens/thread/ReaderTextMenu.h"
+#include "screens/thread/ThreadViewController_iPhone.h"
+#include "screens/thread/VTWebView.h"
+#include "screens/thread/ZeltPhotoBrowser.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QTest>
+#include <QElapsedTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <gtest/gtest.h>
+
+using namespace readertest;
+
+namespace {
+
+QVariant runScript(QWebEngineView *web, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    web->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    test::waitUntil([&] { return done; }, 5000);
+    return result;
+}
+
+bool clickElement(VTWebView *web, const QString &selector)
+{
+    const QString script = QStringLiteral(
+                               "(function(){var e=document.querySelector(%1);if(!e)return '';e.scrollIntoView();"
+                               "var r=e.getBoundingClientRect();return JSON.stringify([r.left+r.width/2,"
+                               "r.top+r.height/2]);})()")
+                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+    const QJsonArray point = QJsonDocument::fromJson(runScript(web, script).toString().toUtf8()).array();
+    if (point.size() != 2)
+        return false;
+    test::waitUntil([] { return false; }, 200);
+    QWidget *target = web->focusProxy() ? web->focusProxy() : web;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(point[0].toDouble()), int(point[1].toDouble())));
+    return true;
+}
+
+QString echoField(QWebEngineView *web, const QString &id)
+{
+    return runScript(web, QStringLiteral("(function(){var e=document.getElementById('%1');return e?e.textContent:'?';})()")
+                              .arg(id))
+        .toString();
+}
+
+class BrowserThreadScreen : public ThreadViewController_iPhone
+{
+public:
+    int shown = 0;
+    QStringList photos;
+    BrowserThreadScreen()
+    {
+        connect(this, &ThreadViewController::pageShown, this, [this] { ++shown; });
+    }
+    void presentPhotoBrowser(const QStringList &list, int index, const QString &referer) override
+    {
+        photos = list;
+        ThreadViewController_iPhone::presentPhotoBrowser(list, index, referer);
+    }
+};
+
+class ReaderBrowserWebEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeService &fake = ReaderWebEngineEnvironment::fake();
+        mPreviousProxy = QNetworkProxy::applicationProxy();
+        QNetworkProxy::setApplicationProxy(fake.networkProxy());
+        QImage ok(320, 240, QImage::Format_RGB32);
+        ok.fill(QColor(40, 140, 90));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ok.save(&buffer, "PNG");
+        FakeReaderPages::install(fake, {{QStringLiteral("ok.png"), png}}, 3000);
+        mWindow = std::make_unique<platform::Window>();
+        mWindow->resize(375, 667);
+        mNavigation = new platform::NavigationController(new platform::ViewController());
+        mWindow->setRootViewController(mNavigation);
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != mWindow.get() && other->isVisible())
+                other->hide();
+        }
+        mWindow->show();
+    }
+
+    void TearDown() override
+    {
+        mWindow.reset();
+        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        Settings::defaultSetting()->setNight(false);
+        History::defaultHistory()->clear();
+    }
+
+    // A browser presented over the list, as the thread screen presents it.
+    InsideWebViewController *openBrowser(const QString &address, const QList<QNetworkCookie> &cookies = {},
+                                         const QString &referer = QString())
+    {
+        auto *browser = new InsideWebViewController;
+        browser->setUrl(address);
+        browser->setUrlRef(referer);
+        browser->setMDefaultCookies(cookies);
+        mNavigation->topViewController()->presentViewController(browser, false);
+        return browser;
+    }
+
+    static bool waitLoad(int *ends, int count)
+    {
+        return test::waitUntil([ends, count] { return *ends >= count; }, 15000);
+    }
+
+    QNetworkProxy mPreviousProxy;
+    std::unique_ptr<platform::Window> mWindow;
+    platform::NavigationController *mNavigation = nullptr;
+    platform::ScopedInstantAnimations mInstant;
+    platform::ScopedAlertPresenter mAlerts;
+};
+
+TEST_F(ReaderBrowserWebEngine, KeepsTheDesktopAgentAcrossASearchAndSendsCookiesOnlyToTheForum)
+{
+    QNetworkCookie sid("sid", "s1");
+    sid.setDomain(QStringLiteral(".dravik.example"));
+    sid.setPath(QStringLiteral("/"));
+    const QString thread = QStringLiteral("http://bbs.dravik.example/post-free-1-1.shtml");
+    const QList<QNetworkCookie> chosen = InsideWebViewController::cookiesForLink(
+        {sid}, QUrl(QStringLiteral("http://bbs.dravik.example/echo")), QUrl(thread));
+    InsideWebViewController *browser = openBrowser(QStringLiteral("http://bbs.dravik.example/echo"), chosen, thread);
+    int ends = 0;
+    QObject::connect(browser, &InsideWebViewController::loadEnded, browser, [&] { ++ends; });
+    ASSERT_TRUE(waitLoad(&ends, 1));
+    QWebEngineView *web = browser->webView();
+    EXPECT_EQ(echoField(web, QStringLiteral("cookie")), QStringLiteral("sid=s1"));
+    EXPECT_EQ(echoField(web, QStringLiteral("referer")), thread);
+    EXPECT_EQ(echoField(web, QStringLiteral("agent")), VTMutableURLRequest::PCUserAgent());
+    EXPECT_TRUE(VTMutableURLRequest::isUserAgentOverwrite());
+    test::waitUntil([&] { return browser->mTopTitleLabel()->text() == QStringLiteral("echo bbs.dravik.example"); });
+    EXPECT_EQ(browser->mTopTitleLabel()->text(), QStringLiteral("echo bbs.dravik.example"));
+
+    // A web search from there: the agent stays, no cookie and no Referer go
+    // to the search engine.
+    auto search = ReaderWebEngineEnvironment::fake().route(
+        "GET", ServiceHosts::host(ServiceHosts::Service::WebSearch), QStringLiteral("/"), FakeRoute::Prefix);
+    search->handle([](const FakeRequest &r) { return FakeReaderPages::echo(r); });
+    browser->textMenu()->search(QStringLiteral("关键词"));
+    ASSERT_TRUE(waitLoad(&ends, 2));
+    EXPECT_EQ(echoField(web, QStringLiteral("host")), ServiceHosts::host(ServiceHosts::Service::WebSearch));
+    EXPECT_EQ(echoField(web, QStringLiteral("agent")), VTMutableURLRequest::PCUserAgent());
+    EXPECT_EQ(echoField(web, QStringLiteral("cookie")), QString());
+    EXPECT_EQ(echoField(web, QStringLiteral("referer")), QString());
+    ReaderWebEngineEnvironment::fake().removeRoute(search);
+
+    // Closing the browser switches the override off.
+    QPointer<InsideWebViewController> closing(browser);
+    browser->backAction();
+    test::waitUntil([&] { return closing.isNull() || !mNavigation->topViewController()->presentedViewController(); }, 3000);
+    delete closing.data();
+    EXPECT_FALSE(VTMutableURLRequest::isUserAgentOverwrite());
+
+    for (const bool night : {false, true}) {
+        Settings::defaultSetting()->setNight(night);
+        InsideWebViewController *themed = openBrowser(QStringLiteral("http://outside.example/links.html"));
+        int themedEnds = 0;
+        QObject::connect(themed, &InsideWebViewController::loadEnded, themed, [&] { ++themedEnds; });
+        ASSERT_TRUE(waitLoad(&themedEnds, 1));
+        test::waitUntil([] { return false; }, 300);
+        test::saveScreenshot(mWindow.get(), night ? QStringLiteral("reader-browser-night")
+                                                  : QStringLiteral("reader-browser-day"));
+        QPointer<InsideWebViewController> going(themed);
+        themed->backAction();
+        test::waitUntil([&] { return going.isNull() || !mNavigation->topViewController()->presentedViewController(); }, 3000);
+        delete going.data();
+    }
+}
+
+TEST_F(ReaderBrowserWebEngine, AStoppedLoadShowsNoAlertAndAFailedOneDoes)
+{
+    auto slow = ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("outside.example"),
+                                                         QStringLiteral("/slow.html"));
+    slow->respond(FakeResponse::html(QStringLiteral("<p>late</p>"), "utf-8").withDelay(5000));
+    auto broken = ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("outside.example"),
+                                                           QStringLiteral("/broken.html"));
+    broken->respond(FakeResponse::html(QStringLiteral("<p>gone</p>"), "utf-8").withResetAfter(0));
+
+    InsideWebViewController *browser = openBrowser(QStringLiteral("http://outside.example/slow.html"));
+    int ends = 0;
+    QObject::connect(browser, &InsideWebViewController::loadEnded, browser, [&] { ++ends; });
+    ASSERT_TRUE(test::waitUntil([&] { return slow->hits() == 1; }, 10000));
+    browser->webView()->stop();
+    ASSERT_TRUE(waitLoad(&ends, 1));
+    test::waitUntil([] { return false; }, 600);
+    EXPECT_TRUE(mAlerts.presenter().asked().isEmpty());
+
+    browser->gotoURL(QUrl(QStringLiteral("http://outside.example/broken.html")));
+    ASSERT_TRUE(waitLoad(&ends, 2));
+    ASSERT_TRUE(test::waitUntil([&] { return !mAlerts.presenter().asked().isEmpty(); }, 3000));
+    ReaderWebEngineEnvironment::fake().removeRoute(slow);
+    ReaderWebEngineEnvironment::fake().removeRoute(broken);
+}
+
+TEST_F(ReaderBrowserWebEngine, AFloorsPictureOpensTheViewerAndAnOutsideLinkTheBrowser)
+{
+    FakeService &fake = ReaderWebEngineEnvironment::fake();
+    ThreadPage page;
+    page.threadId = 7700;
+    const QString picture = FakeReaderPages::pictureURL(QStringLiteral("ok.png"));
+    page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QStringLiteral("2024-05-01 08:00:00"),
+                       QStringLiteral("看图：<img id=\"pic\" src=\"%1\" width=\"320\" height=\"240\"><br>"
+                                      "<a id=\"outside\" href=\"http://outside.example/echo\">别处</a>")
+                           .arg(picture)};
+    page.floors = {floor(1)};
+    auto maker = fake.route({}, QStringLiteral("maker.dravik.example"), QStringLiteral("/"), FakeRoute::Prefix);
+    maker->respond(FakeResponse(404, "none"));
+    auto route = fake.route("GET", QStringLiteral("bbs.dravik.example"), path(page.board, page.threadId, 1));
+    route->respond(FakeResponse::html(pageHtml(page), "gbk"));
+
+    auto item = BBSItemPtr::create();
+    item->setUrlString(address(page.board, page.threadId, 1));
+    auto *screen = new BrowserThreadScreen;
+    screen->setMBBSItem(item);
+    mNavigation->pushViewController(screen, false);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->shown == 1; }, 20000));
+    auto *web = dynamic_cast<VTWebView *>(screen->webView());
+    ASSERT_TRUE(web);
+
+    // The picture, tapped: the viewer opens on it, fetched with the thread
+    // as Referer.
+    // The picture takes its room whether or not the page has fetched it yet.
+    runScript(web, QStringLiteral("(function(){var m=document.querySelector('#postwrap img');"
+                                  "if(m){m.style.width='320px';m.style.height='240px';}})()"));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#postwrap img")));
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->photos.isEmpty(); }, 8000));
+    EXPECT_EQ(screen->photos.first(), picture);
+    auto *viewer = dynamic_cast<ZeltPhotoBrowser *>(screen->presentedViewController());
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(test::waitUntil([&] { return viewer->photos().first()->isImageAvailable(); }, 10000));
+    const QList<FakeRequest> fetched = fake.requests(QString::fromLatin1(FakeReaderPages::kPictureHost), "/reader/ok.png");
+    ASSERT_FALSE(fetched.isEmpty());
+    EXPECT_EQ(fetched.last().header("Referer"), item->urlString().toLatin1());
+    viewer->back();
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->presentedViewController(); }, 5000));
+
+    // An outside link, tapped: asked, then the in-app browser, without the
+    // session's cookies.
+    mAlerts.presenter().clear();
+    mAlerts.presenter().answer(1);
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#outside")));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->presentedViewController() != nullptr; }, 8000));
+    auto *browser = dynamic_cast<InsideWebViewController *>(screen->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(mAlerts.presenter().asked().value(0).title, QStringLiteral("使用内部浏览器打开该链接？"));
+    ASSERT_TRUE(test::waitUntil([&] { return echoField(browser->webView(), QStringLiteral("host")) == QStringLiteral("outside.example"); }, 15000));
+    EXPECT_EQ(echoField(browser->webView(), QStringLiteral("cookie")), QString());
+
+    fake.removeRoute(route);
+    fake.removeRoute(maker);
+}
+
+} // namespace

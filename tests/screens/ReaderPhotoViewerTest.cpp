@@ -1,0 +1,212 @@
+#include "FakeReaderPages.h"
+#include "FakeService.h"
+#include "forum/model/Settings.h"
+#include "platform/Animations.h"
+#include "platform/Delayed.h"
+#include "screens/thread/ZeltPhoto.h"
+#include "screens/thread/ZeltPhotoBrowser.h"
+#include "screens/thread/ZeltPhotoPageView.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kThread = QStringLiteral("http://bbs.dravik.example/post-free-7601-1.shtml");
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray numberedPicture(int n)
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((n * 37) % 360, 160, 200));
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(120);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(n));
+    painter.end();
+    return encoded(image, "JPG");
+}
+
+class Delegate : public ZeltPhotoDelegate
+{
+public:
+    int finished = 0;
+    int failed = 0;
+    void photoDidFinishLoading(ZeltPhoto *) override { ++finished; }
+    void photoDidFailToLoad(ZeltPhoto *) override { ++failed; }
+};
+
+class ReaderPhotoViewer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QImage huge(8000, 8000, QImage::Format_RGB32);
+        huge.fill(QColor(30, 90, 160));
+        sPictures.insert(QStringLiteral("huge.png"), encoded(huge, "PNG"));
+        QImage ok(320, 240, QImage::Format_RGB32);
+        ok.fill(QColor(200, 120, 40));
+        sPictures.insert(QStringLiteral("ok.png"), encoded(ok, "PNG"));
+        for (int n = 1; n <= 5; ++n)
+            sPictures.insert(QStringLiteral("pic-%1.jpg").arg(n), numberedPicture(n));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(mFake.start());
+        FakeReaderPages::install(mFake, sPictures, 400);
+        mPreviousProxy = QNetworkProxy::applicationProxy();
+        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+    }
+    void TearDown() override
+    {
+        mViewer.reset();
+        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+    }
+
+    static ZeltPhotoPtr photo(const QString &name, const QString &referer = kThread)
+    {
+        ZeltPhotoPtr p = ZeltPhoto::photoWithURL(QUrl(FakeReaderPages::pictureURL(name)));
+        p->setReferURL(referer);
+        return p;
+    }
+
+    ZeltPhotoBrowser *open(const QList<ZeltPhotoPtr> &photos, int index)
+    {
+        mViewer = std::make_unique<ZeltPhotoBrowser>(photos);
+        mViewer->setInitialPageIndex(index);
+        mViewer->view()->resize(375, 667);
+        mViewer->performLayout();
+        return mViewer.get();
+    }
+
+    static QList<ZeltPhotoPtr> numbered(int count)
+    {
+        QList<ZeltPhotoPtr> photos;
+        for (int n = 1; n <= count; ++n)
+            photos << photo(QStringLiteral("pic-%1.jpg").arg(n));
+        return photos;
+    }
+
+    bool pageShows(int index, bool failure = false)
+    {
+        return test::waitUntil([&] {
+            ZeltPhotoPageView *page = mViewer->pageDisplayedAtIndex(index);
+            return page && (failure ? page->isShowingFailure() : page->hasImage());
+        }, 10000);
+    }
+
+    int hits(const QString &name) const
+    {
+        return mFake.requests(QString::fromLatin1(FakeReaderPages::kPictureHost), "/reader/" + name.toLatin1()).size();
+    }
+
+    static QHash<QString, QByteArray> sPictures;
+    FakeService mFake;
+    QNetworkProxy mPreviousProxy;
+    std::unique_ptr<ZeltPhotoBrowser> mViewer;
+    platform::ScopedInstantAnimations mInstant;
+};
+
+QHash<QString, QByteArray> ReaderPhotoViewer::sPictures;
+
+TEST_F(ReaderPhotoViewer, OpensAtTheTappedPictureAndHoldsOnlyItsNeighbours)
+{
+    ZeltPhotoBrowser *viewer = open(numbered(5), 2);
+    ASSERT_TRUE(pageShows(2));
+    EXPECT_EQ(viewer->navTitle()->text(), QStringLiteral("3 / 5"));
+    ASSERT_TRUE(test::waitUntil([&] { return viewer->photos()[1]->isImageAvailable() && viewer->photos()[3]->isImageAvailable(); }));
+    EXPECT_EQ(hits(QStringLiteral("pic-1.jpg")), 0);
+    EXPECT_EQ(hits(QStringLiteral("pic-5.jpg")), 0);
+    // Every picture went with the thread's address as Referer.
+    for (const FakeRequest &request : mFake.requests(QString::fromLatin1(FakeReaderPages::kPictureHost)))
+        EXPECT_EQ(request.header("Referer"), kThread.toLatin1());
+
+    viewer->jumpToPageAtIndex(4);
+    ASSERT_TRUE(pageShows(4));
+    EXPECT_EQ(viewer->navTitle()->text(), QStringLiteral("5 / 5"));
+    EXPECT_LE(viewer->heldPictureCount(), 3);
+    EXPECT_FALSE(viewer->photos()[0]->isImageAvailable());
+    EXPECT_FALSE(viewer->photos()[1]->isImageAvailable());
+    EXPECT_FALSE(viewer->photos()[2]->isImageAvailable());
+    EXPECT_EQ(viewer->visiblePages().size(), 1);
+
+    for (const bool night : {false, true}) {
+        Settings::defaultSetting()->setNight(night);
+        test::saveScreenshot(viewer->view(), night ? QStringLiteral("reader-picture-viewer-night")
+                                                   : QStringLiteral("reader-picture-viewer-day"));
+    }
+    Settings::defaultSetting()->setNight(false);
+}
+
+TEST_F(ReaderPhotoViewer, AnIndexPastThePhotosOpensPageZeroAndOnePhotoLoadsNoNeighbour)
+{
+    ZeltPhotoBrowser *viewer = open({photo(QStringLiteral("pic-1.jpg"))}, 1);
+    EXPECT_EQ(viewer->currentPageIndex(), 0);
+    ASSERT_TRUE(pageShows(0));
+    EXPECT_EQ(viewer->navTitle()->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(mFake.requests(QString::fromLatin1(FakeReaderPages::kPictureHost)).size(), 1);
+}
+
+TEST_F(ReaderPhotoViewer, BadPicturesEndInAShownFailureOrAScaledPicture)
+{
+    const QList<ZeltPhotoPtr> photos = {
+        photo(QStringLiteral("missing.png")),   photo(QStringLiteral("notimage.png")),
+        photo(QStringLiteral("truncated.png")), photo(QStringLiteral("ok.png"), QString()),
+        ZeltPhoto::photoWithURL(QUrl(QStringLiteral("ftp://bbs.dravik.example/a.png"))),
+        photo(QStringLiteral("huge.png")),
+    };
+    ZeltPhotoBrowser *viewer = open(photos, 0);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        viewer->jumpToPageAtIndex(i);
+        EXPECT_TRUE(pageShows(i, true));
+        if (i == 0)
+            test::saveScreenshot(viewer->view(), QStringLiteral("reader-picture-viewer-failure"));
+    }
+    // Without the thread as Referer the picture host refuses it.
+    EXPECT_EQ(mFake.requests(QString::fromLatin1(FakeReaderPages::kPictureHost), "/reader/ok.png").value(0).header("Referer"),
+              QByteArray());
+    viewer->jumpToPageAtIndex(5);
+    ASSERT_TRUE(pageShows(5));
+    const QSize size = viewer->photos()[5]->image().size();
+    EXPECT_EQ(size, QSize(ZeltPhoto::kMaxDimension, ZeltPhoto::kMaxDimension));
+}
+
+TEST_F(ReaderPhotoViewer, APictureInMemoryStaysAndASecondLoadRequestIsIgnored)
+{
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ZeltPhotoPtr kept = ZeltPhoto::photoWithImage(picture);
+    kept->releasePhoto();
+    EXPECT_TRUE(kept->isImageAvailable());
+
+    ZeltPhotoPtr slow = photo(QStringLiteral("slow.png"));
+    Delegate first;
+    Delegate second;
+    slow->obtainImageInBackgroundAndNotify(&first);
+    slow->obtainImageInBackgroundAndNotify(&second);
+    ASSERT_TRUE(test::waitUntil([&] { return first.finished == 1; }, 10000));
+    EXPECT_EQ(second.finished + second.failed, 0);
+    EXPECT_EQ(hits(QStringLiteral("slow.png")), 1);
+
+    ZeltPhotoBrowser *viewer = open({kept, slow}, 0);
+    viewer->didReceiveMemoryWarning();
+    EXPECT_TRUE(kept->isImageAvailable());
+    EXPECT_FALSE(slow->isImageAvailable());
+}
+
+} // namespace
