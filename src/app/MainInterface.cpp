@@ -5,6 +5,7 @@
 #include "app/WeatherPlacement.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "screens/account/AccountScreens.h"
 #include "screens/browse/AdsCellNativeAd.h"
 #include "screens/browse/BrowseScreens.h"
 #include "screens/posting/AppDelegatePosting.h"
@@ -33,8 +34,9 @@ MainInterface::ScreenFactory ownFactory(MainInterface::Tab tab)
     case MainInterface::Tab::Boards:
         return &BrowseScreens::boardDirectory;
     case MainInterface::Tab::Bookmarks:
+        return &AccountScreens::favoritesScreen;
     case MainInterface::Tab::Settings:
-        break;
+        return &AccountScreens::settingsScreen;
     }
     return [](const QString &title) -> platform::ViewController * { return new EmptyTabViewController(title); };
 }
@@ -129,5 +131,6 @@ void MainInterface::build(AppDelegate *delegate)
     delegate->setNavigationController(navigation);
     delegate->setTabBarController(tabs);
     BBSDelegate::setApplicationDelegate(delegate);
+    AccountScreens::installLoginScreen(navigation);
     AppDelegatePosting::install();
 }

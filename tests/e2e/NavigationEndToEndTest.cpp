@@ -228,8 +228,13 @@ TEST_F(NavigationEndToEnd, EachTabsBarShowsOnlyItsOwnItems)
         switch (tab) {
         case MainInterface::Tab::Bookmarks:
         case MainInterface::Tab::Settings:
-            EXPECT_TRUE(shown.isEmpty()) << shown.join(u", "_s).toStdString();
-            EXPECT_EQ(mBar->topItem()->title(), title);
+            // The bookmarks show their two lists' strip as the title; the
+            // settings title their bar "偏好设置". Neither keeps another
+            // tab's buttons.
+            EXPECT_EQ(shown, tab == MainInterface::Tab::Bookmarks ? QStringList{u"titleView"_s} : QStringList())
+                << shown.join(u", "_s).toStdString();
+            EXPECT_EQ(mBar->topItem()->title(),
+                      tab == MainInterface::Tab::Bookmarks ? title : u"偏好设置"_s);
             test::saveScreenshot(mDelegate->window(), tab == MainInterface::Tab::Bookmarks
                                                            ? u"navigation-tab-bookmarks"_s
                                                            : u"navigation-tab-settings"_s);

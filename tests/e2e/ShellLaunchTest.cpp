@@ -82,9 +82,11 @@ TEST_F(ShellLaunchTest, TheWindowShowsTheTabSetWithItsIcons)
     EXPECT_STREQ(tabs.at(0)->metaObject()->className(), "HotViewController");
     EXPECT_STREQ(tabs.at(1)->metaObject()->className(), "FocusViewController");
     EXPECT_STREQ(tabs.at(2)->metaObject()->className(), "ListViewController_iPhone");
-    // A tab without its screen yet shows an empty page under its title.
-    delegate.tabBarController()->setSelectedIndex(3);
-    EXPECT_EQ(delegate.navigationController()->navigationBar()->titleLabel()->text(), QStringLiteral("书签"));
+    // The account screens are the last two.
+    EXPECT_STREQ(tabs.at(3)->metaObject()->className(), "FavorViewController_iPhone");
+    EXPECT_STREQ(tabs.at(4)->metaObject()->className(), "SettingViewController_iPhone");
+    delegate.tabBarController()->setSelectedIndex(4);
+    EXPECT_EQ(delegate.navigationController()->navigationBar()->titleLabel()->text(), QStringLiteral("偏好设置"));
     delegate.tabBarController()->setSelectedIndex(0);
 
     platform::NotificationCenter::defaultCenter()->post(

@@ -1,5 +1,6 @@
 #include "FakeSampleSite.h"
 
+#include "FakeSampleAccount.h"
 #include "FakePostingSite.h"
 #include "FakeSearchSite.h"
 
@@ -115,6 +116,7 @@ QStringList FakeSampleSite::install(FakeService &service) const
     FakeReaderPages::install(service, {});
     FakeSearchSite::install(service);
     FakeWeatherSite::install(service);
+    FakeSampleAccount::install(service, mFolder);
     return hosts;
 }
 

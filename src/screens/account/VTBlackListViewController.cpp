@@ -1,0 +1,202 @@
+#include "screens/account/VTBlackListViewController.h"
+
+#include "forum/model/Settings.h"
+#include "foundation/NSStringFilter.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Delayed.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "screens/account/AccountViews.h"
+#include "uikit/UIKitImages.h"
+#include "uikit/VTTableViewCell.h"
+
+#include <QIcon>
+#include <QLabel>
+
+const QString VTBlackListViewController::kChangedNotification = QStringLiteral("__VT_BL_VC_CHANGED__");
+const QString VTBlackListViewController::kAddTitle = QStringLiteral("增加黑名单");
+const QString VTBlackListViewController::kChangeTitle = QStringLiteral("修改黑名单");
+
+namespace {
+const QString kCellIdentifier = QStringLiteral("WordCell");
+}
+
+VTBlackListViewController::VTBlackListViewController(QObject *parent) : BaseModalViewController(parent)
+{
+    setTitle(QStringLiteral("黑名单"));
+}
+
+VTBlackListViewController::~VTBlackListViewController()
+{
+    platform::Delayed::cancelAll(this);
+}
+
+void VTBlackListViewController::loadView()
+{
+    auto *view = new QWidget;
+    mTable = new platform::TableView(view);
+    mTable->setRowHeight(44);
+    // The kit's cells draw their own separators.
+    mTable->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
+    mTable->setDataSource(this);
+    mTable->setDelegate(this);
+    setView(view);
+}
+
+void VTBlackListViewController::viewDidLoad()
+{
+    BaseModalViewController::viewDidLoad();
+    AccountViews::onResize(view(), [this] { mTable->setGeometry(view()->rect()); });
+    AccountViews::installRowDelete(
+        mTable, [this](const platform::IndexPath &path) { return canEditRow(path); },
+        [this](const platform::IndexPath &path) { commitEditingStyle(path); });
+    const bool night = Settings::defaultSetting()->night();
+    const QPixmap image =
+        UIKitImages::imageNamed(night ? QStringLiteral("nav_btn_add_nt.png") : QStringLiteral("nav_btn_add.png"));
+    auto addAction = [this] { addWord(); };
+    navigationItem()->setRightBarButtonItem(image.isNull()
+                                                ? new platform::BarButtonItem(QStringLiteral("增加"), addAction, this)
+                                                : new platform::BarButtonItem(QIcon(image), addAction, this));
+    if (!mTitleText.isNull())
+        setTitle(mTitleText);
+    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
+            updateBackground();
+    });
+    updateBackground();
+}
+
+void VTBlackListViewController::vt_viewDidLoad()
+{
+    mTable->reloadData();
+    if (!mTitleText.isNull())
+        setTitle(mTitleText);
+}
+
+void VTBlackListViewController::viewWillAppear(bool animated)
+{
+    BaseModalViewController::viewWillAppear(animated);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+    setUpImageBackButton();
+}
+
+void VTBlackListViewController::viewDidAppear(bool animated)
+{
+    BaseModalViewController::viewDidAppear(animated);
+    if (dissDelegate()) {
+        navigationItem()->setLeftBarButtonItem(
+            new platform::BarButtonItem(QStringLiteral("返回"), [this] { back(); }, this));
+    }
+    mTable->reloadData();
+}
+
+void VTBlackListViewController::updateBackground()
+{
+    if (!isViewLoaded())
+        return;
+    const QColor background = Settings::defaultSetting()->backgroundColor2();
+    platform::View::setBackgroundColor(view(), background);
+    platform::View::setBackgroundColor(mTable, background);
+    mTable->reloadData();
+}
+
+void VTBlackListViewController::addWord()
+{
+    gotoEditeViewController(QString(), true);
+}
+
+void VTBlackListViewController::selectedObject(const QString &name)
+{
+    gotoEditeViewController(name, false);
+}
+
+void VTBlackListViewController::gotoEditeViewController(const QString &name, bool add)
+{
+    const std::optional<QString> typed = platform::AlertPresenter::shared()->textInput(
+        add ? kAddTitle : kChangeTitle, QString(), add ? QStringLiteral("用户名") : name, false);
+    editorFinished(add, typed);
+}
+
+void VTBlackListViewController::editorFinished(bool add, const std::optional<QString> &typed)
+{
+    const QString name = typed ? NSStringFilter::filterAllWarningString(*typed) : QString();
+    // A cancelled editor, or nothing typed, changes nothing.
+    if (name.isEmpty())
+        return;
+    if (add) {
+        mDataSource.append(name);
+    } else {
+        if (mEditorRow < 0 || mEditorRow >= mDataSource.size())
+            return;
+        mDataSource[mEditorRow] = name;
+    }
+    postChanged();
+    mTable->reloadData();
+}
+
+bool VTBlackListViewController::canEditRow(const platform::IndexPath &indexPath) const
+{
+    return indexPath.row >= 0 && indexPath.row < mDataSource.size();
+}
+
+void VTBlackListViewController::commitEditingStyle(const platform::IndexPath &indexPath)
+{
+    if (!canEditRow(indexPath))
+        return;
+    mDataSource.removeAt(indexPath.row);
+    mTable->reloadData();
+    postChanged();
+}
+
+void VTBlackListViewController::postChanged()
+{
+    platform::NotificationCenter::defaultCenter()->post(kChangedNotification, QVariant(QStringList(mDataSource)));
+}
+
+void VTBlackListViewController::back()
+{
+    platform::NavigationController *navigation = navigationController();
+    if (dissDelegate()) {
+        if (navigation && navigation->viewControllers().size() == 1)
+            navigation->dismissViewController(true);
+        else
+            dismissViewController(true);
+        return;
+    }
+    popViewControllerAnimated(true);
+}
+
+int VTBlackListViewController::numberOfRows(platform::TableView *, int)
+{
+    return int(mDataSource.size());
+}
+
+platform::TableViewCell *VTBlackListViewController::cellForRow(platform::TableView *tableView,
+                                                               const platform::IndexPath &indexPath)
+{
+    auto *cell = qobject_cast<VTTableViewCell *>(tableView->dequeueReusableCell(kCellIdentifier));
+    if (cell)
+        cell->textLabel()->clear();
+    else
+        cell = new VTTableViewCell(platform::TableViewCell::Style::Default, kCellIdentifier);
+    AccountViews::setTextColor(cell->textLabel(), Settings::defaultSetting()->frontColor());
+    cell->textLabel()->setText(mDataSource.value(indexPath.row));
+    cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
+    cell->updateBackground();
+    return cell;
+}
+
+void VTBlackListViewController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+{
+    if (indexPath.row >= 0 && indexPath.row < mDataSource.size()) {
+        mEditorRow = indexPath.row;
+        const QString name = mDataSource.at(indexPath.row);
+        platform::Delayed::nextTurn(this, [this, name] { selectedObject(name); });
+    }
+    tableView->deselectRow(indexPath, true);
+}
