@@ -1,5 +1,8 @@
 #include "app/ScreenConnections.h"
 
+#include "platform/ui/NavigationController.h"
+#include "screens/account/AccountScreens.h"
+#include "screens/account/UserToolViewController.h"
 #include "screens/posting/ThreadPosting.h"
 #include "screens/thread/ReaderActionTargets.h"
 #include "screens/thread/ThreadViewController.h"
@@ -15,5 +18,14 @@ void ScreenConnections::install()
     };
     reader.bookmarkThread = [](ThreadViewController *from, const BBSItemPtr &item) {
         ThreadPosting::of(from)->customFavoryThread(item);
+    };
+    reader.openLogin = [](BaseModalViewController *from) { AccountScreens::presentLogin(from); };
+    reader.openUserCentre = [](ThreadViewController *from, const BBSAuthorPtr &author) {
+        auto *centre = new UserToolViewController();
+        centre->setAuthor(author);
+        if (platform::NavigationController *navigation = from->navigationController())
+            navigation->pushViewController(centre, true);
+        else
+            from->presentViewController(centre, true);
     };
 }
