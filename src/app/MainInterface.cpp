@@ -4,6 +4,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "screens/browse/BrowseScreens.h"
+#include "screens/posting/AppDelegatePosting.h"
 #include "shell/AppDelegate.h"
 #include "shell/VTBBSTabBarController.h"
 #include "shell/VTNavigationController.h"
@@ -121,4 +122,5 @@ void MainInterface::build(AppDelegate *delegate)
     delegate->setNavigationController(navigation);
     delegate->setTabBarController(tabs);
     BBSDelegate::setApplicationDelegate(delegate);
+    AppDelegatePosting::install();
 }

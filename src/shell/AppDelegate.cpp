@@ -4,6 +4,16 @@
 #include "platform/ShareClient.h"
 #include "shell/ShellServices.h"
 
+namespace {
+
+AppDelegate::NewThreadHandler &newThreadHandler()
+{
+    static AppDelegate::NewThreadHandler handler;
+    return handler;
+}
+
+} // namespace
+
 AppDelegate::AppDelegate(const EditionConfig &config, QObject *parent) : BBSDelegate(parent), mConfig(config)
 {
 }
@@ -72,6 +82,17 @@ QVariantMap AppDelegate::sharePlatformKeys(int platform) const
     default:
         return QVariantMap();
     }
+}
+
+void AppDelegate::postNewThread(const BBSTopicPtr &board)
+{
+    if (const NewThreadHandler &handler = newThreadHandler())
+        handler(board);
+}
+
+void AppDelegate::setNewThreadHandler(NewThreadHandler handler)
+{
+    newThreadHandler() = std::move(handler);
 }
 
 void AppDelegate::applicationShow()

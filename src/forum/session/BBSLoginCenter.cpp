@@ -95,7 +95,8 @@ bool BBSLoginCenter::AddCollectByPop(const QString &title, const QString &url, c
 {
     if (title.isEmpty() || url.isEmpty() || username.isEmpty() || userID.isEmpty())
         return false;
-    static const IcuRegex threadPattern(QStringLiteral("post-(\\S+)-(\\S+)-"));
+    // Each id stops at "/": a greedy \S+ would run on into the path.
+    static const IcuRegex threadPattern(QStringLiteral("post-([^/\\s]+)-([^/\\s]+)-"));
     const IcuRegex::Match match = threadPattern.match(url);
     const QString board = match.captured(1);
     const QString thread = match.captured(2);

@@ -21,6 +21,9 @@ public:
     static constexpr qint64 kMaxUploadBytes = 5 * 1024 * 1024;
     static constexpr int kJpegQuality = 75;
 
+    BBSPostImage() = default;
+    explicit BBSPostImage(const QString &localPath) : mImageLocalPath(localPath) {}
+
     // A new identifier in its standard text form; null when none could be
     // made.
     static QString UUID();

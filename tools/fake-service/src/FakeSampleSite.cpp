@@ -1,5 +1,7 @@
 #include "FakeSampleSite.h"
 
+#include "FakePostingSite.h"
+
 #include "FakeCharset.h"
 #include "FakeService.h"
 
@@ -106,6 +108,7 @@ QStringList FakeSampleSite::install(FakeService &service) const
             ->handle([hostFolder](const FakeRequest &request) { return answer(hostFolder, request); });
         hosts.append(host.toLower());
     }
+    FakePostingSite::install(service);
     return hosts;
 }
 
