@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forum/model/BBSModel.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "screens/posting/BBSPostImage.h"
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QString>
 
-class BBSItem;
 class NavigationView;
 class QLabel;
 
@@ -56,8 +56,8 @@ public:
 
     ReplyTextThreadProtocal *delegate() const { return mDelegate; }
     void setDelegate(ReplyTextThreadProtocal *delegate);
-    BBSItem *bbsItem() const { return mBbsItem; }
-    void setBbsItem(BBSItem *item) { mBbsItem = item; }
+    BBSItemPtr bbsItem() const { return mBbsItem; }
+    void setBbsItem(const BBSItemPtr &item) { mBbsItem = item; }
     PostSendSequence *sequence() const { return mSequence; }
 
     QString initContent() const { return mInitContent; }
@@ -182,7 +182,7 @@ private:
 
     PostSendSequence *mSequence;
     ReplyTextThreadProtocal *mDelegate = nullptr;
-    BBSItem *mBbsItem = nullptr;
+    BBSItemPtr mBbsItem;
     QString mPostTitle;
     QString mInitContent;
     QList<BBSPostImage> mImages;

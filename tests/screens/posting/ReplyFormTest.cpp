@@ -66,7 +66,7 @@ protected:
                 other->hide();
         }
         mWindow->show();
-        mThread.setTitle(u"周末去哪儿玩"_s);
+        mThread->setTitle(u"周末去哪儿玩"_s);
         Settings::defaultSetting()->setUsername(u"reader"_s);
     }
     void TearDown() override
@@ -80,7 +80,7 @@ protected:
     {
         auto *form = new Form;
         form->setDelegate(&mDelegate);
-        form->setBbsItem(&mThread);
+        form->setBbsItem(mThread);
         form->setInitContent(text);
         mNavigation->pushViewController(form, false);
         mForm = form;
@@ -107,7 +107,7 @@ protected:
     platform::ScopedInstantAnimations mInstant;
     platform::ScopedTimeScale mTimeScale{0.01};
     RecordingDelegate mDelegate;
-    BBSItem mThread;
+    BBSItemPtr mThread = BBSItemPtr::create();
     std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
     QPointer<ReplyTextViewController> mForm;
