@@ -619,6 +619,15 @@ qreal ReplyTextViewController::heightForRow(platform::TableView *table, const pl
     return qMax<qreal>(200, table->height() - (mShowUser ? 2 * kRowHeight : 0));
 }
 
+QRect ReplyTextViewController::MBFrame()
+{
+    QRect frame = view()->rect();
+    frame.setHeight(int(frame.height() * 0.75));
+    if (dissDelegate())
+        frame.translate(0, kBarHeight);
+    return frame;
+}
+
 void ReplyTextViewController::loadView()
 {
     auto *root = new QWidget;

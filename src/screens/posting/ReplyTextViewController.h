@@ -161,6 +161,11 @@ public:
     QToolButton *btnBack() const { return mBtnBack; }
     QToolButton *btnSend() const { return mBtnSend; }
 
+    // The progress overlay covers the upper three quarters, clear of the
+    // keyboard; below the sheet's own bar when the form was presented with
+    // a dismiss delegate.
+    QRect MBFrame() override;
+
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
