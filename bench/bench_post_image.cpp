@@ -90,7 +90,7 @@ double attach()
     if (!prepared.error.isEmpty() || !picture.saveJPEGDataToLocalTemp(prepared.jpeg))
         return -1;
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    QFile::remove(picture.mImageLocalPath());
+    QFile::remove(picture.mImageLocalPath);
     return ms;
 }
 

@@ -26,14 +26,11 @@ bool BBSPostImage::saveData(const QByteArray &data, const char *suffix)
     const QString id = UUID();
     if (id.isNull())
         return false;
-    const QString folder = platform::AppFolders::temp();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return false;
-    const QString path = QDir(folder).filePath(id + QLatin1String(suffix));
+    const QString path = QDir(platform::AppFolders::temp()).filePath(id + QLatin1String(suffix));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         return false;
-    mLocalPath = path;
+    mImageLocalPath = path;
     return true;
 }
 
@@ -60,30 +57,23 @@ bool BBSPostImage::saveJPEGDataToLocalTemp(const QByteArray &jpeg)
     return saveData(jpeg, ".jpg");
 }
 
-std::unique_ptr<BBSPostImage> BBSPostImage::initWithImage(const QImage &image, bool png)
-{
-    auto picture = std::make_unique<BBSPostImage>();
-    const bool saved = png ? picture->saveImageToLocalTemp(image) : picture->saveJPEGImageToLocalTemp(image);
-    return saved ? std::move(picture) : nullptr;
-}
-
 QString BBSPostImage::imgNodeForServerURL() const
 {
-    if (mServerURL.isEmpty())
+    if (mImageServerURL.isEmpty())
         return {};
-    return QStringLiteral("<img src=\"%1\">").arg(mServerURL);
+    return QStringLiteral("<img src=\"%1\">").arg(mImageServerURL);
 }
 
 QVariantMap BBSPostImage::toDraft() const
 {
-    return {{QStringLiteral("mImageLocalPath"), mLocalPath}, {QStringLiteral("mImageServerURL"), mServerURL}};
+    return {{QStringLiteral("mImageLocalPath"), mImageLocalPath}, {QStringLiteral("mImageServerURL"), mImageServerURL}};
 }
 
 BBSPostImage BBSPostImage::fromDraft(const QVariantMap &values)
 {
     BBSPostImage image;
-    image.mLocalPath = values.value(QStringLiteral("mImageLocalPath")).toString();
-    image.mServerURL = values.value(QStringLiteral("mImageServerURL")).toString();
+    image.mImageLocalPath = values.value(QStringLiteral("mImageLocalPath")).toString();
+    image.mImageServerURL = values.value(QStringLiteral("mImageServerURL")).toString();
     return image;
 }
 

@@ -22,11 +22,7 @@ public:
     static constexpr int kJpegQuality = 75;
 
     BBSPostImage() = default;
-    explicit BBSPostImage(const QString &localPath) : mLocalPath(localPath) {}
-
-    // Saves the picture into the temporary folder (PNG or JPEG) under a new
-    // name; null when it can't be written.
-    static std::unique_ptr<BBSPostImage> initWithImage(const QImage &image, bool png);
+    explicit BBSPostImage(const QString &localPath) : mImageLocalPath(localPath) {}
 
     // A new identifier in its standard text form; null when none could be
     // made.
@@ -43,22 +39,13 @@ public:
     QVariantMap toDraft() const;
     static BBSPostImage fromDraft(const QVariantMap &values);
 
-    QString mImageLocalPath() const { return mLocalPath; }
-    void setMImageLocalPath(const QString &path) { mLocalPath = path; }
-    QString mImageServerURL() const { return mServerURL; }
-    void setMImageServerURL(const QString &url) { mServerURL = url; }
-    QString mImageDes() const { return mDes; }
-    void setMImageDes(const QString &des) { mDes = des; }
-    QString mImageServerHTMLNode() const { return mServerHTMLNode; }
-    void setMImageServerHTMLNode(const QString &node) { mServerHTMLNode = node; }
+    QString mImageLocalPath;
+    QString mImageServerURL;
+    QString mImageDes;
+    QString mImageServerHTMLNode;
 
 private:
     bool saveData(const QByteArray &data, const char *suffix);
-
-    QString mLocalPath;
-    QString mServerURL;
-    QString mDes;
-    QString mServerHTMLNode;
 };
 
 // A picked file made ready for the upload off the interface thread: read

@@ -315,7 +315,7 @@ bool PostSendSequence::performPostImageToServere(std::unique_ptr<BBSPostImage> i
         NLBaseAlert::SystemAlert(QStringLiteral("上传图片失败！"));
         return false;
     }
-    const QString address = image->mImageServerURL();
+    const QString address = image->mImageServerURL;
     mHost->addPostImage(std::move(image));
     mHost->addImageInfoToReplayTextField(address);
     return true;

@@ -104,9 +104,10 @@ QPixmap PostingImages::imageNamed(const QString &name)
             pixmap = drawPhoto();
         else if (name == QLatin1String("key_img_emotion.png"))
             pixmap = drawEmotion();
-        else if (name == QLatin1String("key_img_keyborad.png"))
+        else if (name == QLatin1String("key_img_keyborad.png") ||
+                 name == QLatin1String("key_img_keyboard.png"))
             pixmap = drawKeyboard();
-        else if (name == QLatin1String("key_img_words.png"))
+        else if (name == QLatin1String("key_img_words.png") || name == QLatin1String("key_img_word.png"))
             pixmap = drawWords();
     }
     made.insert(name, pixmap);

@@ -98,7 +98,7 @@ bool PostingSession::uploadImage(BBSPostImage *image)
         return false;
     const QList<QNetworkCookie> cookies = BBSLoginCenter::loginCenter()->mLoginResCookie().value_or(
         QList<QNetworkCookie>());
-    std::unique_ptr<HttpRequest> request = dravikPostingRequests::uploadRequest(image->mImageLocalPath(), cookies);
+    std::unique_ptr<HttpRequest> request = dravikPostingRequests::uploadRequest(image->mImageLocalPath, cookies);
     if (!request)
         return false;
     request->setTimeOutSeconds(gUploadTimeout);
@@ -108,7 +108,7 @@ bool PostingSession::uploadImage(BBSPostImage *image)
     const QString address = dravikPostingRequests::uploadResult(*request);
     if (address.isEmpty())
         return false;
-    image->setMImageServerURL(address);
+    image->mImageServerURL = address;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Delayed.h"
 #include "platform/UrlOpener.h"
 #include "screens/posting/BBSPostImage.h"
+#include "screens/posting/dkReplyTextViewController_iphone.h"
 #include "screens/posting/PostingSession.h"
 #include "screens/posting/ReportThreadViewController.h"
 #include "screens/posting/dravikPostingRequests.h"
@@ -227,6 +228,8 @@ void ThreadPosting::private_gotoReplyViewController(const QString &text)
     if (Settings::defaultSetting()->isLogined()) {
         if (haveWebReply())
             gotoWebReplyViewController(text);
+        else
+            gotoReplyViewController(text);
         return;
     }
     PostingSession::askToLogin(QStringLiteral("尚未登录无法回帖。现在就登录？"));
@@ -245,6 +248,24 @@ ReplyWebViewController *ThreadPosting::gotoWebReplyViewController(const QString 
     page->setModalPresentationStyle(platform::ViewController::PresentationStyle::FormSheet);
     mScreen->presentViewController(page, true);
     return page;
+}
+
+ReplyTextViewController *ThreadPosting::replyViewController()
+{
+    return new dkReplyTextViewController_iphone;
+}
+
+ReplyTextViewController *ThreadPosting::gotoReplyViewController(const QString &text)
+{
+    if (!mScreen)
+        return nullptr;
+    ReplyTextViewController *form = replyViewController();
+    form->setDelegate(this);
+    form->setBbsItem(mScreen->mBBSItem());
+    form->setInitContent(text);
+    form->setModalPresentationStyle(platform::ViewController::PresentationStyle::PageSheet);
+    mScreen->presentViewController(form, true);
+    return form;
 }
 
 void ThreadPosting::replyToPost(const BBSPostPtr &post)

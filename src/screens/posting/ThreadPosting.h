@@ -96,6 +96,11 @@ public:
     void private_gotoReplyViewController(const QString &text);
     // The reply page over the thread screen, with the text in its text area.
     ReplyWebViewController *gotoWebReplyViewController(const QString &text);
+    // The native reply form (a screen without the web reply page): made by
+    // replyViewController, it starts with the text and replies through this
+    // side.
+    static ReplyTextViewController *replyViewController();
+    ReplyTextViewController *gotoReplyViewController(const QString &text);
     // A reply that quotes the floor (the floor's reply link).
     void replyToPost(const BBSPostPtr &post);
 

@@ -15,6 +15,7 @@
 #include "foundation/IcuRegex.h"
 #include "screens/posting/AppDelegatePosting.h"
 #include "screens/posting/PostingSession.h"
+#include "screens/posting/ReplyTextViewController.h"
 #include "screens/posting/ReplyWebViewController.h"
 #include "screens/posting/ThreadPosting.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -259,4 +261,49 @@ TEST(ComposePageRules, SuccessIsTheConfiguredForumHostsPostOrListPageAfterASubmi
     const IcuRegex regex(pattern);
     for (const auto &[address, success] : cases)
         EXPECT_EQ(regex.hasMatch(QUrl(address).toString(QUrl::FullyEncoded)), success) << address.toStdString();
+}
+
+// A thread screen of an edition that replies on the native form.
+class NativeReplyScreen : public ThreadViewController_iPhone
+{
+public:
+    bool haveWebReply() override { return false; }
+};
+
+TEST_F(ComposePage, AScreenWithoutTheReplyPageRepliesOnTheNativeForm)
+{
+    auto item = BBSItemPtr::create();
+    item->setUrlString(u"http://bbs.dravik.example/post-free-1001-1.shtml"_s);
+    auto *screen = new NativeReplyScreen;
+    screen->setMBBSItem(item);
+    mNavigation->pushViewController(screen, false);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return screen->loadStatus() == ThreadViewController::LoadShown; }, 20000));
+
+    auto floor = BBSPostPtr::create();
+    floor->setRpUserName(u"老王"_s);
+    floor->setRpDateString(u"2024-03-01 12:00"_s);
+    floor->setMContentString(u"第一行<br>第二行"_s);
+    ThreadPosting::of(screen)->replyToPost(floor);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->presentedViewController() != nullptr; }, 5000));
+    QPointer<ReplyTextViewController> form =
+        qobject_cast<ReplyTextViewController *>(screen->presentedViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->bbsItem(), item);
+    const QString quote = ThreadPosting::doCustomReply(floor);
+    EXPECT_EQ(form->textView()->toPlainText(), QString(quote).replace(u"\r\n"_s, u"\n"_s));
+
+    form->textView()->moveCursor(QTextCursor::End);
+    form->textView()->insertPlainText(u"同意\n楼上"_s);
+    const int before = requestsTo("/api").size();
+    form->sendAction();
+    ASSERT_TRUE(test::waitUntil([&] { return mStatusBar.texts.contains(u"回复成功"_s); }, 15000))
+        << mStatusBar.texts.join(u'|').toStdString();
+    const QList<FakeRequest> api = requestsTo("/api");
+    ASSERT_GT(api.size(), before);
+    const QString sent = api.last().formValue("params.content");
+    EXPECT_TRUE(sent.endsWith(u"同意\r\n楼上"_s)) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(u"\r\r\n"_s));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return form.isNull() || screen->presentedViewController() == nullptr; }));
 }

@@ -84,18 +84,18 @@ TEST_F(PostImageTest, SavedPicturesGetTheirOwnFilesAndDraftValues)
     BBSPostImage second;
     ASSERT_TRUE(first.saveJPEGImageToLocalTemp(image));
     ASSERT_TRUE(second.saveImageToLocalTemp(image));
-    EXPECT_NE(first.mImageLocalPath(), second.mImageLocalPath());
-    EXPECT_TRUE(first.mImageLocalPath().endsWith(u".jpg"_s));
-    EXPECT_TRUE(second.mImageLocalPath().endsWith(u".png"_s));
-    EXPECT_TRUE(QFileInfo::exists(first.mImageLocalPath()));
+    EXPECT_NE(first.mImageLocalPath, second.mImageLocalPath);
+    EXPECT_TRUE(first.mImageLocalPath.endsWith(u".jpg"_s));
+    EXPECT_TRUE(second.mImageLocalPath.endsWith(u".png"_s));
+    EXPECT_TRUE(QFileInfo::exists(first.mImageLocalPath));
     EXPECT_FALSE(BBSPostImage().saveJPEGImageToLocalTemp(QImage()));
 
     EXPECT_TRUE(first.imgNodeForServerURL().isNull());
-    first.setMImageServerURL(u"http://img.dravik.example/p/1.jpg"_s);
+    first.mImageServerURL = u"http://img.dravik.example/p/1.jpg"_s;
     EXPECT_EQ(first.imgNodeForServerURL(), u"<img src=\"http://img.dravik.example/p/1.jpg\">"_s);
     const BBSPostImage back = BBSPostImage::fromDraft(first.toDraft());
-    EXPECT_EQ(back.mImageLocalPath(), first.mImageLocalPath());
-    EXPECT_EQ(back.mImageServerURL(), first.mImageServerURL());
+    EXPECT_EQ(back.mImageLocalPath, first.mImageLocalPath);
+    EXPECT_EQ(back.mImageServerURL, first.mImageServerURL);
 }
 
 TEST_F(PostImageTest, PickedFilesAreScaledOrRefusedWithATip)

@@ -90,7 +90,7 @@ public:
     {
         calls << QStringLiteral("upload");
         if (script.uploads)
-            image->setMImageServerURL(QStringLiteral("http://img.dravik.example/p.jpg"));
+            image->mImageServerURL = QStringLiteral("http://img.dravik.example/p.jpg");
         return script.uploads;
     }
     PostRequestAnswer ReplyPostRequestMessage(ReplyTextViewController *, const QString &text, QString *,

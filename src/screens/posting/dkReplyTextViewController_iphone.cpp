@@ -1,0 +1,1 @@
+#include "screens/posting/dkReplyTextViewController_iphone.h"
