@@ -35,7 +35,7 @@ public:
     static void installLoginScreen(platform::ViewController *root);
 
     // The in-app browser the login form opens the registration page in;
-    // unset, the page goes to the system browser.
+    // unset, this edition's InsideWebViewController.
     using InsideBrowserFactory = std::function<platform::ViewController *(const QUrl &url)>;
     static InsideBrowserFactory &insideBrowser();
 };

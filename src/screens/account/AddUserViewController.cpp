@@ -5,13 +5,13 @@
 #include "foundation/NSStringFilter.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
-#include "platform/UrlOpener.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/account/AccountViews.h"
 #include "screens/account/SignInProviders.h"
 #include "screens/account/WBQQLoginSignInViewController.h"
+#include "screens/thread/InsideWebViewController.h"
 #include "uikit/UIKitImages.h"
 
 #include <QDebug>
@@ -264,15 +264,18 @@ void AddUserViewController::webWillRequestURL(const QString &address)
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
         return;
-    if (const AccountScreens::InsideBrowserFactory &factory = AccountScreens::insideBrowser()) {
-        if (platform::ViewController *browser = factory(url)) {
-            if (auto *modal = qobject_cast<BaseModalViewController *>(browser))
-                modal->setDissDelegate(this);
-            vtPresentModalViewController(browser, true);
-            return;
-        }
+    platform::ViewController *browser = nullptr;
+    if (const AccountScreens::InsideBrowserFactory &factory = AccountScreens::insideBrowser())
+        browser = factory(url);
+    if (!browser) {
+        auto *inside = new InsideWebViewController;
+        inside->setUrl(address);
+        inside->setMPCUserAgent(userPCUserAgent());
+        browser = inside;
     }
-    platform::UrlOpener::shared()->open(url);
+    if (auto *modal = qobject_cast<BaseModalViewController *>(browser))
+        modal->setDissDelegate(this);
+    vtPresentModalViewController(browser, true);
 }
 
 void AddUserViewController::loginType(int type)

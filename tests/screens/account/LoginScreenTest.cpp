@@ -74,6 +74,21 @@ TEST_F(LoginScreenTest, TheSampleReaderLogsInAndTheFormLeaves)
     EXPECT_EQ(post.formValue("vwriter"), u"reader"_s);
 }
 
+TEST_F(LoginScreenTest, RegistrationOpensThePassportsPageInTheInAppBrowser)
+{
+    QUrl asked;
+    AccountScreens::insideBrowser() = [&asked](const QUrl &url) -> platform::ViewController * {
+        asked = url;
+        return new BaseModalViewController;
+    };
+    AddUserViewController *form = presentForm();
+    QTest::mouseClick(form->regButton(), Qt::LeftButton);
+    accounttest::settle();
+    AccountScreens::insideBrowser() = nullptr;
+    EXPECT_EQ(asked, QUrl(u"http://passport.dravik.example/register"_s));
+    EXPECT_TRUE(form->presentedViewController());
+}
+
 TEST_F(LoginScreenTest, ThePostingScreensOpenThisForm)
 {
     mRoot = new BaseModalViewController;
