@@ -13,6 +13,9 @@ void ScreenConnections::install()
     reader.openWebReply = [](ThreadViewController *from, const QString &quote) {
         ThreadPosting::of(from)->gotoWebReplyViewController(quote);
     };
+    reader.openReplyForm = [](ThreadViewController *from, const QString &quote) {
+        ThreadPosting::of(from)->gotoReplyViewController(quote);
+    };
     reader.openReportForm = [](ThreadViewController *from, const BBSPostPtr &floor) {
         ThreadPosting::of(from)->gotoReportViewController(floor);
     };
