@@ -1,7 +1,6 @@
 #include "shell/ads/AppStore.h"
 
 #include "foundation/net/ServiceHosts.h"
-#include "platform/UserDefaults.h"
 
 #include <QUrlQuery>
 
@@ -29,17 +28,7 @@ QUrl under(const QString &path)
 
 QUrl AppStore::root()
 {
-    const QString stored =
-        platform::UserDefaults::standardUserDefaults().value(QLatin1String(kRootKey)).toString().trimmed();
-    QUrl url(stored);
-    const QString scheme = url.scheme().toLower();
-    if (stored.isEmpty() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        url = QUrl();
-        url.setScheme(QStringLiteral("https"));
-        url.setHost(ServiceHosts::storeHost());
-    }
-    url.setPath(QStringLiteral("/"));
-    return url;
+    return ServiceHosts::root(ServiceHosts::Service::Store);
 }
 
 bool AppStore::isStoreUrl(const QUrl &url)

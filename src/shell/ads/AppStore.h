@@ -4,14 +4,12 @@
 #include <QUrl>
 
 // Addresses of the application store: its web pages and its look-up
-// service. The root is a setting ("ServiceRootStore"), by default
-// https://<store host>/; make run and the tests point it at the sample
-// service.
+// service, on the store host of the host table (https unless its scheme
+// setting says otherwise; make run and the tests point it at the sample
+// service's http).
 class AppStore
 {
 public:
-    static constexpr const char *kRootKey = "ServiceRootStore";
-
     static QUrl root();
     // Whether the address is on the store's web host.
     static bool isStoreUrl(const QUrl &url);

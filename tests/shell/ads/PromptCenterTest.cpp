@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyedArchive.h"
 #include "shell/ads/AppPromptCenter.h"
+#include "foundation/net/ServiceHosts.h"
 #include "shell/ads/AppStore.h"
 
 #include <QCoreApplication>
@@ -77,8 +78,9 @@ protected:
     {
         AdsFixture::SetUp();
         QCoreApplication::setApplicationVersion(u"1.0"_s);
-        platform::UserDefaults::standardUserDefaults().setValue(QLatin1String(AppStore::kRootKey),
-                                                               u"http://store.dravik.example/"_s);
+        ServiceHosts::setScheme(ServiceHosts::Service::Store, u"http"_s);
+        // The fake speaks plain http only.
+        ServiceHosts::setScheme(ServiceHosts::Service::Maker, u"http"_s);
         mList = mFake.route("GET", u"maker.dravik.example"_s, QString::fromLatin1(AppPromptCenter::kListPath));
         mList->respond(FakeResponse(404, "missing"));
         mLookup = mFake.route("GET", u"store.dravik.example"_s, u"/lookup"_s);

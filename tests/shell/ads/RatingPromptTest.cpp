@@ -1,5 +1,6 @@
 #include "AdsFixture.h"
 
+#include "foundation/net/ServiceHosts.h"
 #include "shell/ads/AppStore.h"
 #include "shell/ads/AppUtils.h"
 
@@ -13,8 +14,7 @@ protected:
     void SetUp() override
     {
         AdsFixture::SetUp();
-        platform::UserDefaults::standardUserDefaults().setValue(QLatin1String(AppStore::kRootKey),
-                                                               u"http://store.dravik.example/"_s);
+        ServiceHosts::setScheme(ServiceHosts::Service::Store, u"http"_s);
     }
 
     int starts() const
