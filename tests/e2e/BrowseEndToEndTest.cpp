@@ -19,6 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationLifecycle.h"
 #include "shell/EditionConfig.h"
+#include "support/TableTaps.h"
 #include "support/TestSupport.h"
 
 #include "FakeSampleSite.h"
@@ -34,26 +35,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-// A tap in the middle of a row of a table.
-void tapRow(platform::TableView *table, const platform::IndexPath &path)
-{
-    table->scrollToRow(path, platform::TableView::ScrollPosition::Middle, false);
-    settle();
-    const QPoint point = (table->rectForRow(path).center() - table->contentOffset()).toPoint();
-    QWidget *target = table->childAt(point);
-    if (!target)
-        target = table;
-    const QPoint local = target->mapFrom(table, point);
-    QTest::mousePress(target, Qt::LeftButton, {}, local);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, local);
-    settle();
-}
+using test::settle;
+using test::tapRow;
 
 TEST(BrowseEndToEnd, OpenABoardFromTheDirectoryPageOnceAndComeBack)
 {

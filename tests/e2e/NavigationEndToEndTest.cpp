@@ -24,6 +24,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationLifecycle.h"
 #include "shell/EditionConfig.h"
+#include "support/TableTaps.h"
 #include "support/TestSupport.h"
 
 #include "FakeSampleSite.h"
@@ -75,25 +76,8 @@ public:
 [[maybe_unused]] ::testing::Environment *const gEnvironment =
     ::testing::AddGlobalTestEnvironment(new SampleForumEnvironment);
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-void tapRow(platform::TableView *table, const platform::IndexPath &path)
-{
-    table->scrollToRow(path, platform::TableView::ScrollPosition::Middle, false);
-    settle();
-    const QPoint point = (table->rectForRow(path).center() - table->contentOffset()).toPoint();
-    QWidget *target = table->childAt(point);
-    if (!target)
-        target = table;
-    const QPoint local = target->mapFrom(table, point);
-    QTest::mousePress(target, Qt::LeftButton, {}, local);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, local);
-    settle();
-}
+using test::settle;
+using test::tapRow;
 
 // What the bar shows beside the title, by the names of the views, for
 // messages that read like the screen.

@@ -8,6 +8,7 @@
 #include "foundation/NSStringFilter.h"
 #include "foundation/Utility.h"
 #include "foundation/VTCharsetConvert.h"
+#include "screens/thread/ReaderFloorActions.h"
 #include "foundation/net/HttpRequest.h"
 #include "foundation/net/ServiceHosts.h"
 #include "screens/thread/ThreadPageHtml.h"
@@ -279,15 +280,7 @@ QString dravikPostingRequests::reportResult(const QByteArray &body, qint32 *stat
 
 QString dravikPostingRequests::doCustomReply(const BBSPostPtr &post)
 {
-    if (!post)
-        return QString();
-    static const QString lineBreak = QStringLiteral("&#13;&#10;");
-    QString quote = QStringLiteral("　　@") + ThreadPageHtml::escape(post->rpUserName()) + QLatin1Char(' ')
-                    + ThreadPageHtml::escape(post->rpDateString()) + lineBreak;
-    const QString text = post->contentText();
-    if (!text.isEmpty())
-        quote += ThreadPageHtml::escape(text);
-    return quote + lineBreak + QString(23, QLatin1Char('-')) + lineBreak;
+    return ReaderFloorActions::replyQuote(post);
 }
 
 bool dravikPostingRequests::saysSuccess(const QString &message)

@@ -3,6 +3,7 @@
 // scopes and their 0.3 s delay, bad input, a page that does not parse, and
 // the scope file, with screenshots of the search in both themes.
 #include "screens/BrowseTestSupport.h"
+#include "support/TableTaps.h"
 
 #include "forum/model/BBSItem.h"
 #include "foundation/net/DownloadObject.h"
@@ -67,11 +68,7 @@ protected:
         BrowseFixture::TearDown();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
+    static void settle() { test::settle(); }
 
     // The hot list in a navigation controller, its first page loaded and its
     // search bar in place.
@@ -120,20 +117,7 @@ protected:
         return done;
     }
 
-    static void tap(platform::TableView *table, int row)
-    {
-        const platform::IndexPath path{0, row};
-        table->scrollToRow(path, platform::TableView::ScrollPosition::Middle, false);
-        settle();
-        const QPoint point = (table->rectForRow(path).center() - table->contentOffset()).toPoint();
-        QWidget *target = table->childAt(point);
-        if (!target)
-            target = table;
-        const QPoint local = target->mapFrom(table, point);
-        QTest::mousePress(target, Qt::LeftButton, {}, local);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
-        settle();
-    }
+    static void tap(platform::TableView *table, int row) { test::tapRow(table, {0, row}); }
 
     FakeService mFake;
     std::unique_ptr<platform::Window> mWindow;
