@@ -1,13 +1,16 @@
 #include "screens/account/AccountViews.h"
 
+#include "forum/model/Settings.h"
 #include "foundation/UIColorEx.h"
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
+#include "uikit/VTTableViewCell.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QEvent>
 #include <QPalette>
@@ -111,6 +114,18 @@ void installRowDelete(platform::TableView *table, std::function<bool(const platf
 {
     if (table)
         table->installEventFilter(new RowDeleteFilter(table, std::move(canEdit), std::move(commit)));
+}
+
+VTTableViewCell *textCell(platform::TableView *table, const QString &identifier, const QString &text)
+{
+    auto *cell = qobject_cast<VTTableViewCell *>(table->dequeueReusableCell(identifier));
+    if (cell)
+        cell->textLabel()->clear();
+    else
+        cell = new VTTableViewCell(platform::TableViewCell::Style::Default, identifier);
+    setTextColor(cell->textLabel(), Settings::defaultSetting()->frontColor());
+    cell->textLabel()->setText(text);
+    return cell;
 }
 
 } // namespace AccountViews

@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QWidget;
+class VTTableViewCell;
 
 namespace platform {
 class TableView;
@@ -29,5 +30,9 @@ void onResize(QWidget *widget, std::function<void()> layout);
 // `canEdit` allows.
 void installRowDelete(platform::TableView *table, std::function<bool(const platform::IndexPath &)> canEdit,
                       std::function<void(const platform::IndexPath &)> commit);
+
+// A plain text row of an editor's list: a reused cell of `identifier` (or
+// a new one) showing `text` in the theme's text colour.
+VTTableViewCell *textCell(platform::TableView *table, const QString &identifier, const QString &text);
 
 } // namespace AccountViews

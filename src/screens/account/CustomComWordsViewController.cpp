@@ -184,14 +184,8 @@ int CustomComWordsViewController::numberOfRows(platform::TableView *, int)
 platform::TableViewCell *CustomComWordsViewController::cellForRow(platform::TableView *tableView,
                                                                   const platform::IndexPath &indexPath)
 {
-    auto *cell = qobject_cast<VTTableViewCell *>(tableView->dequeueReusableCell(kCellIdentifier));
-    if (cell)
-        cell->textLabel()->clear();
-    else
-        cell = new VTTableViewCell(platform::TableViewCell::Style::Default, kCellIdentifier);
-    AccountViews::setTextColor(cell->textLabel(), Settings::defaultSetting()->frontColor());
     const BBSComWordPtr word = mData.value(indexPath.row);
-    cell->textLabel()->setText(word ? word->des() : QString());
+    VTTableViewCell *cell = AccountViews::textCell(tableView, kCellIdentifier, word ? word->des() : QString());
     // Only own phrases open the editor.
     cell->setAccessoryType(isCanEidtOfCellIndex(indexPath.row) ? platform::TableViewCell::AccessoryType::DisclosureIndicator
                                                                : platform::TableViewCell::AccessoryType::None);

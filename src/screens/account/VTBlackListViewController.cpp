@@ -179,13 +179,7 @@ int VTBlackListViewController::numberOfRows(platform::TableView *, int)
 platform::TableViewCell *VTBlackListViewController::cellForRow(platform::TableView *tableView,
                                                                const platform::IndexPath &indexPath)
 {
-    auto *cell = qobject_cast<VTTableViewCell *>(tableView->dequeueReusableCell(kCellIdentifier));
-    if (cell)
-        cell->textLabel()->clear();
-    else
-        cell = new VTTableViewCell(platform::TableViewCell::Style::Default, kCellIdentifier);
-    AccountViews::setTextColor(cell->textLabel(), Settings::defaultSetting()->frontColor());
-    cell->textLabel()->setText(mDataSource.value(indexPath.row));
+    VTTableViewCell *cell = AccountViews::textCell(tableView, kCellIdentifier, mDataSource.value(indexPath.row));
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
     cell->updateBackground();
     return cell;

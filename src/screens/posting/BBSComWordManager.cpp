@@ -1,12 +1,12 @@
 #include "screens/posting/BBSComWordManager.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/PropertyList.h"
 #include "platform/AppFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -64,11 +64,7 @@ bool BBSComWordManager::copyComWordsToDocumentsDirAtomically(bool replace)
         return false;
     // Written beside the target and renamed over it: a reader never sees a
     // half-copied list.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return AtomicFile::write(target, bytes);
 }
 
 std::unique_ptr<BBSComWordManager> BBSComWordManager::customWordManager()

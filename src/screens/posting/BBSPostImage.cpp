@@ -1,5 +1,6 @@
 #include "screens/posting/BBSPostImage.h"
 
+#include "foundation/AtomicFile.h"
 #include "platform/AppFolders.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QRunnable>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -27,8 +27,7 @@ bool BBSPostImage::saveData(const QByteArray &data, const char *suffix)
     if (id.isNull())
         return false;
     const QString path = QDir(platform::AppFolders::temp()).filePath(id + QLatin1String(suffix));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!AtomicFile::write(path, data))
         return false;
     mImageLocalPath = path;
     return true;

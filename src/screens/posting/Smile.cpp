@@ -1,11 +1,11 @@
 #include "screens/posting/Smile.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Utility.h"
 #include "foundation/net/HttpRequest.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString Smile::imagePath() const
 {
@@ -30,8 +30,7 @@ bool Smile::fetchIcon(const QString &path)
     const QByteArray data = request.responseData();
     if (request.responseStatusCode() != 200 || data.isEmpty() || QImage::fromData(data).isNull())
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return AtomicFile::write(path, data);
 }
 
 QImage Smile::localImage() const

@@ -1,12 +1,12 @@
 #include "screens/posting/SmiliesManager.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Utility.h"
 #include "foundation/net/HttpRequest.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace {
@@ -14,12 +14,6 @@ namespace {
 const QString kType = QStringLiteral("type");
 const QString kSavePath = QStringLiteral("savepath");
 const QString kTryCount = QStringLiteral("trycount");
-
-bool writeAtomically(const QString &path, const QByteArray &data)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-}
 
 } // namespace
 
@@ -125,7 +119,7 @@ void SmiliesManager::WOptionResult(HttpRequest *request, const std::optional<QBy
     const QString path = info.value(kSavePath).toString();
     const bool good = !error && request->responseStatusCode() == 200 && result && !result->isEmpty()
                       && !QImage::fromData(*result).isNull();
-    if (good && writeAtomically(path, *result)) {
+    if (good && AtomicFile::write(path, *result)) {
         ++mCurrentItem;
     } else {
         qInfo("Download icons failed!");

@@ -3,6 +3,7 @@
 #include "forum/model/BBSItem.h"
 #include "forum/model/Settings.h"
 #include "forum/parsers/BBSSearchParser.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/NSStringFilter.h"
 #include "foundation/UIColorEx.h"
 #include "foundation/Utility.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 const QString SearchTopicViewController::kSearchPlaceholder = QStringLiteral("站内搜索");
 const QString SearchTopicViewController::kSearchFailed = QStringLiteral("搜索失败");
@@ -126,8 +126,7 @@ void SearchTopicViewController::saveCacheScopes()
 {
     if (mScopes.isEmpty())
         return;
-    QSaveFile file(scopesFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(SPScope::archivedData(mScopes)) < 0 || !file.commit())
+    if (!AtomicFile::write(scopesFile(), SPScope::archivedData(mScopes)))
         qWarning() << "saveCacheScopes failed!";
 }
 

@@ -1,6 +1,7 @@
 #include "screens/thread/InsideWebViewController.h"
 
 #include "forum/model/Settings.h"
+#include "forum/ui/WebViewUserAgent.h"
 #include "foundation/VTCharsetConvert.h"
 #include "foundation/net/HttpRequest.h"
 #include "foundation/net/ServiceHosts.h"
@@ -197,7 +198,7 @@ void InsideWebViewController::viewDidLoad()
     if (mPCAgent) {
         VTMutableURLRequest::setupUserAgentOverwrite();
         mOverrideOn = true;
-        mProfile->setHttpUserAgent(VTMutableURLRequest::PCUserAgent());
+        WebViewUserAgent::apply(mProfile);
     }
     mWebView->setPageDelegate(this);
     VTProgressViewController::viewDidLoad();
@@ -278,7 +279,7 @@ void InsideWebViewController::gotoURL(const QUrl &url)
             VTMutableURLRequest::setupUserAgentOverwrite();
             mOverrideOn = true;
         }
-        mProfile->setHttpUserAgent(VTMutableURLRequest::PCUserAgent());
+        WebViewUserAgent::apply(mProfile);
     }
     const bool starting = mStartingLoad;
     mStartingLoad = false;

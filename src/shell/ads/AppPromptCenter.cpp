@@ -10,6 +10,7 @@
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ViewController.h"
+#include "shell/ads/AppStore.h"
 #include "shell/ads/AppUtils.h"
 #include "shell/ads/PromptGate.h"
 #include "uikit/NLBaseAlert.h"
@@ -60,13 +61,7 @@ AppPromptCenter *AppPromptCenter::sharedAppPromptCenter()
 
 bool AppPromptCenter::isValidID(const QString &appid)
 {
-    if (appid.size() < kMinIDLength)
-        return false;
-    for (const QChar c : appid) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return appid.size() >= kMinIDLength && AppStore::isValidAppID(appid);
 }
 
 QList<AppPromptCenter::ListRecord> AppPromptCenter::parsePromotionList(const QString &text)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writing a whole file so that a reader sees either the old file or the new
+// one, never half of it: the bytes go to a file beside it, which is renamed
+// over it once complete.
+namespace AtomicFile {
+
+// False, leaving the old file as it was, when the bytes could not all be
+// written.
+bool write(const QString &path, const QByteArray &data);
+
+} // namespace AtomicFile
