@@ -22,6 +22,17 @@ void TouchRouter::ensureInstalled()
     qApp->installEventFilter(&shared());
 }
 
+namespace {
+
+// The widget an event goes to, or null. The flag is read without a virtual
+// call: the filter also sees the last events of objects being destroyed.
+QWidget *widgetOf(QObject *object)
+{
+    return object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
+}
+
+} // namespace
+
 bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
 {
     if (mSendingCancel)
@@ -29,7 +40,7 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *widget = widgetOf(watched);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool backKey = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
             || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) || key->key() == Qt::Key_Back;
@@ -42,7 +53,7 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *widget = widgetOf(watched);
         if (widget && mouse->button() == Qt::BackButton && event->type() == QEvent::MouseButtonPress)
             return !mTracking && back(widget);
         if (!widget || mouse->button() != Qt::LeftButton)
@@ -51,13 +62,13 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!mTracking || !qobject_cast<QWidget *>(watched))
+        if (!mTracking || !widgetOf(watched))
             return false;
         return moved(mouse);
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!mTracking || mouse->button() != Qt::LeftButton || !qobject_cast<QWidget *>(watched))
+        if (!mTracking || mouse->button() != Qt::LeftButton || !widgetOf(watched))
             return false;
         return released(mouse);
     }
