@@ -24,11 +24,23 @@ void TouchRouter::ensureInstalled()
 
 namespace {
 
-// The widget an event goes to, or null. The flag is read without a virtual
-// call: the filter also sees the last events of objects being destroyed.
+// The widget an event goes to, or null.
 QWidget *widgetOf(QObject *object)
 {
     return object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
+}
+
+// The same for key events, found among the application's widgets by
+// address alone: key events also reach objects of the web engine's views
+// while they are being destroyed, which may not be touched any more.
+QWidget *keyWidgetOf(const QObject *object)
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (static_cast<const QObject *>(widget) == object)
+            return widget;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -40,7 +52,7 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        auto *widget = widgetOf(watched);
+        QWidget *widget = keyWidgetOf(watched);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool backKey = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
             || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) || key->key() == Qt::Key_Back;
