@@ -1,11 +1,13 @@
 // The city search screen: each keystroke of "changsha", typed one letter at
-// a time, from the key to the matching rows painted, beside the bare SQLite
-// query of the same text on the same database in the same run.
+// a time, from the key to the window's paint that shows the matching rows,
+// beside the bare SQLite query of the same text on the same database in the
+// same run.
 // Goal: at most 2x the bare query at the median, and every keystroke under
 // one frame (16 ms) at the 95th percentile.
 
 #include "BenchScreens.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "weather/AddSearchViewController.h"
 #include "weather/WDUtility.h"
@@ -25,33 +27,64 @@ namespace {
 
 const QString kTyped = QStringLiteral("changsha");
 
-// Notes when the table (or anything in it) paints.
+// Notes the paints of a window's widgets (those added later too): the paint
+// that follows a keystroke ends it, whichever widgets it reaches. A table
+// row whose content did not change need not be painted again, so the
+// table's own paints are counted apart.
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(QWidget *table) : mTable(table)
-    {
-        table->installEventFilter(this);
-        for (QWidget *child : table->findChildren<QWidget *>())
-            child->installEventFilter(this);
-    }
+    PaintWatch(QWidget *window, QWidget *table) : mTable(table) { watch(window); }
     bool painted = false;
+    int tablePaints = 0;
+
+    void reset()
+    {
+        painted = false;
+        tablePaints = 0;
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::ChildAdded) {
             if (auto *widget = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-                widget->installEventFilter(this);
-        }
-        if (event->type() == QEvent::Paint)
+                watch(widget);
+        } else if (event->type() == QEvent::Paint) {
+            if (qEnvironmentVariableIsSet("PAINTLOG2")) { auto *w = static_cast<QWidget*>(watched); QRect r = static_cast<QPaintEvent*>(event)->rect();
+            fprintf(stderr, "paint %s %s %d,%d %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()), r.x(), r.y(), r.width(), r.height()); }
             painted = true;
-        Q_UNUSED(watched)
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget == mTable || mTable->isAncestorOf(widget))
+                ++tablePaints;
+        }
         return false;
     }
 
 private:
+    void watch(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget *child : widget->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+
     QWidget *mTable;
 };
+
+// Whether the rows in view show the first of `rows`, in order.
+bool showsRows(platform::TableView *table, const QList<QVariantMap> &rows)
+{
+    const QList<platform::IndexPath> shown = table->indexPathsForVisibleRows();
+    if (shown.isEmpty() != rows.isEmpty())
+        return false;
+    for (const platform::IndexPath &path : shown) {
+        platform::TableViewCell *cell = table->cellForRow(path);
+        if (path.row >= rows.size() || !cell || !cell->isVisible()
+            || cell->textLabel()->text() != rows.at(path.row).value(QStringLiteral("city_name")).toString())
+            return false;
+    }
+    return true;
+}
 
 // The same query the screen runs, straight on SQLite: open, prepare, bind,
 // step every row, close.
@@ -95,12 +128,14 @@ void BM_CitySearchKeystroke(benchmark::State &state)
     QTest::qWaitForWindowExposed(&window);
     QLineEdit *bar = screen->pSearchBar();
     platform::TableView *table = screen->listTable();
-    PaintWatch watch(table);
+    PaintWatch watch(&window, table);
     const QByteArray path = WeatherCityListDB::defaultDB()->dbPath().toUtf8();
 
     std::vector<double> bare;
     std::vector<double> typed;
     std::vector<double> rows; // the screen's query alone, rows made
+    int latePaints = 0;
+    int wrongRows = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         bar->clear();
@@ -111,19 +146,30 @@ void BM_CitySearchKeystroke(benchmark::State &state)
             benchmark::DoNotOptimize(bareQuery(path, kTyped.left(i + 1)));
             bare.push_back(double(clock.nsecsElapsed()) / 1e6);
             clock.start();
-            benchmark::DoNotOptimize(WeatherCityListDB::defaultDB()->searchCities(kTyped.left(i + 1)));
+            const QList<QVariantMap> expected = WeatherCityListDB::defaultDB()->searchCities(kTyped.left(i + 1));
             rows.push_back(double(clock.nsecsElapsed()) / 1e6);
 
-            watch.painted = false;
+            watch.reset();
             clock.start();
             QTest::keyClick(bar, kTyped.at(i).toLatin1());
-            // The queued events only, without waiting for more.
+            // The queued events only, without waiting for more: the window's
+            // paint after the key paints whatever changed in it at once.
             while (!(watch.painted && table->numberOfRows(0) > 0) && clock.elapsed() < 2000)
                 QCoreApplication::processEvents();
             typed.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (qEnvironmentVariableIsSet("PAINTLOG")) fprintf(stderr, "key %d rows %d tablepaints %d ms %.3f\n", i, table->numberOfRows(0), watch.tablePaints, typed.back());
+
+            // Untimed: the rows in view are the query's, and nothing of the
+            // table was left for a later paint.
+            watch.reset();
+            QCoreApplication::processEvents();
+            latePaints += watch.tablePaints;
+            wrongRows += showsRows(table, expected) ? 0 : 1;
         }
         state.SetIterationTime(std::accumulate(typed.end() - kTyped.size(), typed.end(), 0.0) / 1000.0);
     }
+    if (latePaints > 0 || wrongRows > 0)
+        state.SkipWithError("the table showed other rows or painted after the keystroke's paint");
     const double b = bench::median(bare);
     const double t = bench::median(typed);
     state.counters["bare_query_ms"] = b;

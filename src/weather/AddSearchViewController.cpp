@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -31,8 +33,69 @@ protected:
     }
 };
 
+// The search field: a frameless line edit over a rounded field of its own
+// colour. The field is a picture made once per size and colour, so a
+// keystroke paints a copy of it and the text, nothing more.
+class SearchField : public QLineEdit
+{
+public:
+    static constexpr qreal kRadius = 5;
+    static constexpr int kTextMargin = 6;
+
+    explicit SearchField(QWidget *parent) : QLineEdit(parent)
+    {
+        setFrame(false);
+        setTextMargins(kTextMargin, 0, kTextMargin, 0);
+    }
+
+    // The field's colour; the line edit's own base stays clear over it.
+    void setFieldColor(const QColor &color)
+    {
+        if (color == mFieldColor)
+            return;
+        mFieldColor = color;
+        mField = QPixmap();
+        QPalette clear = palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        setPalette(clear);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (mField.isNull() || mField.deviceIndependentSize() != QSizeF(size())
+            || mField.devicePixelRatio() != ratio) {
+            mField = QPixmap((QSizeF(size()) * ratio).toSize());
+            mField.setDevicePixelRatio(ratio);
+            mField.fill(Qt::transparent);
+            QPainter painter(&mField);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(mFieldColor);
+            painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+        }
+        {
+            QPainter painter(this);
+            painter.drawPixmap(0, 0, mField);
+        }
+        QLineEdit::paintEvent(event);
+    }
+
+private:
+    QColor mFieldColor;
+    QPixmap mField;
+};
+
+// Sets the text colours of a widget; nothing when they are already so (a
+// reused cell keeps its palette).
 void setTextColor(QWidget *widget, const QColor &color)
 {
+    const QPalette &current = widget->palette();
+    if (current.color(QPalette::WindowText) == color && current.color(QPalette::Text) == color
+        && current.color(QPalette::ButtonText) == color)
+        return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
@@ -71,7 +134,7 @@ void AddSearchViewController::loadView()
     QFont font = mTitleLabel->font();
     font.setPixelSize(12);
     mTitleLabel->setFont(font);
-    mSearchBar = new QLineEdit(mBar);
+    mSearchBar = new SearchField(mBar);
     mSearchBar->setObjectName(QStringLiteral("pSearchBar"));
     mSearchBar->setClearButtonEnabled(true);
     mCancelButton = new QPushButton(QStringLiteral("取消"), mBar);
@@ -128,8 +191,8 @@ void AddSearchViewController::configureSearchBar()
     mListTable->setSeparatorColor(settings->seperateColor());
     setTextColor(mTitleLabel, settings->frontColor());
     platform::View::setBackgroundColor(mBar, settings->backgroundColor());
+    static_cast<SearchField *>(mSearchBar.data())->setFieldColor(settings->blockColor());
     QPalette field = mSearchBar->palette();
-    field.setColor(QPalette::Base, settings->blockColor());
     field.setColor(QPalette::Text, settings->frontColor());
     mSearchBar->setPalette(field);
     setTextColor(mCancelButton, settings->frontColor());

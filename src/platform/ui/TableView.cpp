@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -207,11 +208,23 @@ void TableView::computeLayout()
 void TableView::reloadData()
 {
     mLoaded = true;
-    const auto visible = mVisible;
-    mVisible.clear();
-    for (const QPointer<TableViewCell> &cell : visible) {
-        if (cell)
+    // Cells with an identifier go to the pool but stay up while the new rows
+    // are placed: one handed out again (to its own row first) is neither
+    // hidden nor shown, so only what changed in it is painted again. Those
+    // not handed out are hidden after.
+    const auto visible = std::exchange(mVisible, {});
+    mPreviousCells.clear();
+    for (auto it = visible.cbegin(); it != visible.cend(); ++it) {
+        TableViewCell *cell = it.value();
+        if (!cell)
+            continue;
+        if (cell->reuseIdentifier().isEmpty()) {
             retire(cell);
+            continue;
+        }
+        cell->setHighlighted(false);
+        mPool[cell->reuseIdentifier()].append(cell);
+        mPreviousCells.insert(it.key(), cell);
     }
     dropHeaders();
     mSelected.reset();
@@ -224,6 +237,11 @@ void TableView::reloadData()
             setContentOffset(QPointF(contentOffset().x(), hi.y()));
     }
     layoutContent();
+    const auto previous = std::exchange(mPreviousCells, {});
+    for (const QPointer<TableViewCell> &cell : previous) {
+        if (cell && mPool.value(cell->reuseIdentifier()).contains(cell))
+            cell->hide();
+    }
 }
 
 void TableView::insertRows(const QList<IndexPath> &rows, RowAnimation animation)
@@ -302,6 +320,13 @@ TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
     auto it = mPool.find(identifier);
     if (it == mPool.end())
         return nullptr;
+    if (mPlacing) {
+        const QPointer<TableViewCell> previous = mPreviousCells.value(*mPlacing);
+        if (previous && it->removeOne(previous)) {
+            previous->prepareForReuse();
+            return previous;
+        }
+    }
     while (!it->isEmpty()) {
         QPointer<TableViewCell> cell = it->takeLast();
         if (!cell)
@@ -340,7 +365,9 @@ bool TableView::placeCell(const IndexPath &path, const QRect &frame)
         return false;
     }
     mVisible.remove(path);
+    const std::optional<IndexPath> outer = std::exchange(mPlacing, path);
     TableViewCell *cell = mDataSource ? mDataSource->cellForRow(this, path) : nullptr;
+    mPlacing = outer;
     if (!cell)
         return false;
     takeFromPool(cell);

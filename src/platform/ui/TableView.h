@@ -75,7 +75,10 @@ public:
     void setBackgroundView(QWidget *view);
 
     // Asks the data source and delegate again for everything; clears the
-    // selection. Runs by itself the first time the table is laid out.
+    // selection. Runs by itself the first time the table is laid out. A row
+    // in view that asks for a cell of the identifier it had gets its own cell
+    // back, still in place: when its content is the same, nothing of it is
+    // painted again.
     void reloadData();
     // Asks again for the heights and for the cells of these rows.
     void reloadRows(const QList<IndexPath> &rows);
@@ -88,7 +91,7 @@ public:
     void deleteRows(const QList<IndexPath> &rows, RowAnimation animation);
 
     // A kept cell of that identifier, after its prepareForReuse(); null when
-    // there is none.
+    // there is none. During a reload, the cell the row had before comes first.
     TableViewCell *dequeueReusableCell(const QString &identifier);
 
     int numberOfSections() const { return int(mSections.size()); }
@@ -169,6 +172,10 @@ private:
     QHash<IndexPath, QPointer<TableViewCell>> mVisible;
     QHash<QString, QList<QPointer<TableViewCell>>> mPool;
     QHash<int, QPointer<QWidget>> mHeaders;
+    // During reloadData: the cells the rows had before (pooled but still
+    // shown), and the row whose cell the data source is asked for.
+    QHash<IndexPath, QPointer<TableViewCell>> mPreviousCells;
+    std::optional<IndexPath> mPlacing;
 
     std::optional<IndexPath> mSelected;
     std::optional<IndexPath> mPressed;

@@ -294,7 +294,10 @@ void TableViewCell::layoutSubviews()
 
 void TableViewCell::setSeparator(bool visible, const QColor &color)
 {
-    View::setBackgroundColor(mSeparator, color);
+    // Asked again each time the cell is shown: the palette only changes with
+    // the colour.
+    if (View::backgroundColor(mSeparator) != color)
+        View::setBackgroundColor(mSeparator, color);
     mSeparator->setVisible(visible);
     if (visible)
         mSeparator->raise();

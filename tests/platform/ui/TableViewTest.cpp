@@ -45,7 +45,7 @@ public:
             cell = new CountingCell(QStringLiteral("Row"));
             ++mCreated;
         }
-        cell->textLabel()->setText(QStringLiteral("%1-%2").arg(path.section).arg(path.row));
+        cell->textLabel()->setText(QStringLiteral("%1-%2%3").arg(path.section).arg(path.row).arg(mSuffix));
         if (mWithButton && !cell->findChild<QPushButton *>()) {
             auto *button = new QPushButton(QStringLiteral("收藏"), cell->contentView());
             button->setGeometry(250, 7, 60, 30);
@@ -76,6 +76,7 @@ public:
     void scrollViewDidEndDecelerating(ScrollView *) override { mEvents.append(QStringLiteral("stopped")); }
 
     QList<int> mRows{100};
+    QString mSuffix;
     qreal mHeaderHeight = 0;
     bool mWithButton = false;
     bool mRefreshOnRelease = false;
@@ -275,6 +276,81 @@ TEST_F(UiTableViewTest, ReloadRowsScrollToRowAndAShorterList)
     mTable.reloadData();
     EXPECT_EQ(mTable.contentOffset().y(), 0);
     EXPECT_EQ(mTable.visibleCells().size(), 3);
+}
+
+namespace {
+
+// Counts the paints of a widget and of everything in it.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+TEST_F(UiTableViewTest, AReloadGivesEachRowItsOwnCellInPlace)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mTable));
+    QCoreApplication::processEvents();
+    QHash<IndexPath, TableViewCell *> before;
+    for (const IndexPath &path : mTable.indexPathsForVisibleRows())
+        before.insert(path, mTable.cellForRow(path));
+    ASSERT_EQ(before.size(), 7);
+    const auto sameCells = [&](int rows) {
+        for (int row = 0; row < rows; ++row) {
+            if (mTable.cellForRow({0, row}) != before.value({0, row}))
+                return false;
+        }
+        return true;
+    };
+
+    // Nothing changed: the same cells, nothing painted again.
+    PaintCounter counter(&mTable);
+    mTable.reloadData();
+    EXPECT_TRUE(sameCells(7));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+
+    // New texts: the same cells show them.
+    mLists.mSuffix = QStringLiteral("b");
+    mTable.reloadData();
+    EXPECT_TRUE(sameCells(7));
+    EXPECT_EQ(textAt({0, 6}), QStringLiteral("0-6b"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+
+    // Fewer rows: the rows left keep their cells, the others are hidden in
+    // the pool and come back for the rows that return.
+    mLists.mRows = {3};
+    mTable.reloadData();
+    EXPECT_TRUE(sameCells(3));
+    EXPECT_EQ(mTable.visibleCells().size(), 3);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(it.value()->isVisible(), it.key().row < 3) << it.key().row;
+    mLists.mRows = {100};
+    mTable.reloadData();
+    EXPECT_EQ(mTable.visibleCells().size(), 7);
+    EXPECT_EQ(mLists.mCreated, 7);
+    for (TableViewCell *cell : std::as_const(before))
+        EXPECT_TRUE(cell->isVisible());
+
+    // A scrolled table: rows that come into view take any kept cell.
+    mTable.setContentOffset(QPointF(0, 44 * 20));
+    mTable.reloadData();
+    EXPECT_EQ(textAt({0, 20}), QStringLiteral("0-20b"));
+    EXPECT_LE(mLists.mCreated, 8);
 }
 
 TEST_F(UiTableViewTest, RowsFadeOutWhereTheyWereAndFadeIn)
