@@ -50,8 +50,6 @@ public:
             if (auto *widget = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
                 watch(widget);
         } else if (event->type() == QEvent::Paint) {
-            if (qEnvironmentVariableIsSet("PAINTLOG2")) { auto *w = static_cast<QWidget*>(watched); QRect r = static_cast<QPaintEvent*>(event)->rect();
-            fprintf(stderr, "paint %s %s %d,%d %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()), r.x(), r.y(), r.width(), r.height()); }
             painted = true;
             auto *widget = static_cast<QWidget *>(watched);
             if (widget == mTable || mTable->isAncestorOf(widget))
@@ -157,7 +155,6 @@ void BM_CitySearchKeystroke(benchmark::State &state)
             while (!(watch.painted && table->numberOfRows(0) > 0) && clock.elapsed() < 2000)
                 QCoreApplication::processEvents();
             typed.push_back(double(clock.nsecsElapsed()) / 1e6);
-            if (qEnvironmentVariableIsSet("PAINTLOG")) fprintf(stderr, "key %d rows %d tablepaints %d ms %.3f\n", i, table->numberOfRows(0), watch.tablePaints, typed.back());
 
             // Untimed: the rows in view are the query's, and nothing of the
             // table was left for a later paint.
