@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform {
@@ -17,7 +18,9 @@ QString AppFolders::root()
 QString AppFolders::sub(const QString &name)
 {
     const QString path = QDir(root()).filePath(name);
-    QDir().mkpath(path);
+    // Asked on every file access: a look is cheaper than a failed mkdir.
+    if (!QFileInfo(path).isDir())
+        QDir().mkpath(path);
     return path;
 }
 

@@ -34,8 +34,9 @@ protected:
 };
 
 // The search field: a frameless line edit over a rounded field of its own
-// colour. The field is a picture made once per size and colour, so a
-// keystroke paints a copy of it and the text, nothing more.
+// colour, on the bar's colour. The field is a picture made once per size and
+// colours, and it covers the whole field, so a keystroke paints a copy of it
+// and the text, nothing behind it.
 class SearchField : public QLineEdit
 {
 public:
@@ -46,14 +47,17 @@ public:
     {
         setFrame(false);
         setTextMargins(kTextMargin, 0, kTextMargin, 0);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    // The field's colour; the line edit's own base stays clear over it.
-    void setFieldColor(const QColor &color)
+    // The field's colour and the bar's behind its corners; the line edit's
+    // own base stays clear over them.
+    void setFieldColors(const QColor &field, const QColor &behind)
     {
-        if (color == mFieldColor)
+        if (field == mFieldColor && behind == mBehindColor)
             return;
-        mFieldColor = color;
+        mFieldColor = field;
+        mBehindColor = behind;
         mField = QPixmap();
         QPalette clear = palette();
         clear.setColor(QPalette::Base, Qt::transparent);
@@ -69,7 +73,7 @@ protected:
             || mField.devicePixelRatio() != ratio) {
             mField = QPixmap((QSizeF(size()) * ratio).toSize());
             mField.setDevicePixelRatio(ratio);
-            mField.fill(Qt::transparent);
+            mField.fill(mBehindColor.isValid() ? mBehindColor : QColor(Qt::white));
             QPainter painter(&mField);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
@@ -85,6 +89,7 @@ protected:
 
 private:
     QColor mFieldColor;
+    QColor mBehindColor;
     QPixmap mField;
 };
 
@@ -191,7 +196,7 @@ void AddSearchViewController::configureSearchBar()
     mListTable->setSeparatorColor(settings->seperateColor());
     setTextColor(mTitleLabel, settings->frontColor());
     platform::View::setBackgroundColor(mBar, settings->backgroundColor());
-    static_cast<SearchField *>(mSearchBar.data())->setFieldColor(settings->blockColor());
+    static_cast<SearchField *>(mSearchBar.data())->setFieldColors(settings->blockColor(), settings->backgroundColor());
     QPalette field = mSearchBar->palette();
     field.setColor(QPalette::Text, settings->frontColor());
     mSearchBar->setPalette(field);

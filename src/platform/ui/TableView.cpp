@@ -380,8 +380,11 @@ bool TableView::placeCell(const IndexPath &path, const QRect &frame)
     }
     if (!cell->parentWidget())
         cell->setProperty(kOwnedProperty, true);
-    cell->mTableView = this;
-    connect(cell, &TableViewCell::accessoryButtonTapped, this, &TableView::cellAccessoryTapped, Qt::UniqueConnection);
+    if (cell->mTableView != this) {
+        cell->mTableView = this;
+        connect(cell, &TableViewCell::accessoryButtonTapped, this, &TableView::cellAccessoryTapped,
+                Qt::UniqueConnection);
+    }
     mVisible.insert(path, cell);
     addSubview(cell, frame);
     cell->setSeparator(mSeparatorStyle == SeparatorStyle::SingleLine, mSeparatorColor);
