@@ -17,13 +17,34 @@ namespace {
 
 constexpr int kMaxBusyWaits = 10;
 
-QVariantMap rowOf(sqlite3_stmt *statement, bool *dropped)
+// The column names of a statement's rows, and which hold an enciphered
+// city id; read once per query, not per row.
+struct Columns
+{
+    QStringList names;
+    QList<bool> cityIds;
+};
+
+Columns columnsOf(sqlite3_stmt *statement)
+{
+    Columns columns;
+    const int count = sqlite3_column_count(statement);
+    columns.names.reserve(count);
+    columns.cityIds.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(statement, i));
+        columns.cityIds.append(name.toLower().startsWith(QLatin1String("city_id")));
+        columns.names.append(name);
+    }
+    return columns;
+}
+
+QVariantMap rowOf(sqlite3_stmt *statement, const Columns &columns, bool *dropped)
 {
     QVariantMap row;
     *dropped = false;
-    const int columns = sqlite3_column_count(statement);
-    for (int i = 0; i < columns; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(statement, i));
+    for (int i = 0; i < columns.names.size(); ++i) {
+        const QString &name = columns.names.at(i);
         switch (sqlite3_column_type(statement, i)) {
         case SQLITE_INTEGER:
             row.insert(name, qint64(sqlite3_column_int64(statement, i)));
@@ -43,7 +64,7 @@ QVariantMap rowOf(sqlite3_stmt *statement, bool *dropped)
         case SQLITE_BLOB: {
             const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(statement, i)),
                                    sqlite3_column_bytes(statement, i));
-            if (name.toLower().startsWith(QLatin1String("city_id")))
+            if (columns.cityIds.at(i))
                 row.insert(name, WeatherCityListDB::jmCityID(bytes));
             else
                 row.insert(name, bytes);
@@ -97,6 +118,7 @@ std::optional<QList<QVariantMap>> WeatherCityListDB::resultsOfQuery(const QStrin
                 sqlite3_bind_text(statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
             }
         }
+        const Columns columns = columnsOf(statement);
         int busy = 0;
         for (;;) {
             const int result = sqlite3_step(statement);
@@ -109,7 +131,7 @@ std::optional<QList<QVariantMap>> WeatherCityListDB::resultsOfQuery(const QStrin
             if (result != SQLITE_ROW)
                 break;
             bool dropped = false;
-            QVariantMap row = rowOf(statement, &dropped);
+            QVariantMap row = rowOf(statement, columns, &dropped);
             if (!dropped)
                 rows.append(std::move(row));
         }
