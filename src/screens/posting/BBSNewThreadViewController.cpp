@@ -95,39 +95,34 @@ void BBSNewThreadViewController::updateButtons()
 
 void BBSNewThreadViewController::selectAreaViewController()
 {
-    platform::NavigationController *navigation = navigationController();
     const QList<BBSAreaPtr> groups = Settings::defaultSetting()->bbsArray().value_or(QList<BBSAreaPtr>());
-    if (!navigation || groups.isEmpty())
-        return;
-    auto *chooser = new BBSBaseSelectController;
-    chooser->setMNavTitle(QStringLiteral("选择分类"));
-    QList<BBSSelectEntry> entries;
-    for (const BBSAreaPtr &group : groups) {
-        if (group == mSelectArea)
-            chooser->setNSelectedIndex(int(entries.size()));
-        entries.append(group);
-    }
-    chooser->setMDataSource(entries);
-    chooser->setType(kAreaChooser);
-    chooser->setMSelectDelegate(this);
-    navigation->pushViewController(chooser, true);
+    if (!groups.isEmpty())
+        pushChooser(QStringLiteral("选择分类"), kAreaChooser, groups, mSelectArea);
 }
 
 void BBSNewThreadViewController::selectAreaTopicViewController()
 {
+    if (mSelectArea)
+        pushChooser(QStringLiteral("选择主题"), kTopicChooser, mSelectArea->list(), mSelectTopic);
+}
+
+template <typename Entries, typename Entry>
+void BBSNewThreadViewController::pushChooser(const QString &title, qint32 type, const Entries &entries,
+                                             const Entry &current)
+{
     platform::NavigationController *navigation = navigationController();
-    if (!navigation || !mSelectArea)
+    if (!navigation)
         return;
     auto *chooser = new BBSBaseSelectController;
-    chooser->setMNavTitle(QStringLiteral("选择主题"));
-    QList<BBSSelectEntry> entries;
-    for (const BBSTopicPtr &board : mSelectArea->list()) {
-        if (board == mSelectTopic)
-            chooser->setNSelectedIndex(int(entries.size()));
-        entries.append(board);
+    chooser->setMNavTitle(title);
+    QList<BBSSelectEntry> list;
+    for (const auto &entry : entries) {
+        if (entry == current)
+            chooser->setNSelectedIndex(int(list.size()));
+        list.append(entry);
     }
-    chooser->setMDataSource(entries);
-    chooser->setType(kTopicChooser);
+    chooser->setMDataSource(list);
+    chooser->setType(type);
     chooser->setMSelectDelegate(this);
     navigation->pushViewController(chooser, true);
 }

@@ -47,6 +47,9 @@ protected:
 private:
     // The group's second board, or its only one.
     static BBSTopicPtr defaultTopic(const BBSAreaPtr &area);
+    // Pushes a chooser over the entries with the current one marked.
+    template <typename Entries, typename Entry>
+    void pushChooser(const QString &title, qint32 type, const Entries &entries, const Entry &current);
 
     BBSAreaPtr mSelectArea;
     BBSTopicPtr mSelectTopic;

@@ -50,6 +50,16 @@ public:
         setSelectionStyle(SelectionStyle::None);
         label = new QLabel(contentView());
     }
+    // The row under that identifier showing the text.
+    static LabelRow *dequeue(platform::TableView *table, const QString &identifier, const QString &text)
+    {
+        auto *cell = static_cast<LabelRow *>(table->dequeueReusableCell(identifier));
+        if (!cell)
+            cell = new LabelRow(identifier);
+        cell->label->setText(text);
+        cell->updateBackground();
+        return cell;
+    }
     void layoutSubviews() override
     {
         VTTableViewCell::layoutSubviews();
@@ -624,22 +634,12 @@ platform::TableViewCell *ReplyTextViewController::cellForRow(platform::TableView
 
 platform::TableViewCell *ReplyTextViewController::titleCell(platform::TableView *table)
 {
-    auto *cell = static_cast<LabelRow *>(table->dequeueReusableCell(kTopicIdentifier));
-    if (!cell)
-        cell = new LabelRow(kTopicIdentifier);
-    cell->label->setText(defaultReplyTitle());
-    cell->updateBackground();
-    return cell;
+    return LabelRow::dequeue(table, kTopicIdentifier, defaultReplyTitle());
 }
 
 platform::TableViewCell *ReplyTextViewController::ownerCell(platform::TableView *table)
 {
-    auto *cell = static_cast<LabelRow *>(table->dequeueReusableCell(kOwnerIdentifier));
-    if (!cell)
-        cell = new LabelRow(kOwnerIdentifier);
-    cell->label->setText(Settings::defaultSetting()->username());
-    cell->updateBackground();
-    return cell;
+    return LabelRow::dequeue(table, kOwnerIdentifier, Settings::defaultSetting()->username());
 }
 
 qreal ReplyTextViewController::heightForRow(platform::TableView *table, const platform::IndexPath &indexPath)
