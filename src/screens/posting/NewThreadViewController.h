@@ -21,6 +21,8 @@ public:
     explicit NewThreadViewController(QObject *parent = nullptr);
     ~NewThreadViewController() override;
 
+    // The new-thread delegate runs the login, upload, request and result
+    // steps; the reply delegate (setDelegate) is asked for verify codes.
     PostNewThreadProtocal *mPostDelegate() const { return mPostDelegateRef; }
     void setMPostDelegate(PostNewThreadProtocal *delegate);
 
