@@ -79,7 +79,9 @@ double residentMegabytes(const char *field)
     return 0;
 }
 
-// The bare way: the picture fetched with the Referer and decoded.
+// The bare way: the picture fetched with the Referer and decoded as soon as
+// it is in. Both ways stop the clock where their work ends, not when the
+// event loop next looks.
 double fetchAndDecode()
 {
     QElapsedTimer clock;
@@ -87,17 +89,19 @@ double fetchAndDecode()
     HttpRequest request{QUrl(FakeReaderPages::pictureURL(pictureName(1)))};
     request.addRequestHeader("Referer", kThread.toLatin1());
     bool ended = false;
-    QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) { ended = true; });
+    double ms = -1;
+    QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) {
+        QByteArray bytes = request.responseData();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (!QImageReader(&buffer).read().isNull())
+            ms = double(clock.nsecsElapsed()) / 1e6;
+        ended = true;
+    });
     QObject::connect(&request, &HttpRequest::failed, [&](HttpRequest *) { ended = true; });
     request.startAsynchronous();
     bench::spin([&] { return ended; });
-    QByteArray bytes = request.responseData();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QImage image = QImageReader(&buffer).read();
-    if (image.isNull())
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e6;
+    return ms;
 }
 
 // The tap: the viewer is made, shown and paints its first picture.
@@ -107,14 +111,16 @@ double tapToFirstPicture(std::unique_ptr<ZeltPhotoBrowser> *keep = nullptr)
     clock.start();
     auto viewer = std::make_unique<ZeltPhotoBrowser>(photos());
     viewer->setInitialPageIndex(0);
-    bool painted = false;
-    QObject::connect(viewer.get(), &ZeltPhotoBrowser::pagePainted, [&](int index) { painted = painted || index == 0; });
+    double ms = -1;
+    QObject::connect(viewer.get(), &ZeltPhotoBrowser::pagePainted, [&](int index) {
+        if (index == 0 && ms < 0)
+            ms = double(clock.nsecsElapsed()) / 1e6;
+    });
     QWidget *view = viewer->view();
     view->resize(375, 667);
     view->show();
-    if (!bench::spin([&] { return painted; }))
+    if (!bench::spin([&] { return ms >= 0; }))
         return -1;
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (keep)
         *keep = std::move(viewer);
     return ms;
@@ -155,8 +161,13 @@ void BM_NextPicture(benchmark::State &state)
         return;
     }
     std::vector<double> turns;
-    int painted = -1;
-    QObject::connect(viewer.get(), &ZeltPhotoBrowser::pagePainted, [&](int index) { painted = index; });
+    QElapsedTimer clock;
+    int turnedTo = -1;
+    double ms = -1;
+    QObject::connect(viewer.get(), &ZeltPhotoBrowser::pagePainted, [&](int index) {
+        if (index == turnedTo && ms < 0)
+            ms = double(clock.nsecsElapsed()) / 1e6;
+    });
     for (auto _ : state) {
         const int next = viewer->currentPageIndex() + 1;
         if (next >= kPictures) {
@@ -165,15 +176,14 @@ void BM_NextPicture(benchmark::State &state)
         }
         // The neighbour is preloaded before the turn.
         bench::spin([&] { return viewer->photos()[next]->isImageAvailable(); });
-        painted = -1;
-        QElapsedTimer clock;
+        turnedTo = next;
+        ms = -1;
         clock.start();
         viewer->gotoNextPage();
-        if (!bench::spin([&] { return painted == next; }, 5000)) {
+        if (!bench::spin([&] { return ms >= 0; }, 5000)) {
             state.SkipWithError("the next picture was not painted");
             return;
         }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
         turns.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }

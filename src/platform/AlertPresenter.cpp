@@ -27,13 +27,6 @@ public:
         return -1;
     }
 
-    std::optional<QString> textInput(const QString &title, const QString &message, const QString &,
-                                     bool) override
-    {
-        qInfo().noquote() << "text input:" << title << message;
-        return std::nullopt;
-    }
-
     void notice(const QString &title, const QString &message, const QStringList &, double) override
     {
         qInfo().noquote() << "alert:" << title << message;

@@ -3,11 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 namespace platform {
 
-// Alerts, action sheets, text prompts and tips, as the interface shows them.
+// Alerts, action sheets and tips, as the interface shows them.
 //
 // The modal calls wait for the user in a nested event loop: timers, network
 // replies and other events keep being served meanwhile, so code that calls
@@ -27,11 +26,6 @@ public:
     // was dismissed without a choice.
     virtual int actionSheet(const QString &title, const QString &cancel, const QString &destructive,
                             const QStringList &others) = 0;
-
-    // A modal alert with one line of text; nullopt when cancelled. A secure
-    // field hides what is typed.
-    virtual std::optional<QString> textInput(const QString &title, const QString &message,
-                                             const QString &placeholder, bool secure) = 0;
 
     // A non-modal alert: returns at once; a tap on any button closes it, and
     // it closes itself after `autoCloseSeconds` when that is above 0.

@@ -26,19 +26,6 @@ int ScriptedAlertPresenter::actionSheet(const QString &title, const QString &can
     return mAnswers.isEmpty() ? -1 : mAnswers.dequeue();
 }
 
-std::optional<QString> ScriptedAlertPresenter::textInput(const QString &title, const QString &message,
-                                                         const QString &placeholder, bool secure)
-{
-    AskedAlert asked;
-    asked.kind = AskedAlert::TextInput;
-    asked.title = title;
-    asked.message = message;
-    asked.placeholder = placeholder;
-    asked.secure = secure;
-    mAsked.append(asked);
-    return mTexts.isEmpty() ? std::nullopt : mTexts.dequeue();
-}
-
 void ScriptedAlertPresenter::notice(const QString &title, const QString &message, const QStringList &buttons,
                                     double autoCloseSeconds)
 {
@@ -65,16 +52,10 @@ void ScriptedAlertPresenter::answer(int index)
     mAnswers.enqueue(index);
 }
 
-void ScriptedAlertPresenter::answerText(const std::optional<QString> &text)
-{
-    mTexts.enqueue(text);
-}
-
 void ScriptedAlertPresenter::clear()
 {
     mAsked.clear();
     mAnswers.clear();
-    mTexts.clear();
 }
 
 } // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 // One thing a ScriptedAlertPresenter was asked to show.
 struct AskedAlert
 {
-    enum Kind { Question, ActionSheet, TextInput, Notice, Tip };
+    enum Kind { Question, ActionSheet, Notice, Tip };
 
     Kind kind = Question;
     QString title;
@@ -18,29 +18,23 @@ struct AskedAlert
     QStringList buttons; // for sheets, in sheetButtons() order
     QString cancel;      // sheets
     QString destructive; // sheets
-    QString placeholder; // text input
-    bool secure = false; // text input
     double seconds = 0;  // tip duration, notice auto-close
 };
 
 // Answers from a script and records what was asked (tests). With no answer
-// queued, questions and sheets answer -1 and text input answers nullopt.
+// queued, questions and sheets answer -1.
 class ScriptedAlertPresenter : public AlertPresenter
 {
 public:
     int question(const QString &title, const QString &message, const QStringList &buttons) override;
     int actionSheet(const QString &title, const QString &cancel, const QString &destructive,
                     const QStringList &others) override;
-    std::optional<QString> textInput(const QString &title, const QString &message, const QString &placeholder,
-                                     bool secure) override;
     void notice(const QString &title, const QString &message, const QStringList &buttons,
                 double autoCloseSeconds = 0) override;
     void tip(const QString &text, double seconds) override;
 
     // Queues the index for the next question or action sheet.
     void answer(int index);
-    // Queues the answer of the next text input.
-    void answerText(const std::optional<QString> &text);
 
     const QList<AskedAlert> &asked() const { return mAsked; }
     void clear();
@@ -48,7 +42,6 @@ public:
 private:
     QList<AskedAlert> mAsked;
     QQueue<int> mAnswers;
-    QQueue<std::optional<QString>> mTexts;
 };
 
 } // namespace platform

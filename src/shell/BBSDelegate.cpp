@@ -339,6 +339,7 @@ void BBSDelegate::ExitClear()
     mServices->downloadsExistClear();
     mServices->networkSetDelegate(nullptr);
     mServices->networkUnsubscribe();
+    mServices->ruleFileCancelRefresh();
     mServices->settingsSave();
     mServices->adReleaseCenter();
 }

@@ -130,6 +130,11 @@ void DefaultShellServices::ruleFileRefresh()
     BBSParserCenter::shareInstance()->backgroundUpdateConfig();
 }
 
+void DefaultShellServices::ruleFileCancelRefresh()
+{
+    BBSParserCenter::shareInstance()->cancelUpdate();
+}
+
 void DefaultShellServices::adSetLicense(const QString &license)
 {
     AdCenter::defaultCenter()->setMGLicense(license);

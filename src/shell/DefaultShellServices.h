@@ -36,6 +36,7 @@ public:
     void resetConf() override;
 
     void ruleFileRefresh() override;
+    void ruleFileCancelRefresh() override;
 
     void adSetLicense(const QString &license) override;
     void adSetCellAdsID(const QString &id) override;

@@ -57,6 +57,8 @@ public:
 
     // The rate-limited refresh of the extraction-rule file.
     virtual void ruleFileRefresh() = 0;
+    // Drops a refresh under way (at termination).
+    virtual void ruleFileCancelRefresh() = 0;
 
     // Ad centre.
     virtual void adSetLicense(const QString &license) = 0;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -314,6 +315,26 @@ TEST_F(RulesRefresh, OneRequestAtATime)
     ASSERT_TRUE(settle(*center));
     EXPECT_EQ(mRoute->hits(), 1);
     EXPECT_EQ(center->currentVersion(), 7);
+}
+
+// Quitting drops a refresh under way: its late answer is never read, and a
+// later start asks again.
+TEST_F(RulesRefresh, ACancelledRefreshIsNeverRead)
+{
+    ship(ruleFile(5));
+    mRoute->respond(FakeResponse::bytes(PropertyList::serialize(ruleFile(8)), "application/xml").withDelay(300));
+    auto center = makeCenter();
+    center->loadShell();
+    ASSERT_TRUE(center->isUpdating());
+    center->cancelUpdate();
+    EXPECT_FALSE(center->isUpdating());
+    QTest::qWait(500);
+    EXPECT_EQ(center->currentVersion(), 5);
+    EXPECT_FALSE(storedDate().isValid());
+
+    center->backgroundUpdateConfig();
+    ASSERT_TRUE(settle(*center));
+    EXPECT_EQ(center->currentVersion(), 8);
 }
 
 TEST_F(RulesRefresh, StoredDateRules)

@@ -33,7 +33,6 @@ TEST(AlertPresenterTest, ScriptedPresenterAnswersInOrderAndRecordsWhatWasAsked)
         ScopedAlertPresenter scoped;
         ScriptedAlertPresenter &script = scoped.presenter();
         script.answer(1);
-        script.answerText(QStringLiteral("1234"));
         AlertPresenter &alerts = *AlertPresenter::shared();
 
         EXPECT_EQ(alerts.question(QStringLiteral("警告"), QStringLiteral("确认清除？"),
@@ -41,22 +40,21 @@ TEST(AlertPresenterTest, ScriptedPresenterAnswersInOrderAndRecordsWhatWasAsked)
                   1);
         EXPECT_EQ(alerts.actionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("a")}), -1)
             << "nothing queued means dismissed";
-        EXPECT_EQ(alerts.textInput(QStringLiteral("验证码"), QString(), QStringLiteral("code"), true),
-                  QStringLiteral("1234"));
-        EXPECT_FALSE(alerts.textInput(QStringLiteral("again"), QString(), QString(), false).has_value());
+        alerts.notice(QStringLiteral("提示"), QStringLiteral("已保存"), {QStringLiteral("确认")}, 1.5);
         alerts.tip(QStringLiteral("下载图片失败！"), 2.0);
 
         const auto &asked = script.asked();
-        ASSERT_EQ(asked.size(), 5);
+        ASSERT_EQ(asked.size(), 4);
         EXPECT_EQ(asked[0].kind, AskedAlert::Question);
         EXPECT_EQ(asked[0].buttons.size(), 2);
         EXPECT_EQ(asked[1].kind, AskedAlert::ActionSheet);
         EXPECT_EQ(asked[1].buttons, QStringList({QStringLiteral("a"), QStringLiteral("取消")}));
-        EXPECT_TRUE(asked[2].secure);
-        EXPECT_EQ(asked[2].placeholder, QStringLiteral("code"));
-        EXPECT_EQ(asked[4].kind, AskedAlert::Tip);
-        EXPECT_EQ(asked[4].message, QStringLiteral("下载图片失败！"));
-        EXPECT_EQ(asked[4].seconds, 2.0);
+        EXPECT_EQ(asked[2].kind, AskedAlert::Notice);
+        EXPECT_EQ(asked[2].message, QStringLiteral("已保存"));
+        EXPECT_EQ(asked[2].seconds, 1.5);
+        EXPECT_EQ(asked[3].kind, AskedAlert::Tip);
+        EXPECT_EQ(asked[3].message, QStringLiteral("下载图片失败！"));
+        EXPECT_EQ(asked[3].seconds, 2.0);
     }
     EXPECT_EQ(AlertPresenter::shared(), before);
 }

@@ -152,6 +152,75 @@ TEST_F(ReaderPhotoViewer, OpensAtTheTappedPictureAndHoldsOnlyItsNeighbours)
     Settings::defaultSetting()->setNight(false);
 }
 
+TEST_F(ReaderPhotoViewer, TheShownPictureIsPaintedBeforeItsNeighboursLoad)
+{
+    mViewer = std::make_unique<ZeltPhotoBrowser>(numbered(5));
+    ZeltPhotoBrowser *viewer = mViewer.get();
+    viewer->setInitialPageIndex(2);
+    int firstPainted = -1;
+    bool neighbourLoading = true;
+    QObject::connect(viewer, &ZeltPhotoBrowser::pagePainted, [&](int index) {
+        if (firstPainted >= 0)
+            return;
+        firstPainted = index;
+        neighbourLoading = false;
+        for (int i : {1, 3})
+            neighbourLoading = neighbourLoading || viewer->photos()[i]->workingInBackground() ||
+                               viewer->photos()[i]->isImageAvailable();
+    });
+    viewer->view()->resize(375, 667);
+    viewer->view()->show();
+    ASSERT_TRUE(test::waitUntil([&] { return firstPainted >= 0; }, 10000));
+    EXPECT_EQ(firstPainted, 2);
+    EXPECT_FALSE(neighbourLoading);
+    // Then the neighbours come, and only they.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return viewer->photos()[1]->isImageAvailable() && viewer->photos()[3]->isImageAvailable(); }));
+    EXPECT_EQ(hits(QStringLiteral("pic-1.jpg")) + hits(QStringLiteral("pic-5.jpg")), 0);
+
+    // The pictures come made for the page's size; the page draws them as
+    // they are.
+    ZeltPhotoPageView *page = viewer->pageDisplayedAtIndex(2);
+    ASSERT_TRUE(page);
+    const QImage fitted = viewer->photos()[2]->fittedImage(page->fittingSize());
+    EXPECT_EQ(fitted.size(), ZeltPhoto::fittedSize(QSize(600, 400), page->fittingSize()));
+    EXPECT_EQ(viewer->photos()[2]->image().size(), QSize(600, 400));
+    viewer->view()->hide();
+}
+
+TEST(ReaderPhotoDecode, ALargeJpegIsDecodedStraightToItsFit)
+{
+    const auto jpeg = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        return encoded(image, "JPG");
+    };
+    const QSize page(375, 667);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QSize fitted; // empty: left to the full decode
+    };
+    const Case cases[] = {
+        {"half the size still covers the page", jpeg(QSize(1200, 900)), QSize(375, 281)},
+        {"an eighth still covers the page", jpeg(QSize(4000, 3000)), QSize(375, 281)},
+        {"sides that do not halve evenly", jpeg(QSize(1201, 901)), QSize(0, 0)},
+        {"less than twice the page", jpeg(QSize(600, 400)), QSize(0, 0)},
+        {"no reduced decode for PNG", encoded(QImage(1200, 900, QImage::Format_RGB32), "PNG"), QSize(0, 0)},
+        {"not a picture", QByteArray("<html>no</html>"), QSize(0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = ZeltPhoto::decodeFitted(c.bytes, page);
+        EXPECT_EQ(image.size(), c.fitted);
+        if (!image.isNull()) {
+            EXPECT_NEAR(image.pixelColor(image.width() / 2, image.height() / 2).blue(), 200, 6);
+        }
+    }
+    EXPECT_TRUE(ZeltPhoto::decodeFitted(jpeg(QSize(1200, 900)), QSize()).isNull());
+}
+
 TEST_F(ReaderPhotoViewer, AnIndexPastThePhotosOpensPageZeroAndOnePhotoLoadsNoNeighbour)
 {
     ZeltPhotoBrowser *viewer = open({photo(QStringLiteral("pic-1.jpg"))}, 1);

@@ -161,7 +161,8 @@ TEST_F(ShellLifecycleTest, TerminationSavesAndReleasesEverything)
                            QStringLiteral("favorites.save"), QStringLiteral("history.save"),
                            QStringLiteral("weather.release"), QStringLiteral("downloads.delegate(clear)"),
                            QStringLiteral("downloads.clear"), QStringLiteral("net.delegate(clear)"),
-                           QStringLiteral("net.unsubscribe"), QStringLiteral("settings.save"),
+                           QStringLiteral("net.unsubscribe"), QStringLiteral("rules.cancel"),
+                           QStringLiteral("settings.save"),
                            QStringLiteral("ad.release")}));
 }
 

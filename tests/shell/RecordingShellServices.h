@@ -58,6 +58,7 @@ public:
     void resetConf() override { calls << QStringLiteral("review.reset"); }
 
     void ruleFileRefresh() override { calls << QStringLiteral("rules.refresh"); }
+    void ruleFileCancelRefresh() override { calls << QStringLiteral("rules.cancel"); }
 
     void adSetLicense(const QString &license) override { calls << QStringLiteral("ad.license(%1)").arg(license); }
     void adSetCellAdsID(const QString &id) override { calls << QStringLiteral("ad.cell(%1)").arg(id); }

@@ -107,11 +107,27 @@ BBSParserCenter::BBSParserCenter(bool loadNow, QObject *parent)
 
 BBSParserCenter::~BBSParserCenter()
 {
-    if (mReply) {
-        mReply->disconnect(this);
-        mReply->abort();
-        mReply->deleteLater();
-    }
+    dropReply();
+}
+
+void BBSParserCenter::cancelUpdate()
+{
+    if (QThread::currentThread() == thread())
+        dropReply();
+    else
+        QMetaObject::invokeMethod(this, &BBSParserCenter::dropReply, Qt::QueuedConnection);
+}
+
+void BBSParserCenter::dropReply()
+{
+    if (!mReply)
+        return;
+    QNetworkReply *reply = mReply;
+    mReply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    mUpdating.store(false);
 }
 
 void BBSParserCenter::setNetworkAccessManager(QNetworkAccessManager *manager)

@@ -74,6 +74,9 @@ public:
     // way or the last valid answer is less than 600 s old. Asynchronous; the
     // answer is handled on the main thread.
     void backgroundUpdateConfig();
+    // Drops a refresh under way (the application is quitting); its answer is
+    // never read, and the next backgroundUpdateConfig() asks again.
+    void cancelUpdate();
     // Documents/config, created when missing.
     static QString getLocalCacheFolder();
     // The working copy, Documents/config/shell.plist.
@@ -145,6 +148,7 @@ public:
 
 private:
     void finishUpdate(const QByteArray &data, bool ok);
+    void dropReply();
     static std::optional<QVariantMap> readDictionary(const QString &path);
     static qint64 versionOf(const QVariant &tree);
 

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace platform {
@@ -150,31 +149,6 @@ int QtAlertPresenter::actionSheet(const QString &title, const QString &cancel, c
     if (!runModal(dialog))
         return -1;
     return chosen;
-}
-
-std::optional<QString> QtAlertPresenter::textInput(const QString &title, const QString &message,
-                                                   const QString &placeholder, bool secure)
-{
-    QDialog *dialog = makeDialog(QStringLiteral("textInput"), title, message);
-    auto *edit = new QLineEdit(dialog);
-    edit->setObjectName(QStringLiteral("textInputField"));
-    edit->setPlaceholderText(placeholder);
-    if (secure)
-        edit->setEchoMode(QLineEdit::Password);
-    dialog->layout()->addWidget(edit);
-    int chosen = -1;
-    addButtons(dialog, {cancelTitle(), confirmTitle()}, &chosen, false, -1, 0);
-    QObject::connect(edit, &QLineEdit::returnPressed, dialog, [dialog, &chosen] {
-        chosen = 1;
-        dialog->accept();
-    });
-    edit->setFocus();
-
-    QString text;
-    QObject::connect(dialog, &QDialog::accepted, edit, [edit, &text] { text = edit->text(); });
-    if (!runModal(dialog) || chosen != 1)
-        return std::nullopt;
-    return text.isNull() ? QStringLiteral("") : text;
 }
 
 void QtAlertPresenter::notice(const QString &title, const QString &message, const QStringList &buttons,

@@ -9,16 +9,16 @@ class QWidget;
 
 namespace platform {
 
-// The alert presenter of the desktop interface: alerts, sheets and text
-// prompts are dialogs over the active window; tips are TipLabels.
+// The alert presenter of the desktop interface: alerts and sheets are
+// dialogs over the active window; tips are TipLabels.
 //
 // Modal calls show an application-modal dialog and wait in a nested
 // QEventLoop. Other events (timers, replies, posted calls) are served while
 // they wait, and the dialog may be destroyed under them (with its window):
-// that answers -1 or nullopt.
+// that answers -1.
 //
 // Dialogs carry object names for tests and screenshots: "alert",
-// "actionSheet", "textInput" and "notice"; each button has the property
+// "actionSheet" and "notice"; each button has the property
 // "alertIndex" with the index it answers.
 class QtAlertPresenter : public AlertPresenter
 {
@@ -26,8 +26,6 @@ public:
     int question(const QString &title, const QString &message, const QStringList &buttons) override;
     int actionSheet(const QString &title, const QString &cancel, const QString &destructive,
                     const QStringList &others) override;
-    std::optional<QString> textInput(const QString &title, const QString &message, const QString &placeholder,
-                                     bool secure) override;
     void notice(const QString &title, const QString &message, const QStringList &buttons,
                 double autoCloseSeconds = 0) override;
     void tip(const QString &text, double seconds) override;

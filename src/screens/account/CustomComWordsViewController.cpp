@@ -1,14 +1,14 @@
 #include "screens/account/CustomComWordsViewController.h"
 
 #include "forum/model/Settings.h"
-#include "foundation/NSStringFilter.h"
-#include "platform/AlertPresenter.h"
 #include "platform/Delayed.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountViews.h"
+#include "screens/posting/EditComWordsViewController.h"
+#include "uikit/NLBaseAlert.h"
 #include "uikit/UIKitImages.h"
 #include "uikit/VTTableViewCell.h"
 
@@ -16,8 +16,7 @@
 #include <QLabel>
 
 const QString CustomComWordsViewController::kTitle = QStringLiteral("常用语列表");
-const QString CustomComWordsViewController::kAddTitle = QStringLiteral("添加常用语");
-const QString CustomComWordsViewController::kChangeTitle = QStringLiteral("修改常用语");
+const QString CustomComWordsViewController::kSaveFailed = QStringLiteral("常用语保存失败");
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("WordCell");
@@ -64,7 +63,7 @@ bool CustomComWordsViewController::updateDataSource()
 
 void CustomComWordsViewController::addWord()
 {
-    gotoEditeViewController(BBSComWordPtr(new BBSComWord), true);
+    gotoEditeViewController(BBSComWordPtr::create(), true);
 }
 
 void CustomComWordsViewController::selectedObject(const BBSComWordPtr &word)
@@ -74,24 +73,27 @@ void CustomComWordsViewController::selectedObject(const BBSComWordPtr &word)
 
 void CustomComWordsViewController::gotoEditeViewController(const BBSComWordPtr &word, bool add)
 {
-    if (!word)
+    platform::NavigationController *navigation = navigationController();
+    if (!word || !navigation)
         return;
-    const std::optional<QString> typed = platform::AlertPresenter::shared()->textInput(
-        add ? kAddTitle : kChangeTitle, QString(), add ? QString() : word->content(), false);
-    editorFinished(word, add, typed);
+    auto *editor = new EditComWordsViewController;
+    editor->setIsAdd(add);
+    editor->setNavDelegate(this);
+    editor->setMItem(word);
+    navigation->pushViewController(editor, true);
 }
 
-void CustomComWordsViewController::editorFinished(const BBSComWordPtr &word, bool add,
-                                                  const std::optional<QString> &typed)
+void CustomComWordsViewController::willPopNavViewController(platform::ViewController *controller, bool popStatus)
 {
-    const QString text = typed ? NSStringFilter::filterAllWarningString(*typed) : QString();
-    if (!word || text.isEmpty() || !mCustom)
+    auto *editor = qobject_cast<EditComWordsViewController *>(controller);
+    if (!popStatus || !editor || !editor->mItem())
         return;
-    word->setContent(text);
-    word->setDes(text);
-    if (add)
-        mCustom->addWord(word);
-    updateDataSource();
+    if (mCustom && editor->isAdd())
+        mCustom->addWord(editor->mItem());
+    // Without a readable phrase file, or when it cannot be written, the
+    // reader learns that the phrase was not kept.
+    if (!updateDataSource())
+        NLBaseAlert::SystemAlert(kSaveFailed);
     reloadDataSource();
     if (mTable)
         mTable->reloadData();
@@ -185,7 +187,9 @@ platform::TableViewCell *CustomComWordsViewController::cellForRow(platform::Tabl
                                                                   const platform::IndexPath &indexPath)
 {
     const BBSComWordPtr word = mData.value(indexPath.row);
-    VTTableViewCell *cell = AccountViews::textCell(tableView, kCellIdentifier, word ? word->des() : QString());
+    // A phrase typed on several lines is listed on one.
+    const QString label = word ? word->des().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString();
+    VTTableViewCell *cell = AccountViews::textCell(tableView, kCellIdentifier, label);
     // Only own phrases open the editor.
     cell->setAccessoryType(isCanEidtOfCellIndex(indexPath.row) ? platform::TableViewCell::AccessoryType::DisclosureIndicator
                                                                : platform::TableViewCell::AccessoryType::None);

@@ -5,24 +5,25 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "screens/posting/BBSComWordManager.h"
 #include "uikit/BaseModalViewController.h"
+#include "uikit/NavigationPopedViewControllerDelegate.h"
 
 #include <QPointer>
 #include <memory>
 
 // The stock phrases ("常用语列表"): the reader's own phrases first, then the
 // fixed ones. Own phrases can be added (at the top), changed through the
-// one-line editor and deleted; each change writes the reader's phrase file.
-// The fixed phrases are shown only.
+// one-text editor (EditComWordsViewController, pushed) and deleted; each
+// change writes the reader's phrase file. The fixed phrases are shown only.
 class CustomComWordsViewController : public BaseModalViewController,
                                      public platform::TableViewDataSource,
-                                     public platform::TableViewDelegate
+                                     public platform::TableViewDelegate,
+                                     public NavigationPopedViewControllerDelegate
 {
     Q_OBJECT
 
 public:
-    static const QString kTitle;       // "常用语列表"
-    static const QString kAddTitle;    // the editor's title when adding
-    static const QString kChangeTitle; // and when changing
+    static const QString kTitle;      // "常用语列表"
+    static const QString kSaveFailed; // the alert when the phrase file cannot be written
 
     explicit CustomComWordsViewController(QObject *parent = nullptr);
     ~CustomComWordsViewController() override;
@@ -42,11 +43,13 @@ public:
 
     void addWord();
     void selectedObject(const BBSComWordPtr &word);
-    // Asks for the phrase's text; the answer goes to editorFinished.
+    // Pushes the editor on the phrase (a new one when adding), with this
+    // screen as its navigation delegate.
     void gotoEditeViewController(const BBSComWordPtr &word, bool add);
-    // The editor closed: with a typed text the phrase is added at the top or
-    // changed in place and the file written; without one nothing changes.
-    void editorFinished(const BBSComWordPtr &word, bool add, const std::optional<QString> &typed);
+    // The editor is closing: when it saved (status YES) a new phrase goes to
+    // the top (a changed one was changed in place) and the file is written;
+    // otherwise nothing changes.
+    void willPopNavViewController(platform::ViewController *controller, bool popStatus) override;
     void commitEditingStyle(const platform::IndexPath &indexPath);
     void back();
     void updateBackground();

@@ -2,7 +2,6 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/NSStringFilter.h"
-#include "platform/AlertPresenter.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountViews.h"
+#include "screens/posting/EditComWordsViewController.h"
 #include "uikit/UIKitImages.h"
 #include "uikit/VTTableViewCell.h"
 
@@ -107,28 +107,40 @@ void VTBlackListViewController::updateBackground()
 
 void VTBlackListViewController::addWord()
 {
-    gotoEditeViewController(QString(), true);
+    gotoEditeViewController(BBSComWordPtr::create(), true);
 }
 
 void VTBlackListViewController::selectedObject(const QString &name)
 {
-    gotoEditeViewController(name, false);
+    auto word = BBSComWordPtr::create();
+    word->setDes(name);
+    word->setContent(name);
+    gotoEditeViewController(word, false);
 }
 
-void VTBlackListViewController::gotoEditeViewController(const QString &name, bool add)
+void VTBlackListViewController::gotoEditeViewController(const BBSComWordPtr &word, bool add)
 {
-    const std::optional<QString> typed = platform::AlertPresenter::shared()->textInput(
-        add ? kAddTitle : kChangeTitle, QString(), add ? QStringLiteral("用户名") : name, false);
-    editorFinished(add, typed);
+    platform::NavigationController *navigation = navigationController();
+    if (!word || !navigation)
+        return;
+    auto *editor = new EditComWordsViewController;
+    editor->setIsAdd(add);
+    editor->setNavDelegate(this);
+    editor->setMItem(word);
+    editor->setMTitle(add ? kAddTitle : kChangeTitle);
+    navigation->pushViewController(editor, true);
 }
 
-void VTBlackListViewController::editorFinished(bool add, const std::optional<QString> &typed)
+void VTBlackListViewController::willPopNavViewController(platform::ViewController *controller, bool popStatus)
 {
-    const QString name = typed ? NSStringFilter::filterAllWarningString(*typed) : QString();
-    // A cancelled editor, or nothing typed, changes nothing.
+    auto *editor = qobject_cast<EditComWordsViewController *>(controller);
+    if (!popStatus || !editor || !editor->mItem())
+        return;
+    // Names are one line: the editor's line ends and edge blanks go.
+    const QString name = NSStringFilter::filterAllWarningString(editor->mItem()->content());
     if (name.isEmpty())
         return;
-    if (add) {
+    if (editor->isAdd()) {
         mDataSource.append(name);
     } else {
         if (mEditorRow < 0 || mEditorRow >= mDataSource.size())

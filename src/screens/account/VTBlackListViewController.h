@@ -1,23 +1,26 @@
 #pragma once
 
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "screens/posting/BBSComWord.h"
 #include "uikit/BaseModalViewController.h"
-
-#include "platform/ui/TableView.h"
+#include "uikit/NavigationPopedViewControllerDelegate.h"
 
 #include <QPointer>
 #include <QStringList>
 
 // The poster blacklist editor: the names in a list; the add button and a
-// tap on a name open the one-line editor to add a name or change that one;
+// tap on a name push the one-text editor (EditComWordsViewController, with
+// this screen's own titles) to add a name or change that one;
 // a row's delete removes it. Every change hands a copy of the whole list
 // to the settings record by "__VT_BL_VC_CHANGED__", which takes it as the
 // new blacklist and writes the blacklist file. The screen never reads the
 // store: the settings screen fills dataSources() before showing it.
 class VTBlackListViewController : public BaseModalViewController,
                                   public platform::TableViewDataSource,
-                                  public platform::TableViewDelegate
+                                  public platform::TableViewDelegate,
+                                  public NavigationPopedViewControllerDelegate
 {
     Q_OBJECT
 
@@ -39,12 +42,13 @@ public:
     void addWord();
     // Opens the editor to change a name.
     void selectedObject(const QString &name);
-    // Asks for a name (a new one, or a change of `name`); the editor's
-    // answer goes to editorFinished.
-    void gotoEditeViewController(const QString &name, bool add);
-    // The editor closed: with a typed name (status YES) the list changes and
-    // is handed on; without one (NO) nothing changes.
-    void editorFinished(bool add, const std::optional<QString> &typed);
+    // Pushes the editor on `word` (its text the name to change, or nothing
+    // for a new name), with this screen as its navigation delegate.
+    void gotoEditeViewController(const BBSComWordPtr &word, bool add);
+    // The editor is closing: when it saved (status YES) the typed name is
+    // appended or replaces the name at editorRow, and the list is handed on;
+    // otherwise nothing changes.
+    void willPopNavViewController(platform::ViewController *controller, bool popStatus) override;
     bool canEditRow(const platform::IndexPath &indexPath) const;
     void commitEditingStyle(const platform::IndexPath &indexPath);
     void back();

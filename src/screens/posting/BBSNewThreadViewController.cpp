@@ -6,42 +6,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "screens/posting/BBSBaseSelectController.h"
-#include "uikit/VTTableViewCell.h"
+#include "screens/posting/OwnerAndTopicCell.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
-const QString kIdentifier = QStringLiteral("OwnerAndTopicCell");
 constexpr qint32 kAreaChooser = 0;
 constexpr qint32 kTopicChooser = 1;
-
-// The account row with the group and board buttons.
-class OwnerAndTopicRow : public VTTableViewCell
-{
-public:
-    explicit OwnerAndTopicRow(QWidget *parent = nullptr) : VTTableViewCell(Style::Default, kIdentifier, parent)
-    {
-        setSelectionStyle(SelectionStyle::None);
-        ownerLabel = new QLabel(contentView());
-        areaBtn = new QPushButton(contentView());
-        topicBtn = new QPushButton(contentView());
-        areaBtn->setFlat(true);
-        topicBtn->setFlat(true);
-    }
-    void layoutSubviews() override
-    {
-        VTTableViewCell::layoutSubviews();
-        const int w = contentView()->width();
-        const int h = contentView()->height();
-        ownerLabel->setGeometry(12, 0, w / 3 - 12, h);
-        areaBtn->setGeometry(w / 3, 4, w / 3 - 4, h - 8);
-        topicBtn->setGeometry(2 * w / 3, 4, w / 3 - 12, h - 8);
-    }
-    QLabel *ownerLabel;
-    QPushButton *areaBtn;
-    QPushButton *topicBtn;
-};
 
 } // namespace
 
@@ -79,78 +52,77 @@ bool BBSNewThreadViewController::needReloadTopicList()
     return false;
 }
 
-void BBSNewThreadViewController::viewDidLoad()
+QPushButton *BBSNewThreadViewController::areaBtn() const
 {
-    needReloadTopicList();
-    NewThreadViewController::viewDidLoad();
+    return mOwnerCell ? mOwnerCell->areaBtn() : nullptr;
+}
+
+QPushButton *BBSNewThreadViewController::topicBtn() const
+{
+    return mOwnerCell ? mOwnerCell->topicBtn() : nullptr;
+}
+
+OwnerAndTopicCell *BBSNewThreadViewController::makeOwnerCell() const
+{
+    return new OwnerAndTopicCell;
 }
 
 platform::TableViewCell *BBSNewThreadViewController::ownerCell(platform::TableView *table)
 {
-    auto *cell = static_cast<OwnerAndTopicRow *>(table->dequeueReusableCell(kIdentifier));
+    // The cell made before comes back under its own identifier.
+    auto *cell = mOwnerCell ? qobject_cast<OwnerAndTopicCell *>(
+                                  table->dequeueReusableCell(mOwnerCell->reuseIdentifier()))
+                            : nullptr;
     if (!cell) {
-        cell = new OwnerAndTopicRow;
-        connect(cell->areaBtn, &QPushButton::clicked, this, [this] { selectAreaViewController(); });
-        connect(cell->topicBtn, &QPushButton::clicked, this, [this] { selectAreaTopicViewController(); });
+        cell = makeOwnerCell();
+        connect(cell->areaBtn(), &QPushButton::clicked, this, [this] { selectAreaViewController(); });
+        connect(cell->topicBtn(), &QPushButton::clicked, this, [this] { selectAreaTopicViewController(); });
     }
-    const Settings *settings = Settings::defaultSetting();
-    cell->ownerLabel->setText(settings->username());
+    cell->ownerLabel()->setText(Settings::defaultSetting()->username());
     cell->updateBackground();
-    QPalette palette = cell->ownerLabel->palette();
-    palette.setColor(QPalette::WindowText, settings->frontGrayColor());
-    palette.setColor(QPalette::ButtonText, settings->frontGrayColor());
-    for (QWidget *w : {static_cast<QWidget *>(cell->ownerLabel), static_cast<QWidget *>(cell->areaBtn),
-                       static_cast<QWidget *>(cell->topicBtn)})
-        w->setPalette(palette);
-    mAreaBtn = cell->areaBtn;
-    mTopicBtn = cell->topicBtn;
+    mOwnerCell = cell;
     updateButtons();
     return cell;
 }
 
 void BBSNewThreadViewController::updateButtons()
 {
-    if (mAreaBtn)
-        mAreaBtn->setText(currentAreaName());
-    if (mTopicBtn)
-        mTopicBtn->setText(currentTopicName());
+    if (!mOwnerCell)
+        return;
+    mOwnerCell->areaBtn()->setText(currentAreaName());
+    mOwnerCell->topicBtn()->setText(currentTopicName());
 }
 
 void BBSNewThreadViewController::selectAreaViewController()
 {
-    platform::NavigationController *navigation = navigationController();
     const QList<BBSAreaPtr> groups = Settings::defaultSetting()->bbsArray().value_or(QList<BBSAreaPtr>());
-    if (!navigation || groups.isEmpty())
-        return;
-    auto *chooser = new BBSBaseSelectController;
-    chooser->setMNavTitle(QStringLiteral("选择分类"));
-    QList<BBSSelectEntry> entries;
-    for (const BBSAreaPtr &group : groups) {
-        if (group == mSelectArea)
-            chooser->setNSelectedIndex(int(entries.size()));
-        entries.append(group);
-    }
-    chooser->setMDataSource(entries);
-    chooser->setType(kAreaChooser);
-    chooser->setMSelectDelegate(this);
-    navigation->pushViewController(chooser, true);
+    if (!groups.isEmpty())
+        pushChooser(QStringLiteral("选择分类"), kAreaChooser, groups, mSelectArea);
 }
 
 void BBSNewThreadViewController::selectAreaTopicViewController()
 {
+    if (mSelectArea)
+        pushChooser(QStringLiteral("选择主题"), kTopicChooser, mSelectArea->list(), mSelectTopic);
+}
+
+template <typename Entries, typename Entry>
+void BBSNewThreadViewController::pushChooser(const QString &title, qint32 type, const Entries &entries,
+                                             const Entry &current)
+{
     platform::NavigationController *navigation = navigationController();
-    if (!navigation || !mSelectArea)
+    if (!navigation)
         return;
     auto *chooser = new BBSBaseSelectController;
-    chooser->setMNavTitle(QStringLiteral("选择主题"));
-    QList<BBSSelectEntry> entries;
-    for (const BBSTopicPtr &board : mSelectArea->list()) {
-        if (board == mSelectTopic)
-            chooser->setNSelectedIndex(int(entries.size()));
-        entries.append(board);
+    chooser->setMNavTitle(title);
+    QList<BBSSelectEntry> list;
+    for (const auto &entry : entries) {
+        if (entry == current)
+            chooser->setNSelectedIndex(int(list.size()));
+        list.append(entry);
     }
-    chooser->setMDataSource(entries);
-    chooser->setType(kTopicChooser);
+    chooser->setMDataSource(list);
+    chooser->setType(type);
     chooser->setMSelectDelegate(this);
     navigation->pushViewController(chooser, true);
 }

@@ -2,7 +2,9 @@
 
 #include "screens/posting/BBSBaseTypeSelectDelegate.h"
 #include "screens/posting/NewThreadViewController.h"
+#include "screens/posting/OwnerAndTopicCell.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 // The framework's new-thread form: the account row also picks a board
@@ -16,33 +18,40 @@ public:
 
     BBSAreaPtr selectArea() const { return mSelectArea; }
     BBSTopicPtr selectTopic() const { return mSelectTopic; }
-    QString currentAreaName() const;
-    QString currentTopicName() const;
-    QPushButton *areaBtn() const { return mAreaBtn; }
-    QPushButton *topicBtn() const { return mTopicBtn; }
+    // The titles of the group and board buttons.
+    virtual QString currentAreaName() const;
+    virtual QString currentTopicName() const;
+    QPushButton *areaBtn() const;
+    QPushButton *topicBtn() const;
+    // The account row, once made.
+    OwnerAndTopicCell *getOwnerAndTopicCell() const { return mOwnerCell; }
 
     // With an empty board list the progress overlay shows and the answer
     // is true; otherwise the first group and its second (or only) board
     // are chosen.
-    bool needReloadTopicList();
+    bool needReloadTopicList() override;
+    // The group button: a chooser over the settings' board list.
+    virtual void selectAreaViewController();
+    // The board button: a chooser over the chosen group's boards.
     void selectAreaTopicViewController();
-    void selectAreaViewController();
     void BBSBaseSelectControllerDidSelectedType(BBSBaseSelectController *controller, const BBSSelectEntry &entry,
                                                 int index) override;
 
-    void viewDidLoad() override;
-
 protected:
+    // The account row's cell, made for the row.
+    virtual OwnerAndTopicCell *makeOwnerCell() const;
     platform::TableViewCell *ownerCell(platform::TableView *tableView) override;
-    QString draftOwner() const override { return QStringLiteral("BBSNewThreadViewController"); }
+    // Both buttons show the current names.
+    void updateButtons();
 
 private:
     // The group's second board, or its only one.
     static BBSTopicPtr defaultTopic(const BBSAreaPtr &area);
-    void updateButtons();
+    // Pushes a chooser over the entries with the current one marked.
+    template <typename Entries, typename Entry>
+    void pushChooser(const QString &title, qint32 type, const Entries &entries, const Entry &current);
 
     BBSAreaPtr mSelectArea;
     BBSTopicPtr mSelectTopic;
-    QPointer<QPushButton> mAreaBtn;
-    QPointer<QPushButton> mTopicBtn;
+    QPointer<OwnerAndTopicCell> mOwnerCell;
 };

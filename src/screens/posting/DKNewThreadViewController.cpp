@@ -1,46 +1,12 @@
 #include "screens/posting/DKNewThreadViewController.h"
 
 #include "forum/model/BBSTopic.h"
-#include "forum/model/Settings.h"
 #include "foundation/IcuRegex.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "uikit/VTTableViewCell.h"
 #include "screens/posting/AreaSelectControllerEx.h"
+#include "screens/posting/bbsOwnerAndTopicCell.h"
 
-#include <QLabel>
-#include <QPushButton>
-
-namespace {
-
-const QString kBoardIdentifier = QStringLiteral("bbsOwnerAndTopicCell");
-
-// The account row with the board button.
-class OwnerAndBoardRow : public VTTableViewCell
-{
-public:
-    explicit OwnerAndBoardRow(QWidget *parent = nullptr) : VTTableViewCell(Style::Default, kBoardIdentifier, parent)
-    {
-        setSelectionStyle(SelectionStyle::None);
-        ownerLabel = new QLabel(contentView());
-        areaBtn = new QPushButton(contentView());
-        areaBtn->setFlat(true);
-    }
-    void layoutSubviews() override
-    {
-        VTTableViewCell::layoutSubviews();
-        const int w = contentView()->width();
-        const int h = contentView()->height();
-        ownerLabel->setGeometry(12, 0, w / 2 - 12, h);
-        areaBtn->setGeometry(w / 2, 4, w / 2 - 12, h - 8);
-    }
-    QLabel *ownerLabel;
-    QPushButton *areaBtn;
-};
-
-} // namespace
-
-DKNewThreadViewController::DKNewThreadViewController(QObject *parent) : NewThreadViewController(parent) {}
+DKNewThreadViewController::DKNewThreadViewController(QObject *parent) : BBSNewThreadViewController(parent) {}
 
 DKNewThreadViewController::~DKNewThreadViewController() = default;
 
@@ -51,27 +17,12 @@ void DKNewThreadViewController::viewDidLoad()
         mSelectDesc = QStringLiteral("娱乐八卦");
         mTopicType = 0;
     }
-    NewThreadViewController::viewDidLoad();
+    BBSNewThreadViewController::viewDidLoad();
 }
 
-platform::TableViewCell *DKNewThreadViewController::ownerCell(platform::TableView *table)
+OwnerAndTopicCell *DKNewThreadViewController::makeOwnerCell() const
 {
-    auto *cell = static_cast<OwnerAndBoardRow *>(table->dequeueReusableCell(kBoardIdentifier));
-    if (!cell) {
-        cell = new OwnerAndBoardRow;
-        connect(cell->areaBtn, &QPushButton::clicked, this, [this] { selectAreaViewController(); });
-    }
-    const Settings *settings = Settings::defaultSetting();
-    cell->ownerLabel->setText(settings->username());
-    cell->areaBtn->setText(mSelectDesc);
-    cell->updateBackground();
-    QPalette palette = cell->ownerLabel->palette();
-    palette.setColor(QPalette::WindowText, settings->frontGrayColor());
-    palette.setColor(QPalette::ButtonText, settings->frontGrayColor());
-    cell->ownerLabel->setPalette(palette);
-    cell->areaBtn->setPalette(palette);
-    mAreaBtn = cell->areaBtn;
-    return cell;
+    return new bbsOwnerAndTopicCell;
 }
 
 void DKNewThreadViewController::selectAreaViewController()
@@ -91,8 +42,7 @@ void DKNewThreadViewController::didTopicSelected(const BBSTopicPtr &topic)
     // The button names the board the thread goes to: a board whose link
     // names no board id leaves the one chosen before.
     parseInnerContent(topic);
-    if (mAreaBtn)
-        mAreaBtn->setText(mSelectDesc);
+    updateButtons();
 }
 
 bool DKNewThreadViewController::parseInnerContent(const BBSTopicPtr &topic)

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "screens/posting/NewThreadViewController.h"
+#include "screens/posting/BBSNewThreadViewController.h"
 #include "screens/posting/TopicSelectDelegate.h"
 
-#include <QPushButton>
-
 // This edition's new-thread form: one board, picked in the board directory,
-// "娱乐八卦" (id "free") until another is picked.
-class DKNewThreadViewController : public NewThreadViewController, public TopicSelectDelegate
+// "娱乐八卦" (id "free") until another is picked; pictures (up to 50) and
+// stock phrases on the keyboard bar.
+class DKNewThreadViewController : public BBSNewThreadViewController, public TopicSelectDelegate
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxImages = 50;
+
     explicit DKNewThreadViewController(QObject *parent = nullptr);
     ~DKNewThreadViewController() override;
 
@@ -20,10 +21,16 @@ public:
     QString selectDesc() const { return mSelectDesc; }
     void setSelectDesc(const QString &name) { mSelectDesc = name; }
     qint32 topicType() const { return mTopicType; }
-    QPushButton *areaBtn() const { return mAreaBtn; }
 
+    bool enableCameraInput() const override { return true; }
+    bool enableWordInput() const override { return true; }
+    int defaultMaxImageNumber() const override { return kMaxImages; }
+
+    // The board the thread goes to; there is no board list to fetch.
+    QString currentAreaName() const override { return mSelectDesc; }
+    bool needReloadTopicList() override { return true; }
     // Pushes the board picker.
-    void selectAreaViewController();
+    void selectAreaViewController() override;
     // The picked board's id and name are taken when its link names a board
     // ("list-<id>-"); the button shows the board the thread goes to.
     void didTopicSelected(const BBSTopicPtr &topic) override;
@@ -32,12 +39,10 @@ public:
     void viewDidLoad() override;
 
 protected:
-    platform::TableViewCell *ownerCell(platform::TableView *tableView) override;
-    QString draftOwner() const override { return QStringLiteral("DKNewThreadViewController"); }
+    OwnerAndTopicCell *makeOwnerCell() const override;
 
 private:
     QString mSelectAreaStr;
     QString mSelectDesc;
     qint32 mTopicType = 0;
-    QPointer<QPushButton> mAreaBtn;
 };

@@ -1,115 +1,59 @@
 #pragma once
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "screens/posting/PostSendSequence.h"
-#include "uikit/VTProgressKeyViewController.h"
+#include "screens/posting/PostTitleCell.h"
+#include "screens/posting/ReplyTextViewController.h"
 
 #include <QPointer>
 #include <QString>
 
-class NavigationView;
 class PostNewThreadProtocal;
-class PostTitleCell;
-class QLabel;
-class QPlainTextEdit;
-class QToolButton;
-class ReplyTextThreadProtocal;
 
-namespace platform {
-class TableView;
-}
-
-// The native form that starts a thread: title, account row and text, sent
-// through the posting sequence with the application delegate's side as its
-// new-thread delegate. Title and text are kept as a draft. No screen of
-// this edition opens it (threads are started on the service's compose
-// page); the edition's form is DKNewThreadViewController.
-class NewThreadViewController : public VTProgressKeyViewController,
-                                public platform::TableViewDataSource,
-                                public platform::TableViewDelegate,
-                                public PostSendSequence::Host
+// The native form that starts a thread: the reply form with a title field
+// in its first row, sent through the posting sequence with the application
+// delegate's side as its new-thread delegate. Title, text and pictures are
+// kept as a draft. No screen of this edition opens it (threads are started
+// on the service's compose page); the edition's form is
+// DKNewThreadViewController.
+class NewThreadViewController : public ReplyTextViewController
 {
     Q_OBJECT
 public:
-    static constexpr int kSendDelayMs = 100;
-
     explicit NewThreadViewController(QObject *parent = nullptr);
     ~NewThreadViewController() override;
 
+    // The new-thread delegate runs the login, upload, request and result
+    // steps; the reply delegate (setDelegate) is asked for verify codes.
     PostNewThreadProtocal *mPostDelegate() const { return mPostDelegateRef; }
     void setMPostDelegate(PostNewThreadProtocal *delegate);
-    // The delegate asked for verify codes.
-    ReplyTextThreadProtocal *delegate() const { return mDelegate; }
-    void setDelegate(ReplyTextThreadProtocal *delegate);
-    PostSendSequence *sequence() const { return mSequence; }
 
-    // The stored title when there is one, else the title field's.
-    QString postTitle() const;
-    void setPostTitle(const QString &title);
-    QString initContent() const { return mInitContent; }
-    void setInitContent(const QString &text) { mInitContent = text; }
-    // The text, line feeds sent as CR LF.
-    QString postMessage() const;
+    // What the title field shows; before the row is made, the stored title.
+    QString postTitle() const override;
+    void setPostTitle(const QString &title) override;
+    // The title row, once made.
+    PostTitleCell *postTitleTextCellFromTableView() const { return mTitleCell; }
 
-    // --- drafts (title and text) ---
-    QString cacheKey(const QString &field) const;
-    void loadCacheData();
-    bool needSaveCacheData() const;
-    void saveCacheData();
-    void deleteCacheData() override;
-    bool exitCancelAtSaveCacheData();
+    int trackerType() const override { return 1; }
+    bool cacheTitle() const override { return true; }
+    // The bar's buttons wait while the title has the keyboard: what they
+    // add goes into the text.
+    bool titleCellFirstResponder() const override;
 
-    // --- actions ---
-    void sendAction();
-    void backAction();
-    void autoPopViewController() override;
+    // Whether the form must fetch its board list first (reloadTopicList,
+    // 0.1 s after loading).
+    virtual bool needReloadTopicList() { return false; }
+    virtual void reloadTopicList() {}
 
-    // --- PostSendSequence::Host ---
-    void hideMBActive() override { VTProgressViewController::hideMBActive(); }
-    void setRequestCurrentUserAgent(HttpRequest *request) override
-    {
-        DownloadViewController::setRequestCurrentUserAgent(request);
-    }
-
-    // --- table ---
-    int numberOfRows(platform::TableView *tableView, int section) override { return 3; }
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    qreal heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    platform::TableView *tableView() const { return mTableView; }
-    QToolButton *btnBack() const { return mBtnBack; }
-    QToolButton *btnSend() const { return mBtnSend; }
-
-    void loadView() override;
     void viewDidLoad() override;
-    // The form brings its own top bar: a navigation bar above it is hidden
-    // while it shows.
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    bool lightStatusBar() const override;
-    QColor statusBarBackgroundColor() const override;
-    void handleCustomTopViewAtViewDidLoad() override;
 
 protected:
-    // The account row (row 1); the edition's form adds its board button.
-    virtual platform::TableViewCell *ownerCell(platform::TableView *tableView);
-    // The class name the drafts are kept under.
-    virtual QString draftOwner() const { return QStringLiteral("NewThreadViewController"); }
+    QString customTitle() const override { return QStringLiteral("发表新帖"); }
+    QString sendButtonImageName() const override;
+    platform::TableViewCell *titleCell(platform::TableView *tableView) override;
+    bool readyToSend(const QString &text) override;
+    void notifyCancel() override;
 
 private:
-    PostSendSequence *mSequence;
     PostNewThreadProtocal *mPostDelegateRef = nullptr;
-    ReplyTextThreadProtocal *mDelegate = nullptr;
-    QString mPostTitle;
-    QString mInitContent;
-    NavigationView *mNav = nullptr;
-    QToolButton *mBtnBack = nullptr;
-    QToolButton *mBtnSend = nullptr;
-    QLabel *mLabel = nullptr;
-    platform::TableView *mTableView = nullptr;
     QPointer<PostTitleCell> mTitleCell;
-    QPointer<QPlainTextEdit> mTextView;
-    bool mClosing = false;
-    bool mNavBarWasHidden = false;
 };

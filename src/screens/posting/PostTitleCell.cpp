@@ -7,10 +7,11 @@
 
 const QString PostTitleCell::kIdentifier = QStringLiteral("PostTitleCell");
 
-PostTitleCell::PostTitleCell(QWidget *parent) : VTTableViewCell(Style::Default, kIdentifier, parent)
+PostTitleCell::PostTitleCell(const QString &identifier, const QString &name, QWidget *parent)
+    : VTTableViewCell(Style::Default, identifier, parent)
 {
     setSelectionStyle(SelectionStyle::None);
-    mName = new QLabel(QStringLiteral("标题："), contentView());
+    mName = new QLabel(name, contentView());
     mField = new QLineEdit(contentView());
     mField->setFrame(false);
     mField->setProperty("tag", kFieldTag);

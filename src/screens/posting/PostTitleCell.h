@@ -13,19 +13,24 @@ public:
     static const QString kIdentifier; // "PostTitleCell"
     static constexpr int kFieldTag = 98231;
 
-    explicit PostTitleCell(QWidget *parent = nullptr);
+    explicit PostTitleCell(QWidget *parent = nullptr)
+        : PostTitleCell(kIdentifier, QStringLiteral("标题："), parent)
+    {}
     ~PostTitleCell() override;
 
     QLabel *name() const { return mName; }
     QLineEdit *mTextFiled() const { return mField; }
-    QString textString() const;
-    void setTextString(const QString &text);
-    void clearText();
-    void showKeyBoard();
-    void hidKeyBoard();
-    bool isFirstResponder() const;
+    virtual QString textString() const;
+    virtual void setTextString(const QString &text);
+    virtual void clearText();
+    virtual void showKeyBoard();
+    virtual void hidKeyBoard();
+    virtual bool isFirstResponder() const;
     void updateBackground() override;
     void layoutSubviews() override;
+
+protected:
+    PostTitleCell(const QString &identifier, const QString &name, QWidget *parent);
 
 private:
     QLabel *mName = nullptr;

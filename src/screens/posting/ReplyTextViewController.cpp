@@ -50,6 +50,16 @@ public:
         setSelectionStyle(SelectionStyle::None);
         label = new QLabel(contentView());
     }
+    // The row under that identifier showing the text.
+    static LabelRow *dequeue(platform::TableView *table, const QString &identifier, const QString &text)
+    {
+        auto *cell = static_cast<LabelRow *>(table->dequeueReusableCell(identifier));
+        if (!cell)
+            cell = new LabelRow(identifier);
+        cell->label->setText(text);
+        cell->updateBackground();
+        return cell;
+    }
     void layoutSubviews() override
     {
         VTTableViewCell::layoutSubviews();
@@ -94,8 +104,11 @@ public:
 } // namespace
 
 ReplyTextViewController::ReplyTextViewController(QObject *parent)
-    : VTProgressKeyViewController(parent),
-      mSequence(new PostSendSequence(PostingStatus::Form::Reply, this, this))
+    : ReplyTextViewController(PostingStatus::Form::Reply, parent)
+{}
+
+ReplyTextViewController::ReplyTextViewController(PostingStatus::Form form, QObject *parent)
+    : VTProgressKeyViewController(parent), mSequence(new PostSendSequence(form, this, this))
 {}
 
 ReplyTextViewController::~ReplyTextViewController()
@@ -153,7 +166,7 @@ QString ReplyTextViewController::postMessage() const
 
 QString ReplyTextViewController::cacheKey(const QString &field) const
 {
-    return QStringLiteral("_global_%1_%2_post_cache_").arg(draftOwner(), field);
+    return QStringLiteral("_global_%1_%2_post_cache_").arg(QString::fromLatin1(metaObject()->className()), field);
 }
 
 void ReplyTextViewController::loadCacheData()
@@ -544,15 +557,22 @@ void ReplyTextViewController::addPostImage(std::unique_ptr<BBSPostImage> image)
 
 // --- actions ---
 
+bool ReplyTextViewController::readyToSend(const QString &text)
+{
+    if (text.isEmpty()) {
+        NLBaseAlert::SystemAlert(QStringLiteral("回复内容不能为空"));
+        return false;
+    }
+    return true;
+}
+
 void ReplyTextViewController::sendAction()
 {
     if (mSequence->isSending())
         return;
     const QString text = postMessage();
-    if (text.isEmpty()) {
-        NLBaseAlert::SystemAlert(QStringLiteral("回复内容不能为空"));
+    if (!readyToSend(text))
         return;
-    }
     showMBActive();
     platform::Delayed::after(this, kSendKey, kSendDelayMs, [this, text] { mSequence->sendmessage(text); });
 }
@@ -561,12 +581,18 @@ void ReplyTextViewController::backAction()
 {
     if (mClosing || !exitCancelAtSaveCacheData())
         return;
+    // Only now is the form really going: a send still running ends silently.
     mSequence->cancel();
     platform::Delayed::cancel(this, kSendKey);
-    if (mDelegate)
-        mDelegate->ReplyPostCancel(this);
+    notifyCancel();
     hideMBActive();
     autoPopViewController();
+}
+
+void ReplyTextViewController::notifyCancel()
+{
+    if (mDelegate)
+        mDelegate->ReplyPostCancel(this);
 }
 
 void ReplyTextViewController::autoPopViewController()
@@ -592,15 +618,10 @@ platform::TableViewCell *ReplyTextViewController::cellForRow(platform::TableView
                                                              const platform::IndexPath &indexPath)
 {
     const int row = mShowUser ? indexPath.row : 2;
-    if (row == 0 || row == 1) {
-        const QString &identifier = row == 0 ? kTopicIdentifier : kOwnerIdentifier;
-        auto *cell = static_cast<LabelRow *>(table->dequeueReusableCell(identifier));
-        if (!cell)
-            cell = new LabelRow(identifier);
-        cell->label->setText(row == 0 ? defaultReplyTitle() : Settings::defaultSetting()->username());
-        cell->updateBackground();
-        return cell;
-    }
+    if (row == 0)
+        return titleCell(table);
+    if (row == 1)
+        return ownerCell(table);
     auto *cell = static_cast<TextRow *>(table->dequeueReusableCell(kTextIdentifier));
     if (!cell) {
         cell = new TextRow;
@@ -609,6 +630,16 @@ platform::TableViewCell *ReplyTextViewController::cellForRow(platform::TableView
     mTextView = cell->textView;
     cell->updateBackground();
     return cell;
+}
+
+platform::TableViewCell *ReplyTextViewController::titleCell(platform::TableView *table)
+{
+    return LabelRow::dequeue(table, kTopicIdentifier, defaultReplyTitle());
+}
+
+platform::TableViewCell *ReplyTextViewController::ownerCell(platform::TableView *table)
+{
+    return LabelRow::dequeue(table, kOwnerIdentifier, Settings::defaultSetting()->username());
 }
 
 qreal ReplyTextViewController::heightForRow(platform::TableView *table, const platform::IndexPath &indexPath)
@@ -643,7 +674,7 @@ void ReplyTextViewController::loadView()
     mBtnSend->setAutoRaise(true);
     mBtnSend->setGeometry(root->width() - 46, 2, 40, 40);
     mBtnSend->setAccessibleName(QStringLiteral("发送"));
-    mLabel = new QLabel(QStringLiteral("回复"), mNav);
+    mLabel = new QLabel(customTitle(), mNav);
     mLabel->setAlignment(Qt::AlignCenter);
     mLabel->setGeometry(50, 0, root->width() - 100, kBarHeight);
     mTableView = new platform::TableView(root);
@@ -671,8 +702,9 @@ void ReplyTextViewController::viewDidLoad()
     mLabel->setPalette(labelPalette);
     mBtnBack->setIcon(QIcon(UIKitImages::imageNamed(settings->night() ? QStringLiteral("nav_btn_back_nt.png")
                                                                       : QStringLiteral("nav_btn_back.png"))));
-    const QPixmap send = UIKitImages::imageNamed(QStringLiteral("nav_btn_sent_nt.png"));
+    const QPixmap send = UIKitImages::imageNamed(sendButtonImageName());
     if (send.isNull()) {
+        // No artwork shipped for it: the word says what the button does.
         mBtnSend->setText(QStringLiteral("发送"));
         QPalette sendPalette = mBtnSend->palette();
         sendPalette.setColor(QPalette::ButtonText, settings->frontColor());

@@ -30,7 +30,12 @@ class TableView;
 // a bar kept above the keyboard (picture, stock phrases, smilies, keyboard)
 // and drafts kept in the user defaults under the form's class name. The
 // send goes through the posting sequence with the thread screen as its
-// delegate. Subclasses change it through the hooks below.
+// delegate.
+//
+// It is also the base of the new-thread and report forms: they keep its
+// table, drafts, keyboard bar, picture step and send and back steps, and
+// change them through the hooks below (which rows 0 and 1 show, what a
+// send checks first, whom a back tells).
 //
 // Line ends are kept as "\n" while editing and in the draft; the text sent
 // (postMessage) has every line end as "\r\n".
@@ -66,7 +71,7 @@ public:
     QString defaultReplyTitle() const;
     // The title row's text, else defaultReplyTitle().
     virtual QString postTitle() const;
-    void setPostTitle(const QString &title) { mPostTitle = title; }
+    virtual void setPostTitle(const QString &title) { mPostTitle = title; }
     // The text as sent: every line end as "\r\n".
     QString postMessage() const;
     // The text being edited (line ends as "\n").
@@ -89,7 +94,7 @@ public:
     bool needMonitorKeyBoard() override { return true; }
     bool needShowKeyBoardTopView() override { return true; }
 
-    // --- drafts ---
+    // --- drafts (kept under the form's class name) ---
     QString cacheKey(const QString &field) const;
     void loadCacheData();
     bool needSaveCacheData() const;
@@ -160,6 +165,7 @@ public:
     QPlainTextEdit *textView() const { return mTextView; }
     QToolButton *btnBack() const { return mBtnBack; }
     QToolButton *btnSend() const { return mBtnSend; }
+    QLabel *titleLabel() const { return mLabel; }
 
     // The progress overlay covers the upper three quarters, clear of the
     // keyboard; below the sheet's own bar when the form was presented with
@@ -176,8 +182,22 @@ public:
     void handleCustomTopViewAtViewDidLoad() override;
 
 protected:
-    // The class name the drafts are kept under.
-    virtual QString draftOwner() const { return QStringLiteral("ReplyTextViewController"); }
+    ReplyTextViewController(PostingStatus::Form form, QObject *parent);
+
+    // The navigation title.
+    virtual QString customTitle() const { return QStringLiteral("回复"); }
+    virtual QString sendButtonImageName() const { return QStringLiteral("nav_btn_sent_nt.png"); }
+    // Rows 0 and 1 while the title and account show: the thread's title and
+    // the account name.
+    virtual platform::TableViewCell *titleCell(platform::TableView *tableView);
+    virtual platform::TableViewCell *ownerCell(platform::TableView *tableView);
+    // Checks the text (and whatever else the form asks) before a send; true
+    // when the send goes ahead.
+    virtual bool readyToSend(const QString &text);
+    // The form is really closing after a back tap: its delegates are told.
+    virtual void notifyCancel();
+    // What the title was set to or loaded from the draft.
+    QString storedPostTitle() const { return mPostTitle; }
 
 private:
     QAbstractButton *barButton(const QString &image, int index, int tag);

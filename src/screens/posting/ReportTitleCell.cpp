@@ -3,13 +3,13 @@
 #include "forum/model/Settings.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 const QString ReportTitleCell::kIdentifier = QStringLiteral("ReportTitleCell");
 
-ReportTitleCell::ReportTitleCell(QWidget *parent) : VTTableViewCell(Style::Default, kIdentifier, parent)
+ReportTitleCell::ReportTitleCell(QWidget *parent) : PostTitleCell(kIdentifier, QStringLiteral("举报："), parent)
 {
-    setSelectionStyle(SelectionStyle::None);
-    mName = new QLabel(QStringLiteral("举报："), contentView());
+    mTextFiled()->hide();
     mValue = new QLabel(contentView());
     updateBackground();
 }
@@ -33,19 +33,14 @@ void ReportTitleCell::clearText()
 
 void ReportTitleCell::updateBackground()
 {
-    VTTableViewCell::updateBackground();
-    const QColor gray = Settings::defaultSetting()->frontGrayColor();
-    for (QLabel *label : {mName, mValue}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, gray);
-        label->setPalette(palette);
-    }
+    PostTitleCell::updateBackground();
+    QPalette palette = mValue->palette();
+    palette.setColor(QPalette::WindowText, Settings::defaultSetting()->frontGrayColor());
+    mValue->setPalette(palette);
 }
 
 void ReportTitleCell::layoutSubviews()
 {
-    VTTableViewCell::layoutSubviews();
-    const int h = contentView()->height();
-    mName->setGeometry(12, 0, 48, h);
-    mValue->setGeometry(60, 0, qMax(0, contentView()->width() - 72), h);
+    PostTitleCell::layoutSubviews();
+    mValue->setGeometry(mTextFiled()->geometry());
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "uikit/VTTableViewCell.h"
-
-class QLabel;
+#include "screens/posting/PostTitleCell.h"
 
 // The first row of the report form: the reported poster's name. It shows a
-// label, never an editor, so it never takes the keyboard.
-class ReportTitleCell : public VTTableViewCell
+// label in the title field's place, so it never takes the keyboard.
+class ReportTitleCell : public PostTitleCell
 {
     Q_OBJECT
 public:
@@ -15,18 +13,16 @@ public:
     explicit ReportTitleCell(QWidget *parent = nullptr);
     ~ReportTitleCell() override;
 
-    QLabel *name() const { return mName; }
     QLabel *mNameValue() const { return mValue; }
-    QString textString() const;
-    void setTextString(const QString &text);
-    void clearText();
-    void showKeyBoard() {}
-    void hidKeyBoard() {}
-    bool isFirstResponder() const { return false; }
+    QString textString() const override;
+    void setTextString(const QString &text) override;
+    void clearText() override;
+    void showKeyBoard() override {}
+    void hidKeyBoard() override {}
+    bool isFirstResponder() const override { return false; }
     void updateBackground() override;
     void layoutSubviews() override;
 
 private:
-    QLabel *mName = nullptr;
     QLabel *mValue = nullptr;
 };

@@ -109,7 +109,8 @@ platform::TableViewCell *VTWordsView::cellForRow(platform::TableView *table,
         cell = new WordCell;
     const QList<BBSComWordPtr> words = dataSources();
     if (indexPath.row >= 0 && indexPath.row < words.size() && words[indexPath.row])
-        cell->mTextLabel->setText(words[indexPath.row]->des());
+        // A phrase typed on several lines is listed on one.
+        cell->mTextLabel->setText(words[indexPath.row]->des().replace(QLatin1Char('\n'), QLatin1Char(' ')));
     cell->updateBackground();
     return cell;
 }

@@ -14,7 +14,4 @@ public:
     bool enableCameraInput() const override { return true; }
     bool enableWordInput() const override { return true; }
     int defaultMaxImageNumber() const override { return kMaxImages; }
-
-protected:
-    QString draftOwner() const override { return QStringLiteral("dkReplyTextViewController_iphone"); }
 };

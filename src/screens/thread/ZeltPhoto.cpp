@@ -62,6 +62,50 @@ QImage ZeltPhoto::decode(const QByteArray &bytes, QString *error)
     return image;
 }
 
+QSize ZeltPhoto::fittedSize(const QSize &size, const QSize &bounds)
+{
+    return size.scaled(bounds, Qt::KeepAspectRatio).boundedTo(size * 4);
+}
+
+QImage ZeltPhoto::decodeFitted(const QByteArray &bytes, const QSize &bounds)
+{
+    if (bounds.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // JPEG decodes at a half, a quarter or an eighth of its size at once,
+    // when the sides divide evenly (else the reader scales after a full
+    // decode, as it does for the other formats). A picture turned upright is
+    // left to the full decode.
+    if (reader.format() != "jpeg")
+        return QImage();
+    const QSize size = reader.size();
+    if (!size.isValid() || (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        return QImage();
+    const QSize target = fittedSize(size, bounds);
+    int factor = 1;
+    for (int f = 8; f > 1 && factor == 1; f /= 2) {
+        if (size.width() % f == 0 && size.height() % f == 0 && size.width() / f >= target.width() &&
+            size.height() / f >= target.height())
+            factor = f;
+    }
+    if (factor == 1)
+        return QImage();
+    reader.setScaledSize(size / factor);
+    const QImage reduced = reader.read();
+    if (reduced.isNull())
+        return QImage();
+    return reduced.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage ZeltPhoto::fittedImage(const QSize &bounds) const
+{
+    return bounds == mFittedFor ? mFittedImage : QImage();
+}
+
 QImage ZeltPhoto::obtainImage()
 {
     if (!mPhotoImage.isNull())
@@ -170,25 +214,50 @@ void ZeltPhoto::startDownload()
 void ZeltPhoto::decodeInBackground(const QByteArray &bytes)
 {
     const quint64 generation = mGeneration;
+    const QSize bounds = mFittingSize;
     QPointer<ZeltPhoto> guard(this);
-    QThreadPool::globalInstance()->start([guard, bytes, generation] {
+    QThreadPool::globalInstance()->start([guard, bytes, generation, bounds] {
+        QImage fitted = decodeFitted(bytes, bounds);
+        if (!fitted.isNull() && guard) {
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, fitted, bounds, generation] {
+                    if (!guard || generation != guard->mGeneration)
+                        return;
+                    guard->mFittedImage = fitted;
+                    guard->mFittedFor = bounds;
+                    Q_EMIT guard->fittedImageReady();
+                },
+                Qt::QueuedConnection);
+        }
         QString error;
         const QImage image = decode(bytes, &error);
+        if (fitted.isNull() && !image.isNull() && !bounds.isEmpty()) {
+            const QSize target = fittedSize(image.size(), bounds);
+            fitted = target == image.size()
+                         ? image
+                         : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         if (!guard)
             return;
         QMetaObject::invokeMethod(
             guard.data(),
-            [guard, image, error, generation] {
-                if (guard && generation == guard->mGeneration)
-                    guard->finish(image, error);
+            [guard, image, error, fitted, bounds, generation] {
+                if (!guard || generation != guard->mGeneration)
+                    return;
+                if (!fitted.isNull())
+                    guard->mFittedFor = bounds;
+                guard->finish(image, error, fitted);
             },
             Qt::QueuedConnection);
     });
 }
 
-void ZeltPhoto::finish(const QImage &image, const QString &error)
+void ZeltPhoto::finish(const QImage &image, const QString &error, const QImage &fitted)
 {
     mPhotoImage = image;
+    if (image.isNull() || !fitted.isNull())
+        mFittedImage = fitted;
     mFailureReason = image.isNull() ? (error.isEmpty() ? QStringLiteral("图片无法读取") : error) : QString();
     mSynDownloading = false;
     mWorkingInBackground = false;
@@ -218,6 +287,8 @@ void ZeltPhoto::cancelCurrentImageLoad()
 void ZeltPhoto::releasePhoto()
 {
     cancelCurrentImageLoad();
-    if (!mInMemory && (!mPhotoPath.isEmpty() || !mPhotoURL.isEmpty()))
+    if (!mInMemory && (!mPhotoPath.isEmpty() || !mPhotoURL.isEmpty())) {
         mPhotoImage = QImage();
+        mFittedImage = QImage();
+    }
 }

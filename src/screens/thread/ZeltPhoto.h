@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -21,6 +22,12 @@ using ZeltPhotoPtr = QSharedPointer<ZeltPhoto>;
 // told on the main thread. Pictures larger than kMaxDimension on a side are
 // decoded scaled down to it, so a huge picture never takes the memory a
 // full decode would.
+//
+// A viewer that knows the size it shows the picture at sets it as the
+// fitting size: a background load then also makes the picture fitted to it,
+// so that nothing is scaled on the main thread, and where the format
+// decodes at a reduced scale (JPEG), the fitted picture is decoded first and
+// told by fittedImageReady() before the full picture follows.
 //
 // One load per photo at a time. The photo lives on the main thread.
 class ZeltPhoto : public QObject
@@ -49,6 +56,14 @@ public:
     // Why the last load failed; null while none failed.
     QString failureReason() const { return mFailureReason; }
 
+    // The box (device pixels) the picture is shown in; invalid when not
+    // known. Used by the next load.
+    QSize fittingSize() const { return mFittingSize; }
+    void setFittingSize(const QSize &size) { mFittingSize = size; }
+    // The picture fitted to `bounds` when it was made for those bounds, else
+    // null. It may come before the full picture.
+    QImage fittedImage(const QSize &bounds) const;
+
     // What can be had at once: a picture held, or a file read and decoded
     // on this thread. An address starts its download and answers null.
     QImage obtainImage();
@@ -64,14 +79,26 @@ public:
     // Decodes picture bytes, scaled to fit kMaxDimension; a null image with
     // `error` set when the bytes are no picture.
     static QImage decode(const QByteArray &bytes, QString *error = nullptr);
+    // Decodes picture bytes straight to their fit in `bounds` when the format
+    // decodes at a reduced scale (JPEG) and the picture is at least twice as
+    // large; null otherwise (the full decode is then as cheap).
+    static QImage decodeFitted(const QByteArray &bytes, const QSize &bounds);
+    // The size a picture of `size` is shown at in `bounds`: scaled to fit,
+    // enlarged at most four times.
+    static QSize fittedSize(const QSize &size, const QSize &bounds);
+
     // The network manager the downloads use (main thread).
     static QNetworkAccessManager *network();
+
+Q_SIGNALS:
+    // The fitted picture came ahead of the full one.
+    void fittedImageReady();
 
 private:
     ZeltPhoto() = default;
     void startDownload();
     void decodeInBackground(const QByteArray &bytes);
-    void finish(const QImage &image, const QString &error);
+    void finish(const QImage &image, const QString &error, const QImage &fitted = QImage());
 
     QString mPhotoPath;
     QUrl mPhotoURL;
@@ -82,6 +109,10 @@ private:
     QString mTitle;
     QString mReferURL;
     QString mFailureReason;
+    QSize mFittingSize;
+    QImage mFittedImage;
+    // The fitting size mFittedImage was made for.
+    QSize mFittedFor;
     ZeltPhotoDelegate *mDelegate = nullptr;
     QPointer<QNetworkReply> mReply;
     // Counts loads: an answer of a cancelled load is dropped.

@@ -21,6 +21,7 @@
 namespace {
 
 const QString kLayoutKey = QStringLiteral("ZeltPhotoBrowser.layout");
+const QString kNeighboursKey = QStringLiteral("ZeltPhotoBrowser.neighbours");
 constexpr int kLayoutDelayMs = 100;
 // A drag this far turns the page.
 constexpr qreal kTurnDistance = 50.0;
@@ -32,6 +33,10 @@ ZeltPhotoBrowser::ZeltPhotoBrowser(const QList<ZeltPhotoPtr> &photos, QObject *p
     : BaseModalViewController(parent), mPhotos(photos)
 {
     setHidesBottomBarWhenPushed(true);
+    for (const ZeltPhotoPtr &photo : std::as_const(mPhotos)) {
+        ZeltPhoto *p = photo.data();
+        connect(p, &ZeltPhoto::fittedImageReady, this, [this, p] { fittedImageArrived(p); });
+    }
     mControlVisibilityTimer.setSingleShot(true);
     connect(&mControlVisibilityTimer, &QTimer::timeout, this, [this] { setControlsHidden(true); });
 }
@@ -71,20 +76,29 @@ void ZeltPhotoBrowser::loadView()
     platform::View::setBackgroundColor(root, Qt::black);
     mPagingScrollView = new QWidget(root);
     mPagingScrollView->setObjectName(QStringLiteral("pagingScrollView"));
+    mPagingScrollView->setGeometry(-kPadding, 0, root->width() + 2 * kPadding, root->height());
     platform::View::setBackgroundColor(mPagingScrollView, Qt::black);
     mPagingScrollView->installEventFilter(this);
+    // The shown picture's request goes out now: the rest of the view is built
+    // while it travels.
+    imageAtIndex(mCurrentPageIndex);
 
+    // Palettes, not style sheets: the bar is built and shown while the
+    // picture is on its way, and style sheets would hold the main thread.
     mToolbar = new QWidget(root);
     mToolbar->setObjectName(QStringLiteral("photoToolbar"));
-    mToolbar->setStyleSheet(QStringLiteral("#photoToolbar { background: rgba(0, 0, 0, 128); }"));
-    mToolbar->setAttribute(Qt::WA_StyledBackground, true);
+    platform::View::setBackgroundColor(mToolbar, QColor(0, 0, 0, 128));
+    QPalette white = mToolbar->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    white.setColor(QPalette::ButtonText, Qt::white);
     mNavTitle = new QLabel(mToolbar);
     mNavTitle->setAlignment(Qt::AlignCenter);
-    mNavTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    mNavTitle->setPalette(white);
     QFont font = mNavTitle->font();
     font.setPixelSize(17);
     mNavTitle->setFont(font);
-    const auto makeButton = [this](const QString &image, const QString &fallback, void (ZeltPhotoBrowser::*action)()) {
+    const auto makeButton = [this, white](const QString &image, const QString &fallback,
+                                          void (ZeltPhotoBrowser::*action)()) {
         auto *button = new QToolButton(mToolbar);
         const QPixmap pixmap = UIKitImages::imageNamed(image);
         if (pixmap.isNull())
@@ -92,7 +106,10 @@ void ZeltPhotoBrowser::loadView()
         else
             button->setIcon(QIcon(pixmap));
         button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; }"));
+        button->setPalette(white);
+        QFont buttonFont = button->font();
+        buttonFont.setPixelSize(20);
+        button->setFont(buttonFont);
         connect(button, &QToolButton::clicked, this, [this, action] { (this->*action)(); });
         return button;
     };
@@ -106,7 +123,6 @@ void ZeltPhotoBrowser::viewDidLoad()
 {
     BaseModalViewController::viewDidLoad();
     QWidget *root = view();
-    mPagingScrollView->setGeometry(-kPadding, 0, root->width() + 2 * kPadding, root->height());
     mToolbar->setGeometry(0, 20, root->width(), kBarHeight);
     mNavTitle->setGeometry(0, 0, root->width(), kBarHeight);
     mBackButton->setGeometry(0, 0, kBarHeight, kBarHeight);
@@ -192,7 +208,7 @@ void ZeltPhotoBrowser::tilePages()
             mRecycledPages.erase(mRecycledPages.begin());
         } else {
             page = new ZeltPhotoPageView(this, mPagingScrollView);
-            connect(page, &ZeltPhotoPageView::painted, this, [this, page] { Q_EMIT pagePainted(page->index()); });
+            connect(page, &ZeltPhotoPageView::painted, this, [this, page] { pageWasPainted(page->index()); });
         }
         configurePage(page, index);
         mVisiblePages.insert(page);
@@ -245,8 +261,23 @@ QImage ZeltPhotoBrowser::imageAtIndex(int index)
     const ZeltPhotoPtr &photo = mPhotos.at(index);
     if (photo->isImageAvailable())
         return photo->image();
-    photo->obtainImageInBackgroundAndNotify(this);
+    loadPhoto(index);
     return QImage();
+}
+
+QImage ZeltPhotoBrowser::fittedImageAtIndex(int index, const QSize &bounds) const
+{
+    return index >= 0 && index < countOfPhotos() ? mPhotos.at(index)->fittedImage(bounds) : QImage();
+}
+
+void ZeltPhotoBrowser::loadPhoto(int index)
+{
+    const ZeltPhotoPtr &photo = mPhotos.at(index);
+    // Made for the page's size, the picture is drawn without scaling.
+    const QRect frame = frameForPageAtIndex(index);
+    if (!frame.isEmpty())
+        photo->setFittingSize(frame.size() * mPagingScrollView->devicePixelRatioF());
+    photo->obtainImageInBackgroundAndNotify(this);
 }
 
 void ZeltPhotoBrowser::setContentOffsetX(qreal x)
@@ -266,6 +297,7 @@ void ZeltPhotoBrowser::scrollViewDidScroll()
     const int index = qBound(0, int(std::floor((mOffsetX + w / 2.0) / w)), countOfPhotos() - 1);
     if (index != mCurrentPageIndex) {
         mCurrentPageIndex = index;
+        mCurrentPainted = false;
         loadAdjacentPhotosIfNecessary();
         Q_EMIT pageChanged(index);
     }
@@ -278,10 +310,39 @@ void ZeltPhotoBrowser::loadAdjacentPhotosIfNecessary()
         if (i < current - 1 || i > current + 1)
             mPhotos.at(i)->releasePhoto();
     }
-    for (int i : {current - 1, current + 1}) {
-        if (i >= 0 && i < countOfPhotos() && !mPhotos.at(i)->isImageAvailable())
-            mPhotos.at(i)->obtainImageInBackgroundAndNotify(this);
+    mNeighboursPending = true;
+    loadPendingNeighbours();
+}
+
+void ZeltPhotoBrowser::loadPendingNeighbours()
+{
+    if (!mNeighboursPending || mCurrentPageIndex >= countOfPhotos())
+        return;
+    // The neighbours wait until the shown picture is on screen (or has
+    // failed): their downloads and decodes would otherwise compete with it.
+    const ZeltPhotoPtr &shown = mPhotos.at(mCurrentPageIndex);
+    if (shown->workingInBackground())
+        return;
+    if (shown->isImageAvailable() && !mCurrentPainted) {
+        const ZeltPhotoPageView *page = pageDisplayedAtIndex(mCurrentPageIndex);
+        if (page && page->isVisible())
+            return;
     }
+    mNeighboursPending = false;
+    for (int i : {mCurrentPageIndex - 1, mCurrentPageIndex + 1}) {
+        if (i >= 0 && i < countOfPhotos() && !mPhotos.at(i)->isImageAvailable())
+            loadPhoto(i);
+    }
+}
+
+void ZeltPhotoBrowser::pageWasPainted(int index)
+{
+    Q_EMIT pagePainted(index);
+    if (index != mCurrentPageIndex || mCurrentPainted)
+        return;
+    mCurrentPainted = true;
+    // Out of the paint: the neighbours' requests start on the next turn.
+    platform::Delayed::after(this, kNeighboursKey, 0, [this] { loadPendingNeighbours(); });
 }
 
 void ZeltPhotoBrowser::updateNavigation()
@@ -330,6 +391,14 @@ void ZeltPhotoBrowser::photoDidFinishLoading(ZeltPhoto *photo)
         page->displayImage();
     if (mTitleLable && index == mCurrentPageIndex)
         mTitleLable->setPlainText(photo->title());
+    if (index == mCurrentPageIndex)
+        loadPendingNeighbours();
+}
+
+void ZeltPhotoBrowser::fittedImageArrived(ZeltPhoto *photo)
+{
+    if (ZeltPhotoPageView *page = pageDisplayedAtIndex(indexOfPhoto(photo)))
+        page->displayImage();
 }
 
 void ZeltPhotoBrowser::photoDidFailToLoad(ZeltPhoto *photo)
@@ -343,6 +412,8 @@ void ZeltPhotoBrowser::photoDidFailToLoad(ZeltPhoto *photo)
     }
     if (ZeltPhotoPageView *page = pageDisplayedAtIndex(index))
         page->displayImageFailure(photo->failureReason());
+    if (index == mCurrentPageIndex)
+        loadPendingNeighbours();
 }
 
 void ZeltPhotoBrowser::setControlsHidden(bool hidden)

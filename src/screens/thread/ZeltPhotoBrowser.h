@@ -46,6 +46,9 @@ public:
     // The picture of a page when held; otherwise its load starts and the
     // answer is null (also for an index outside the photos).
     QImage imageAtIndex(int index);
+    // The picture of a page made for `bounds` (device pixels), when its
+    // photo made one; null otherwise.
+    QImage fittedImageAtIndex(int index, const QSize &bounds) const;
     int currentPageIndex() const { return mCurrentPageIndex; }
     int countOfPhotos() const { return int(mPhotos.size()); }
     QList<ZeltPhotoPtr> photos() const { return mPhotos; }
@@ -105,7 +108,14 @@ protected:
 private:
     void scrollViewDidScroll();
     void updateNavigation();
+    // Lets go of the pictures beyond the neighbours and loads the
+    // neighbours once the shown picture is on screen.
     void loadAdjacentPhotosIfNecessary();
+    void loadPendingNeighbours();
+    // Starts a photo's load, its picture fitted to the page.
+    void loadPhoto(int index);
+    void fittedImageArrived(ZeltPhoto *photo);
+    void pageWasPainted(int index);
     void configurePage(ZeltPhotoPageView *page, int index);
     bool isDisplayingPageForIndex(int index) const;
     int indexOfPhoto(const ZeltPhoto *photo) const;
@@ -127,6 +137,9 @@ private:
     bool mNeedTitle = false;
     bool mControlsHidden = false;
     bool mShowingMailController = false;
+    // The neighbours of the current page wait for its picture to be painted.
+    bool mNeighboursPending = false;
+    bool mCurrentPainted = false;
     qreal mOffsetX = 0;
     // A drag of the pager.
     bool mPressed = false;

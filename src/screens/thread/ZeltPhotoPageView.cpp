@@ -1,6 +1,7 @@
 #include "screens/thread/ZeltPhotoPageView.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
+#include "screens/thread/ZeltPhoto.h"
 #include "screens/thread/ZeltPhotoBrowser.h"
 
 #include <QMouseEvent>
@@ -19,6 +20,7 @@ void ZeltPhotoPageView::setIndex(int index)
 {
     mIndex = index;
     mImage = QImage();
+    mFitted = QImage();
     mScaled = QPixmap();
     mFailed = false;
     mFailure = QString();
@@ -33,24 +35,34 @@ void ZeltPhotoPageView::displayImage()
     if (mIndex == kNoIndex || !mBrowser)
         return;
     const QImage image = mBrowser->imageAtIndex(mIndex);
-    if (image.isNull()) {
+    const QSize bounds = fittingSize();
+    const QImage fitted = mBrowser->fittedImageAtIndex(mIndex, bounds);
+    if (image.isNull() && fitted.isNull()) {
         if (!mFailed)
             mSpinner->startAnimating();
         return;
     }
     mSpinner->stopAnimating();
     mFailed = false;
-    if (image.cacheKey() != mImage.cacheKey()) {
+    if (image.cacheKey() != mImage.cacheKey() || fitted.cacheKey() != mFitted.cacheKey()) {
         mImage = image;
+        mFitted = fitted;
+        mFittedBounds = bounds;
         mScaled = QPixmap();
     }
     update();
+}
+
+QSize ZeltPhotoPageView::fittingSize() const
+{
+    return size() * devicePixelRatioF();
 }
 
 void ZeltPhotoPageView::displayImageFailure(const QString &reason)
 {
     mSpinner->stopAnimating();
     mImage = QImage();
+    mFitted = QImage();
     mScaled = QPixmap();
     mFailed = true;
     mFailure = reason;
@@ -84,13 +96,24 @@ void ZeltPhotoPageView::paintEvent(QPaintEvent *)
         painter.drawText(rect().adjusted(20, 0, -20, 0), Qt::AlignCenter | Qt::TextWordWrap, text);
         return;
     }
-    if (mImage.isNull())
-        return;
     const qreal dpr = devicePixelRatioF();
-    const QSize fitted = mImage.size().scaled(size() * mZoom, Qt::KeepAspectRatio).boundedTo(mImage.size() * mZoom * 4);
-    if (mScaled.isNull() || mScaled.size() != fitted * dpr) {
-        mScaled = QPixmap::fromImage(mImage.scaled(fitted * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QSize bounds = size() * (mZoom * dpr);
+    if (mScaled.isNull() || mScaledBounds != bounds) {
+        // The picture made for this size is drawn as it is; else the best
+        // picture there is gets scaled here.
+        const QImage &source = mImage.isNull() ? mFitted : mImage;
+        if (source.isNull())
+            return;
+        const QSize target = ZeltPhoto::fittedSize(source.size(), bounds);
+        if (!mFitted.isNull() && mFittedBounds == bounds)
+            mScaled = QPixmap::fromImage(mFitted);
+        else if (target == source.size())
+            mScaled = QPixmap::fromImage(source);
+        else
+            mScaled =
+                QPixmap::fromImage(source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         mScaled.setDevicePixelRatio(dpr);
+        mScaledBounds = bounds;
     }
     const QSizeF shown = QSizeF(mScaled.size()) / dpr;
     painter.drawPixmap(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), mScaled);
@@ -99,7 +122,7 @@ void ZeltPhotoPageView::paintEvent(QPaintEvent *)
 
 void ZeltPhotoPageView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (mImage.isNull()) {
+    if (!hasImage()) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }

@@ -30,7 +30,9 @@ public:
     void displayImage();
     void displayImageFailure(const QString &reason);
     bool isShowingFailure() const { return mFailed; }
-    bool hasImage() const { return !mImage.isNull(); }
+    bool hasImage() const { return !mImage.isNull() || !mFitted.isNull(); }
+    // The box (device pixels) the picture is fitted to at zoom 1.
+    QSize fittingSize() const;
     // The zoom limits for the page's size.
     void setMaxMinZoomScalesForCurrentBounds();
     qreal zoomScale() const { return mZoom; }
@@ -48,10 +50,15 @@ private:
     ZeltPhotoBrowser *mBrowser;
     int mIndex = kNoIndex;
     QImage mImage;
+    // The picture made for the page's size, when the photo made one; it may
+    // come before the full picture.
+    QImage mFitted;
+    QSize mFittedBounds;
     bool mFailed = false;
     QString mFailure;
     qreal mZoom = 1.0;
-    // The fitted picture, made once per size and picture.
+    // What is drawn, made once per size, zoom and picture.
     QPixmap mScaled;
+    QSize mScaledBounds;
     platform::ActivityIndicatorView *mSpinner = nullptr;
 };

@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -127,27 +126,6 @@ TEST_F(QtAlertPresenterTest, ActionSheetNumbersDestructiveFirstAndCancelLast)
 
     whenShown(&mScope, QStringLiteral("actionSheet"), [](QDialog *dialog) { dialog->reject(); });
     EXPECT_EQ(mPresenter.actionSheet(QStringLiteral("t"), QStringLiteral("取消"), QString(), {}), -1);
-}
-
-TEST_F(QtAlertPresenterTest, SecureTextInputAnswersTheTypedTextOrNothing)
-{
-    whenShown(&mScope, QStringLiteral("textInput"), [](QDialog *dialog) {
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("textInputField"));
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(field->placeholderText(), QStringLiteral("密码"));
-        field->setText(QStringLiteral("s3cret"));
-        test::saveScreenshot(dialog, QStringLiteral("platform_alert_text_input"));
-        buttonAt(dialog, 1)->click();
-    });
-    EXPECT_EQ(mPresenter.textInput(QStringLiteral("登录"), QStringLiteral("请输入密码"), QStringLiteral("密码"), true),
-              QStringLiteral("s3cret"));
-
-    whenShown(&mScope, QStringLiteral("textInput"), [](QDialog *dialog) {
-        dialog->findChild<QLineEdit *>()->setText(QStringLiteral("typed"));
-        buttonAt(dialog, 0)->click();
-    });
-    EXPECT_FALSE(mPresenter.textInput(QStringLiteral("t"), QString(), QString(), false).has_value());
 }
 
 TEST_F(QtAlertPresenterTest, AlertWhoseWindowGoesAwayAnswersCancelled)

@@ -21,14 +21,20 @@
 #include "platform/Animations.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScriptedAlertPresenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "support/TestSupport.h"
+#include "screens/posting/EditComWordsViewController.h"
 #include "uikit/NLBaseAlert.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QNetworkProxy>
 #include <QSettings>
 #include <QTest>
@@ -158,6 +164,60 @@ protected:
         QTest::mousePress(target, Qt::LeftButton, {}, local);
         QTest::mouseRelease(target, Qt::LeftButton, {}, local);
         settle();
+    }
+
+    // The one-text editor on top of `navigation` once a push has ended.
+    static EditComWordsViewController *pushedEditor(platform::NavigationController *navigation)
+    {
+        EditComWordsViewController *editor = nullptr;
+        test::waitUntil([&] {
+            editor = qobject_cast<EditComWordsViewController *>(navigation->topViewController());
+            return editor && editor->isViewVisible();
+        });
+        return editor;
+    }
+
+    // Clicks the bar button of `item` as shown in `navigation`'s bar.
+    static void clickBarItem(platform::NavigationController *navigation, platform::BarButtonItem *item)
+    {
+        QWidget *button = item ? navigation->navigationBar()->viewForItem(item) : nullptr;
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
+    // Types `text` as a reader would: ASCII by keys, a line break by the
+    // Return key, Chinese through the input method.
+    static void typeText(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\n')) {
+                QTest::keyClick(widget, Qt::Key_Return);
+            } else if (c.unicode() < 0x80) {
+                QTest::keyClick(widget, char(c.unicode()));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(widget, &commit);
+            }
+        }
+    }
+
+    // Types `text` into the editor's text view over what it shows and taps
+    // the done button.
+    static void typeAndSave(EditComWordsViewController *editor, const QString &text)
+    {
+        QPlainTextEdit *textView = editor->mTextView();
+        textView->selectAll();
+        QTest::keyClick(textView, Qt::Key_Delete);
+        typeText(textView, text);
+        clickBarItem(editor->navigationController(), editor->navigationItem()->rightBarButtonItem());
+    }
+
+    // The editor's image back button.
+    static void tapBack(EditComWordsViewController *editor)
+    {
+        clickBarItem(editor->navigationController(), editor->navigationItem()->leftBarButtonItem());
     }
 
     test::ScopedHome mHome;

@@ -7,6 +7,10 @@
 #include "platform/ui/TableViewCell.h"
 #include "screens/account/SettingViewController_iPhone.h"
 
+#include "foundation/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +30,19 @@ protected:
         return opened.isEmpty() ? nullptr
                                 : qobject_cast<CustomComWordsViewController *>(
                                       opened.last().at(0).value<platform::ViewController *>());
+    }
+
+    // The own phrases as the property-list file holds them: label and text.
+    static QList<QPair<QString, QString>> phraseFile()
+    {
+        QList<QPair<QString, QString>> phrases;
+        if (const auto root = PropertyList::readFile(BBSComWordManager::customWordsPath())) {
+            for (const QVariant &entry : root->toMap().value(u"list"_s).toList()) {
+                const QVariantMap phrase = entry.toMap();
+                phrases.append({phrase.value(u"des"_s).toString(), phrase.value(u"content"_s).toString()});
+            }
+        }
+        return phrases;
     }
 
     static QStringList ownPhrasesOnDisk()
@@ -60,29 +77,85 @@ TEST_F(CustomWordsEditorTest, OwnPhrasesFirstAndEditableFixedOnesShownOnly)
     EXPECT_FALSE(editor->isCanEidtOfCellIndex(own));
     tap(editor->mTableView(), fixedRow);
     accounttest::settle();
-    EXPECT_TRUE(mAlerts.presenter().asked().isEmpty());
+    EXPECT_EQ(editor->navigationController()->topViewController(), editor);
     editor->commitEditingStyle(fixedRow);
     EXPECT_EQ(editor->mTableView()->numberOfRows(0), own + fixed);
 
-    // A new phrase goes to the top, above older own ones and the fixed ones.
-    mAlerts.presenter().answerText(u"楼主辛苦了"_s);
-    editor->addWord();
-    EXPECT_EQ(editor->mDataSource().first()->des(), u"楼主辛苦了"_s);
-    EXPECT_EQ(ownPhrasesOnDisk().value(0), u"楼主辛苦了"_s);
+    // A new phrase goes to the top, above older own ones and the fixed ones;
+    // its line ends are kept in the file.
+    platform::NavigationController *navigation = editor->navigationController();
+    auto listShown = [&] { return test::waitUntil([&] { return editor->isViewVisible(); }); };
+    const QList<QPair<QString, QString>> before = phraseFile();
+    clickBarItem(navigation, editor->navigationItem()->rightBarButtonItem());
+    EditComWordsViewController *phrase = pushedEditor(navigation);
+    ASSERT_TRUE(phrase);
+    EXPECT_EQ(phrase->title(), u"增加常用语"_s);
+    typeAndSave(phrase, u"楼主辛苦了\n顶一下"_s);
+    ASSERT_TRUE(listShown());
+    EXPECT_EQ(editor->mDataSource().first()->content(), u"楼主辛苦了\n顶一下"_s);
+    EXPECT_EQ(phraseFile().value(0), qMakePair(u"楼主辛苦了\n顶一下"_s, u"楼主辛苦了\n顶一下"_s));
+    EXPECT_EQ(phraseFile().mid(1), before);
+    EXPECT_EQ(editor->mTableView()->numberOfRows(0), own + 1 + fixed);
     EXPECT_TRUE(editor->isCanEidtOfCellIndex(0));
+    editor->mTableView()->scrollToRow({0, 0}, platform::TableView::ScrollPosition::Top, false);
+    screenshots(u"account-phrases-added"_s);
 
-    // Changing it in place; a cancelled editor changes nothing.
-    mAlerts.presenter().answerText(u"多谢分享"_s);
+    // Changing it in place: the editor opens on its text.
     tap(editor->mTableView(), {0, 0});
-    ASSERT_TRUE(test::waitUntil([] { return ownPhrasesOnDisk().value(0) == u"多谢分享"_s; }));
-    mAlerts.presenter().answerText(std::nullopt);
-    editor->selectedObject(editor->mDataSource().first());
-    EXPECT_EQ(ownPhrasesOnDisk().value(0), u"多谢分享"_s);
+    phrase = pushedEditor(navigation);
+    ASSERT_TRUE(phrase);
+    EXPECT_EQ(phrase->title(), u"编辑常用语"_s);
+    EXPECT_EQ(phrase->editTextString(), u"楼主辛苦了\n顶一下"_s);
+    typeAndSave(phrase, u"多谢分享"_s);
+    ASSERT_TRUE(listShown());
+    EXPECT_EQ(phraseFile().value(0), qMakePair(u"多谢分享"_s, u"多谢分享"_s));
+    EXPECT_EQ(phraseFile().size(), before.size() + 1);
+
+    // Going back from a changed text, or from a new phrase, keeps list and
+    // file as they were.
+    tap(editor->mTableView(), {0, 0});
+    phrase = pushedEditor(navigation);
+    ASSERT_TRUE(phrase);
+    typeText(phrase->mTextView(), u"！"_s);
+    tapBack(phrase);
+    ASSERT_TRUE(listShown());
+    editor->addWord();
+    phrase = pushedEditor(navigation);
+    ASSERT_TRUE(phrase);
+    typeText(phrase->mTextView(), u"不要"_s);
+    tapBack(phrase);
+    ASSERT_TRUE(listShown());
+    EXPECT_EQ(editor->mDataSource().first()->content(), u"多谢分享"_s);
+    EXPECT_EQ(phraseFile().value(0), qMakePair(u"多谢分享"_s, u"多谢分享"_s));
+    EXPECT_EQ(phraseFile().size(), before.size() + 1);
+    EXPECT_EQ(editor->mTableView()->numberOfRows(0), own + 1 + fixed);
 
     // Deleting it writes the file.
     editor->commitEditingStyle({0, 0});
     EXPECT_FALSE(ownPhrasesOnDisk().contains(u"多谢分享"_s));
+    EXPECT_EQ(phraseFile(), before);
     EXPECT_EQ(editor->mTableView()->numberOfRows(0), own + fixed);
+}
+
+TEST_F(CustomWordsEditorTest, APhraseFileThatCannotBeWrittenSaysSo)
+{
+    // A list without a version is shown but never written back.
+    QVariantMap phrase{{u"des"_s, u"旧的"_s}, {u"content"_s, u"旧的"_s}};
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(BBSComWordManager::customWordsPath()).absolutePath()));
+    ASSERT_TRUE(PropertyList::writeFile(BBSComWordManager::customWordsPath(),
+                                        QVariantMap{{u"list"_s, QVariantList{phrase}}}));
+    CustomComWordsViewController *editor = showEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->mCustomWM()->getWords().size(), 1);
+
+    editor->addWord();
+    EditComWordsViewController *phraseEditor = pushedEditor(editor->navigationController());
+    ASSERT_TRUE(phraseEditor);
+    typeAndSave(phraseEditor, u"新的"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return editor->isViewVisible(); }));
+    ASSERT_FALSE(mAlerts.presenter().asked().isEmpty());
+    EXPECT_EQ(mAlerts.presenter().asked().last().title, CustomComWordsViewController::kSaveFailed);
+    EXPECT_EQ(phraseFile(), (QList<QPair<QString, QString>>{{u"旧的"_s, u"旧的"_s}}));
 }
 
 } // namespace

@@ -17,9 +17,16 @@
 #include "screens/posting/DKNewThreadViewController.h"
 #include "forum/model/BBSArea.h"
 #include "screens/posting/PostTitleCell.h"
+#include "screens/posting/ReportThreadViewController.h"
+#include "screens/posting/VTImagePickerController.h"
+#include "screens/posting/VTKeyboardExView.h"
+#include "screens/posting/VTWordsView.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -52,7 +59,9 @@ protected:
     }
     void TearDown() override
     {
+        VTImagePickerController::setChooser(nullptr);
         mWindow.reset();
+        Settings::defaultSetting()->setNight(false);
         FakeVerifyPanel::uninstall();
         BBSLoginCenter::loginCenter()->logOut();
         BBSLoginCenter::resetLoginCenterForTesting();
@@ -65,7 +74,30 @@ protected:
         form->setDelegate(AppDelegatePosting::shared());
         mNavigation->pushViewController(form, false);
         mForm = form;
+        QCoreApplication::processEvents();
         return form;
+    }
+    bool isOpen() const { return mForm && mNavigation->topViewController() == mForm; }
+    QAbstractButton *barButton(int tag) const
+    {
+        for (QAbstractButton *button : mForm->keyboardBar()->itemList()) {
+            if (button->property("tag").toInt() == tag)
+                return button;
+        }
+        return nullptr;
+    }
+    QList<FakeRequest> uploads() const
+    {
+        QList<FakeRequest> out;
+        for (const FakeRequest &r : PostingTestEnvironment::fake().requests()) {
+            if (r.path() == "/photo")
+                out << r;
+        }
+        return out;
+    }
+    QString draftKey(const QString &field) const
+    {
+        return u"_global_DKNewThreadViewController_%1_post_cache_"_s.arg(field);
     }
     void write(const QString &title, const QString &text)
     {
@@ -82,6 +114,8 @@ protected:
         return out;
     }
 
+    test::ScopedHome mHome;
+    platform::ScopedUserDefaults mDefaults;
     platform::ScopedAlertPresenter mAlerts;
     platform::ScopedInstantAnimations mInstant;
     platform::ScopedTimeScale mTimeScale{0.01};
@@ -197,4 +231,154 @@ TEST_F(NewThreadForm, TheFrameworkFormPicksAGroupAndItsSecondOrOnlyBoard)
     EXPECT_EQ(form->currentTopicName(), u"c"_s);
 
     settings->setBbsArray(saved);
+}
+
+TEST_F(NewThreadForm, EachFormHasTheKeyboardBarAndPictureLimitOfItsKind)
+{
+    // The framework forms and the report form have no bar; the edition's
+    // new-thread form has pictures, phrases and the keyboard, from the right.
+    struct Case
+    {
+        const char *name;
+        std::function<ReplyTextViewController *()> make;
+        bool bar;
+        int maxImages;
+        int tracker;
+    };
+    const QList<Case> cases = {
+        {"NewThreadViewController", [] { return new NewThreadViewController; }, false, 5, 1},
+        {"BBSNewThreadViewController", [] { return new BBSNewThreadViewController; }, false, 5, 1},
+        {"DKNewThreadViewController", [] { return new DKNewThreadViewController; }, true, 50, 1},
+        {"ReportThreadViewController", [] { return new ReportThreadViewController; }, false, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReplyTextViewController> form(c.make());
+        EXPECT_EQ(form->keyBoardTopView() != nullptr, c.bar);
+        EXPECT_EQ(form->defaultMaxImageNumber(), c.maxImages);
+        EXPECT_EQ(form->trackerType(), c.tracker);
+        EXPECT_EQ(form->cacheKey(u"initContent"_s), u"_global_%1_initContent_post_cache_"_s.arg(QString::fromLatin1(c.name)));
+    }
+
+    DKNewThreadViewController *form = open();
+    VTKeyboardExView *bar = form->keyboardBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->itemList().size(), 3);
+    EXPECT_EQ(barButton(ReplyTextViewController::CameraTag)->x(), bar->width() - 44);
+    EXPECT_EQ(barButton(ReplyTextViewController::WordTag)->x(), bar->width() - 99);
+    EXPECT_EQ(barButton(ReplyTextViewController::KeyboardTag)->x(), bar->width() - 154);
+    // With 50 pictures the next pick is refused, naming the limit.
+    for (int i = 0; i < 50; ++i)
+        form->addPostImage(std::make_unique<BBSPostImage>(u"/tmp/t-%1.jpg"_s.arg(i)));
+    form->insertImageFromAlbumAction();
+    EXPECT_EQ(alertTitles(mAlerts.presenter()), QStringList{u"提交图片数量已经达到上限(50)."_s});
+}
+
+TEST_F(NewThreadForm, APictureFromTheKeyboardBarIsUploadedAndSentWithTheThread)
+{
+    DKNewThreadViewController *form = open();
+    mWindow->activateWindow();
+    QApplication::setActiveWindow(mWindow.get());
+    write(u"晒晒周末"_s, u"看图"_s);
+
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = mHome.path() + u"/weekend.png"_s;
+    ASSERT_TRUE(image.save(path));
+    int picks = 0;
+    VTImagePickerController::setChooser([&](QWidget *) {
+        ++picks;
+        return path;
+    });
+
+    // While the title has the keyboard the bar's buttons wait.
+    form->postTitleTextCellFromTableView()->showKeyBoard();
+    ASSERT_TRUE(form->titleCellFirstResponder());
+    barButton(ReplyTextViewController::CameraTag)->click();
+    EXPECT_TRUE(mAlerts.presenter().asked().isEmpty());
+
+    // In the text, "相册" picks the file; it is prepared, uploaded to the
+    // photo host and its address joins the text.
+    form->showKeyBoard();
+    ASSERT_FALSE(form->titleCellFirstResponder());
+    const int before = uploads().size();
+    mAlerts.presenter().answer(0);
+    barButton(ReplyTextViewController::CameraTag)->click();
+    EXPECT_EQ(mAlerts.presenter().asked().last().title, u"上传图片"_s);
+    EXPECT_EQ(picks, 1);
+    ASSERT_TRUE(test::waitUntil([&] { return form->mBBSPostImages().size() == 1; }, 15000));
+    EXPECT_EQ(uploads().size(), before + 1);
+    EXPECT_TRUE(uploads().last().file("file"));
+    const BBSPostImage &picture = form->mBBSPostImages().first();
+    EXPECT_TRUE(picture.mImageServerURL.startsWith(u"http://img.dravik.example/photo/"_s));
+    EXPECT_EQ(form->postMessage(), u"看图\r\n"_s + picture.mImageServerURL + u"\r\n"_s);
+    // The overlay went when the upload ended.
+    EXPECT_EQ(form->mShowView(), nullptr);
+    test::saveScreenshot(mWindow.get(), u"new-thread-form-picture-day"_s);
+
+    form->sendAction();
+    ASSERT_TRUE(test::waitUntil([&] { return mForm.isNull(); }, 15000));
+    EXPECT_EQ(alertTitles(mAlerts.presenter()).last(), u"发帖成功"_s);
+    const FakeRequest sent = composeRequests().last();
+    EXPECT_EQ(sent.formValue("params.title"), u"晒晒周末"_s);
+    EXPECT_TRUE(sent.formValue("params.content").contains(picture.mImageServerURL));
+}
+
+TEST_F(NewThreadForm, ADraftKeepsTitleTextAndPicturesUntilDeleted)
+{
+    DKNewThreadViewController *form = open();
+    write(u"草稿标题"_s, u"第一行\n第二行"_s);
+    BBSPostImage first(u"/tmp/draft-1.jpg"_s);
+    first.mImageServerURL = u"http://img.dravik.example/photo/1.jpg"_s;
+    BBSPostImage second(u"/tmp/draft-2.jpg"_s);
+    second.mImageServerURL = u"http://img.dravik.example/photo/2.jpg"_s;
+    form->addPostImage(std::make_unique<BBSPostImage>(first));
+    form->addPostImage(std::make_unique<BBSPostImage>(second));
+    // "存储草稿".
+    mAlerts.presenter().answer(1);
+    form->backAction();
+    ASSERT_FALSE(isOpen());
+    const auto &defaults = platform::UserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults.value(draftKey(u"postTitle"_s)).toString(), u"草稿标题"_s);
+    EXPECT_EQ(defaults.value(draftKey(u"initContent"_s)).toString(), u"第一行\n第二行"_s);
+    // Plain values only.
+    EXPECT_EQ(defaults.value(draftKey(u"mBBSPostImages"_s)).typeId(), QMetaType::QVariantList);
+    QCoreApplication::processEvents();
+
+    form = open();
+    EXPECT_EQ(form->postTitleTextCellFromTableView()->textString(), u"草稿标题"_s);
+    EXPECT_EQ(form->postTitle(), u"草稿标题"_s);
+    EXPECT_EQ(form->textView()->toPlainText(), u"第一行\n第二行"_s);
+    ASSERT_EQ(form->mBBSPostImages().size(), 2);
+    EXPECT_EQ(form->mBBSPostImages()[1].mImageLocalPath, second.mImageLocalPath);
+    EXPECT_EQ(form->mBBSPostImages()[1].mImageServerURL, second.mImageServerURL);
+
+    // A title changed in the field is what goes out and what is kept, even
+    // before the field ends editing.
+    form->postTitleTextCellFromTableView()->mTextFiled()->setText(u"新标题"_s);
+    EXPECT_EQ(form->postTitle(), u"新标题"_s);
+
+    // "删除草稿" removes every field of it.
+    mAlerts.presenter().answer(0);
+    form->backAction();
+    ASSERT_FALSE(isOpen());
+    for (const QString &field : {u"postTitle"_s, u"initContent"_s, u"mBBSPostImages"_s})
+        EXPECT_FALSE(defaults.contains(draftKey(field))) << field.toStdString();
+}
+
+TEST_F(NewThreadForm, FollowsTheNightThemeWithItsKeyboardBar)
+{
+    Settings::defaultSetting()->setNight(true);
+    DKNewThreadViewController *form = open();
+    write(u"夜里发个帖"_s, u"正文"_s);
+    ASSERT_TRUE(form->keyboardBar());
+    EXPECT_EQ(form->view()->palette().color(QPalette::Window), Settings::defaultSetting()->backgroundColor2());
+    EXPECT_EQ(form->areaBtn()->text(), u"娱乐八卦"_s);
+    test::saveScreenshot(mWindow.get(), u"new-thread-form-night"_s);
+    form->showKeyBoard();
+    barButton(ReplyTextViewController::WordTag)->click();
+    ASSERT_TRUE(form->wordsView());
+    EXPECT_TRUE(form->wordsView()->isVisible());
+    test::saveScreenshot(mWindow.get(), u"new-thread-form-phrases-night"_s);
 }

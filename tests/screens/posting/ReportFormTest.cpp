@@ -130,13 +130,13 @@ TEST_F(ReportForm, ACancelAtTheDraftQuestionKeepsLaterSendsWorking)
     RecordingDelegate delegate;
     delegate.script.results = {{-1, QString()}};
     ReportThreadViewController *form = open(&delegate);
+    const QString draftKey = form->cacheKey(u"initContent"_s);
+    EXPECT_EQ(draftKey, u"_global_ReportThreadViewController_initContent_post_cache_"_s);
     // The sheet: 删除草稿 0, 存储草稿 1, 取消 2.
     mAlerts.presenter().answer(2);
     form->backAction();
     EXPECT_FALSE(form->isCanceled());
-    EXPECT_EQ(platform::UserDefaults::standardUserDefaults()
-                  .value(ReportThreadViewController::cacheKey(u"initContent"_s)).toString(),
-              u"广告"_s);
+    EXPECT_EQ(platform::UserDefaults::standardUserDefaults().value(draftKey).toString(), u"广告"_s);
     // No choice keeps it open too.
     form->backAction();
     ASSERT_TRUE(mForm);
@@ -152,8 +152,7 @@ TEST_F(ReportForm, ACancelAtTheDraftQuestionKeepsLaterSendsWorking)
     mAlerts.presenter().answer(0);
     form->backAction();
     EXPECT_TRUE(test::waitUntil([&] { return mForm.isNull(); }));
-    EXPECT_FALSE(platform::UserDefaults::standardUserDefaults().contains(
-        ReportThreadViewController::cacheKey(u"initContent"_s)));
+    EXPECT_FALSE(platform::UserDefaults::standardUserDefaults().contains(draftKey));
 }
 
 TEST_F(ReportForm, TheThreadScreenReportsAFloorToTheService)

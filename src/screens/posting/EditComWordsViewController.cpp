@@ -1,0 +1,113 @@
+#include "screens/posting/EditComWordsViewController.h"
+
+#include "forum/model/Settings.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
+#include "uikit/NLBaseAlert.h"
+#include "uikit/UIKitImages.h"
+
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+const QString EditComWordsViewController::kAddTitle = QStringLiteral("增加常用语");
+const QString EditComWordsViewController::kEditTitle = QStringLiteral("编辑常用语");
+const QString EditComWordsViewController::kEmptyAlert = QStringLiteral("内容不能为空");
+
+namespace {
+constexpr int kMargin = 8;
+constexpr qreal kFontSize = 17;
+} // namespace
+
+EditComWordsViewController::EditComWordsViewController(QObject *parent) : BaseModalViewController(parent) {}
+
+EditComWordsViewController::~EditComWordsViewController() = default;
+
+QString EditComWordsViewController::editorTitle() const
+{
+    if (!mTitleText.isNull())
+        return mTitleText;
+    return mIsAdd ? kAddTitle : kEditTitle;
+}
+
+QString EditComWordsViewController::editTextString() const
+{
+    return mText ? mText->toPlainText() : QString();
+}
+
+void EditComWordsViewController::save()
+{
+    const QString text = editTextString();
+    // An empty label would be a blank row in the lists (or a blank name in
+    // the blacklist), and in change mode the record's old text would be gone.
+    if (text.trimmed().isEmpty()) {
+        NLBaseAlert::SystemAlert(kEmptyAlert);
+        return;
+    }
+    if (mItemRecord) {
+        mItemRecord->setDes(text);
+        mItemRecord->setContent(text);
+    }
+    popViewControllerAnimated(true, true);
+}
+
+void EditComWordsViewController::loadView()
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    mText = new QPlainTextEdit(view);
+    mText->setObjectName(QStringLiteral("editComWordsText"));
+    mText->setFrameShape(QFrame::NoFrame);
+    mText->setFont(platform::View::systemFont(kFontSize));
+    layout->addWidget(mText);
+    setView(view);
+}
+
+void EditComWordsViewController::viewDidLoad()
+{
+    BaseModalViewController::viewDidLoad();
+    const QPixmap image = UIKitImages::imageNamed(QStringLiteral("nav_btn_done.png"));
+    auto saveAction = [this] { save(); };
+    auto *done = image.isNull() ? new platform::BarButtonItem(QStringLiteral("完成"), saveAction, this)
+                                : new platform::BarButtonItem(QIcon(image), saveAction, this);
+    navigationItem()->setRightBarButtonItem(done);
+    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
+            updateBackground();
+    });
+    updateBackground();
+}
+
+void EditComWordsViewController::updateBackground()
+{
+    if (!isViewLoaded())
+        return;
+    const Settings *settings = Settings::defaultSetting();
+    platform::View::setBackgroundColor(view(), settings->backgroundColor2());
+    QPalette palette = mText->palette();
+    palette.setColor(QPalette::Base, settings->backgroundColor2());
+    palette.setColor(QPalette::Window, settings->backgroundColor2());
+    palette.setColor(QPalette::Text, settings->frontColor());
+    mText->setPalette(palette);
+}
+
+void EditComWordsViewController::viewWillAppear(bool animated)
+{
+    BaseModalViewController::viewWillAppear(animated);
+    mText->setFocus();
+    setUpImageBackButton();
+    if (mItemRecord) {
+        mText->setPlainText(mItemRecord->content());
+        mText->moveCursor(QTextCursor::End);
+    }
+    setTitle(editorTitle());
+}
+
+void EditComWordsViewController::viewDidDisappear(bool animated)
+{
+    BaseModalViewController::viewDidDisappear(animated);
+    if (mText)
+        mText->clearFocus();
+}
