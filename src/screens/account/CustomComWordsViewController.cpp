@@ -73,14 +73,7 @@ void CustomComWordsViewController::selectedObject(const BBSComWordPtr &word)
 
 void CustomComWordsViewController::gotoEditeViewController(const BBSComWordPtr &word, bool add)
 {
-    platform::NavigationController *navigation = navigationController();
-    if (!word || !navigation)
-        return;
-    auto *editor = new EditComWordsViewController;
-    editor->setIsAdd(add);
-    editor->setNavDelegate(this);
-    editor->setMItem(word);
-    navigation->pushViewController(editor, true);
+    EditComWordsViewController::push(navigationController(), this, word, add);
 }
 
 void CustomComWordsViewController::willPopNavViewController(platform::ViewController *controller, bool popStatus)

@@ -120,15 +120,7 @@ void VTBlackListViewController::selectedObject(const QString &name)
 
 void VTBlackListViewController::gotoEditeViewController(const BBSComWordPtr &word, bool add)
 {
-    platform::NavigationController *navigation = navigationController();
-    if (!word || !navigation)
-        return;
-    auto *editor = new EditComWordsViewController;
-    editor->setIsAdd(add);
-    editor->setNavDelegate(this);
-    editor->setMItem(word);
-    editor->setMTitle(add ? kAddTitle : kChangeTitle);
-    navigation->pushViewController(editor, true);
+    EditComWordsViewController::push(navigationController(), this, word, add, add ? kAddTitle : kChangeTitle);
 }
 
 void VTBlackListViewController::willPopNavViewController(platform::ViewController *controller, bool popStatus)

@@ -2,6 +2,7 @@
 
 #include "forum/model/Settings.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 #include "uikit/NLBaseAlert.h"
@@ -23,6 +24,20 @@ constexpr qreal kFontSize = 17;
 EditComWordsViewController::EditComWordsViewController(QObject *parent) : BaseModalViewController(parent) {}
 
 EditComWordsViewController::~EditComWordsViewController() = default;
+
+void EditComWordsViewController::push(platform::NavigationController *navigation,
+                                      NavigationPopedViewControllerDelegate *opener, const BBSComWordPtr &word,
+                                      bool add, const QString &title)
+{
+    if (!word || !navigation)
+        return;
+    auto *editor = new EditComWordsViewController;
+    editor->setIsAdd(add);
+    editor->setNavDelegate(opener);
+    editor->setMItem(word);
+    editor->setMTitle(title);
+    navigation->pushViewController(editor, true);
+}
 
 QString EditComWordsViewController::editorTitle() const
 {

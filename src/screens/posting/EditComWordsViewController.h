@@ -6,6 +6,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+namespace platform {
+class NavigationController;
+}
+
 // The one-text editor the phrase list and the poster blacklist push to add
 // or change one entry. The opener hands it the record (setMItem), whether it
 // adds (setIsAdd), optionally a title of its own (setMTitle), and makes
@@ -25,6 +29,11 @@ public:
 
     explicit EditComWordsViewController(QObject *parent = nullptr);
     ~EditComWordsViewController() override;
+
+    // Pushes an editor for `word` on `navigation` with `opener` as its
+    // navigation delegate; nothing without a record or a stack.
+    static void push(platform::NavigationController *navigation, NavigationPopedViewControllerDelegate *opener,
+                     const BBSComWordPtr &word, bool add, const QString &title = QString());
 
     QPlainTextEdit *mTextView() const { return mText; }
     BBSComWordPtr mItem() const { return mItemRecord; }
