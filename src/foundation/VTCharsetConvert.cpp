@@ -7,6 +7,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -102,6 +103,43 @@ QString decode(const char *name, const char *bytes, qsizetype size)
 QString decode(const char *name, const QByteArray &data)
 {
     return decode(name, data.constData(), data.size());
+}
+
+// Strict decoding straight to UTF-8, through ICU's pivot: the same bytes as
+// decode(...).toUtf8() without the text in between. Null on any invalid,
+// unmapped or truncated sequence.
+QByteArray decodeToUtf8(const char *name, const QByteArray &data)
+{
+    UConverter *source = converter(name);
+    UConverter *target = converter(kUtf8);
+    if (!source || !target)
+        return QByteArray();
+    // ASCII stays one byte and a two-byte character becomes three: half as
+    // much again holds a Chinese page; the rare page that needs more grows.
+    QByteArray out(data.size() + data.size() / 2 + 16, Qt::Uninitialized);
+    UChar pivot[1024];
+    UChar *pivotSource = pivot;
+    UChar *pivotTarget = pivot;
+    const char *in = data.constData();
+    const char *const end = in + data.size();
+    qsizetype written = 0;
+    for (bool reset = true;; reset = false) {
+        char *next = out.data() + written;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_convertEx(target, source, &next, out.data() + out.size(), &in, end, pivot, &pivotSource, &pivotTarget,
+                       pivot + std::size(pivot), reset, true, &status);
+        written = next - out.data();
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() + out.size() / 2 + 16);
+            continue;
+        }
+        if (U_FAILURE(status))
+            return QByteArray();
+        break;
+    }
+    out.truncate(written);
+    out.squeeze();
+    return out;
 }
 
 // Strict encoding: nullopt when a character has no form in the charset.
@@ -430,6 +468,21 @@ QString VTCharsetConvert::stringFromHTMLPageData(const QByteArray &data)
     if (text.isNull())
         text = UTF8FromBig5Data(data);
     return text;
+}
+
+QByteArray VTCharsetConvert::UTF8DataFromNonUTF8PageData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return QByteArray();
+    for (const char *name : {kCp936, kGB18030, kGBK, kEucCn}) {
+        QByteArray utf8 = decodeToUtf8(name, data);
+        if (!utf8.isNull())
+            return utf8;
+    }
+    QByteArray utf8 = decodeToUtf8(kBig5E, data);
+    if (utf8.isNull())
+        qWarning().noquote() << "create CFStringRef fail"; // as UTF8FromBig5Data says it
+    return utf8;
 }
 
 QString VTCharsetConvert::UTF8FromDataReplacingInvalid(const QByteArray &data, const QString &charsetName)

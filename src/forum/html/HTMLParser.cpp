@@ -65,10 +65,35 @@ private:
     void *mStructuredContext;
 };
 
+// Our own UTF-8 is read through this rather than handed over whole: libxml2
+// copies a page given to htmlReadMemory into a buffer of its own before it
+// starts, where it takes these bytes a few kilobytes at a time and lets go
+// of what it has parsed, so a page of megabytes is not held twice while
+// its tree grows.
+struct ByteReader
+{
+    const char *next;
+    const char *end;
+
+    static int read(void *context, char *buffer, int size)
+    {
+        auto *reader = static_cast<ByteReader *>(context);
+        const int count = int(qMin<qsizetype>(size, reader->end - reader->next));
+        std::memcpy(buffer, reader->next, size_t(count));
+        reader->next += count;
+        return count;
+    }
+
+    static int close(void *)
+    {
+        return 0;
+    }
+};
+
 // `encoding` null: the bytes are UTF-8 that we made ourselves, valid by
-// construction. libxml2 then reads them as they are (its own form) instead
-// of passing them through a UTF-8 "conversion", and ignores the charset the
-// page text still declares.
+// construction, read as UTF-8 whatever charset the page text still
+// declares. (Read this way libxml2 must be told it is UTF-8; the document is
+// the one htmlReadMemory makes of the same bytes without an encoding.)
 xmlDocPtr parse(const QByteArray &data, const char *encoding)
 {
     initLibxml();
@@ -84,10 +109,16 @@ xmlDocPtr parse(const QByteArray &data, const char *encoding)
     // without recursion.
     const int options = (encoding ? 0 : HTML_PARSE_IGNORE_ENC) | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
         | HTML_PARSE_NONET | XML_PARSE_HUGE;
-    xmlDocPtr doc = htmlReadMemory(data.constData(), size, "", encoding, options | HTML_PARSE_RECOVER);
+    auto read = [&](int recover) {
+        if (encoding)
+            return htmlReadMemory(data.constData(), size, "", encoding, options | recover);
+        ByteReader reader{data.constData(), data.constData() + size};
+        return htmlReadIO(ByteReader::read, ByteReader::close, &reader, "", kUtf8, options | recover);
+    };
+    xmlDocPtr doc = read(HTML_PARSE_RECOVER);
     if (!doc) {
         // One more try without recovery, as libxml2's plain parser reads it.
-        doc = htmlReadMemory(data.constData(), size, "", encoding, options);
+        doc = read(0);
     }
     return doc;
 }
@@ -158,8 +189,15 @@ HTMLParser HTMLParser::initWithString(const QString &text, Error *error)
 {
     if (text.isNull())
         return noData(error);
+    return initWithUTF8Text(text.toUtf8(), error);
+}
+
+HTMLParser HTMLParser::initWithUTF8Text(const QByteArray &text, Error *error)
+{
+    if (text.isNull())
+        return noData(error);
     HTMLParser parser;
-    parser.mTree = HTMLTree::forDocument(parse(text.toUtf8(), nullptr));
+    parser.mTree = HTMLTree::forDocument(parse(text, nullptr));
     return parser;
 }
 
