@@ -3,10 +3,12 @@
 #include "foundation/IcuRegex.h"
 
 #include <QDebug>
+#include <QStringEncoder>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -105,37 +107,37 @@ QString decode(const char *name, const QByteArray &data)
     return decode(name, data.constData(), data.size());
 }
 
-// Strict decoding straight to UTF-8, through ICU's pivot: the same bytes as
-// decode(...).toUtf8() without the text in between. Null on any invalid,
-// unmapped or truncated sequence.
+// Strict decoding straight to UTF-8: the same bytes as decode(...).toUtf8(),
+// made through a small piece of text at a time instead of the whole text.
+// Null on any invalid, unmapped or truncated sequence.
 QByteArray decodeToUtf8(const char *name, const QByteArray &data)
 {
-    UConverter *source = converter(name);
-    UConverter *target = converter(kUtf8);
-    if (!source || !target)
+    UConverter *conv = converter(name);
+    if (!conv)
         return QByteArray();
+    // Keeps a surrogate pair that a piece cuts in two for the next piece.
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
     // ASCII stays one byte and a two-byte character becomes three: half as
     // much again holds a Chinese page; the rare page that needs more grows.
     QByteArray out(data.size() + data.size() / 2 + 16, Qt::Uninitialized);
-    UChar pivot[1024];
-    UChar *pivotSource = pivot;
-    UChar *pivotTarget = pivot;
-    const char *in = data.constData();
-    const char *const end = in + data.size();
     qsizetype written = 0;
-    for (bool reset = true;; reset = false) {
-        char *next = out.data() + written;
+    char16_t piece[16384];
+    const char *source = data.constData();
+    const char *const end = source + data.size();
+    for (;;) {
+        UChar *target = reinterpret_cast<UChar *>(piece);
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_convertEx(target, source, &next, out.data() + out.size(), &in, end, pivot, &pivotSource, &pivotTarget,
-                       pivot + std::size(pivot), reset, true, &status);
-        written = next - out.data();
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() + out.size() / 2 + 16);
-            continue;
-        }
-        if (U_FAILURE(status))
+        ucnv_toUnicode(conv, &target, reinterpret_cast<UChar *>(piece) + std::size(piece), &source, end, nullptr,
+                       true, &status);
+        if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
             return QByteArray();
-        break;
+        const QStringView text(piece, reinterpret_cast<char16_t *>(target) - piece);
+        const qsizetype room = toUtf8.requiredSpace(text.size());
+        if (out.size() - written < room)
+            out.resize(std::max(written + room, out.size() + out.size() / 2));
+        written = toUtf8.appendToBuffer(out.data() + written, text) - out.data();
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
     }
     out.truncate(written);
     out.squeeze();

@@ -110,17 +110,19 @@ QByteArray dump(xmlDocPtr doc)
 
 TEST(HtmlParserCharset, Utf8TextIsReadAsLibxmlReadsItWhole)
 {
-    // Our UTF-8 is fed to libxml2 a few kilobytes at a time: characters,
-    // entities and tags that straddle the reads, a byte-order mark, a NUL and
-    // broken markup make the document libxml2 makes of the whole bytes.
-    QString large = QStringLiteral("\uFEFF<html><head><meta charset=gbk></head><body>");
-    for (int i = 0; i < 3000; ++i)
+    // A large page of our UTF-8 is fed to libxml2 a few kilobytes at a
+    // time: characters, entities and tags that straddle the reads, a
+    // byte-order mark, a NUL and broken markup make the document libxml2
+    // makes of the whole bytes; so do small pages, read whole.
+    QString large = QStringLiteral("<html><head><meta charset=gbk></head><body>");
+    for (int i = 0; i < 16000; ++i) // over a megabyte: read in pieces
         large += QStringLiteral("<div class=\"f\" id=\"f%1\">中文&amp;&#20013;<b>粗").arg(i)
             + QString(i % 7, QLatin1Char(' ')) + QStringLiteral("</div><p>一<td>二</i>\n");
     large += QChar(0) + QStringLiteral("</body></html>");
     const int options = HTML_PARSE_IGNORE_ENC | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
         | XML_PARSE_HUGE | HTML_PARSE_RECOVER;
-    for (const QString &text : {large, QStringLiteral("<p>中文</p>"), QStringLiteral("plain"), QStringLiteral(" ")}) {
+    for (const QString &text : {large, QString(QChar(0xFEFF) + large), QStringLiteral("\uFEFF<p>中文</p>"), QStringLiteral("plain"),
+                                QStringLiteral(" ")}) {
         const QByteArray utf8 = text.toUtf8();
         xmlDocPtr whole = htmlReadMemory(utf8.constData(), int(utf8.size()), "", nullptr, options);
         const HTMLParser parser = HTMLParser::initWithUTF8Text(utf8);
@@ -131,8 +133,8 @@ TEST(HtmlParserCharset, Utf8TextIsReadAsLibxmlReadsItWhole)
         }
     }
     EXPECT_EQ(HTMLParser::initWithUTF8Text(large.toUtf8()).body().nodesForXPath(QStringLiteral("//div"))->size(),
-              3000);
-    EXPECT_EQ(HTMLParser::initWithString(large).body().nodesForXPath(QStringLiteral("//div"))->size(), 3000);
+              16000);
+    EXPECT_EQ(HTMLParser::initWithString(large).body().nodesForXPath(QStringLiteral("//div"))->size(), 16000);
     HTMLParser::Error error;
     EXPECT_FALSE(HTMLParser::initWithUTF8Text(QByteArray(), &error).hasDocument());
     EXPECT_EQ(error.code, 1);

@@ -113,9 +113,13 @@ TEST(HtmlCharsetDecoders, PageOrderStraightToUtf8)
     QByteArray large;
     for (int i = 0; i < 40000; ++i) // past the first guess of the output's size
         large += kGbkZhongwen + "\x80"; // the euro sign: one byte, three in UTF-8
+    // Pairs of surrogates, one of them cut by the pieces the text is made in.
+    QByteArray pairs = "a";
+    for (int i = 0; i < 20000; ++i)
+        pairs += kGb18030FourByte;
     const QByteArray cases[] = {kGbkZhongwen, "<p>" + kGbkZhongwen + "</p>\n", kGb18030FourByte,
                                 kGb18030FourByte + kGbkZhongwen, kBig5EtenCircledOne, QByteArray("a\0b", 3),
-                                large};
+                                large, pairs};
     for (const QByteArray &bytes : cases) {
         const QString text = VTCharsetConvert::stringFromHTMLPageData(bytes);
         ASSERT_FALSE(text.isNull()) << bytes.toHex().left(40).constData();

@@ -65,11 +65,14 @@ private:
     void *mStructuredContext;
 };
 
-// Our own UTF-8 is read through this rather than handed over whole: libxml2
-// copies a page given to htmlReadMemory into a buffer of its own before it
-// starts, where it takes these bytes a few kilobytes at a time and lets go
-// of what it has parsed, so a page of megabytes is not held twice while
-// its tree grows.
+// A large page of our own UTF-8 is read through this rather than handed
+// over whole: libxml2 copies a page given to htmlReadMemory into a buffer of
+// its own before it starts, where it takes these bytes a few kilobytes at a
+// time and lets go of what it has parsed, so a page of megabytes is not held
+// twice while its tree grows. Below this size the copy costs little and the
+// whole read is a few percent faster.
+constexpr qsizetype kReadInPiecesFrom = 1024 * 1024;
+
 struct ByteReader
 {
     const char *next;
@@ -91,9 +94,10 @@ struct ByteReader
 };
 
 // `encoding` null: the bytes are UTF-8 that we made ourselves, valid by
-// construction, read as UTF-8 whatever charset the page text still
-// declares. (Read this way libxml2 must be told it is UTF-8; the document is
-// the one htmlReadMemory makes of the same bytes without an encoding.)
+// construction. libxml2 then reads them as they are (its own form) instead
+// of passing them through a UTF-8 "conversion", and ignores the charset the
+// page text still declares. (Read in pieces it must be told they are UTF-8;
+// the document is the one it makes of the whole bytes without an encoding.)
 xmlDocPtr parse(const QByteArray &data, const char *encoding)
 {
     initLibxml();
@@ -110,7 +114,7 @@ xmlDocPtr parse(const QByteArray &data, const char *encoding)
     const int options = (encoding ? 0 : HTML_PARSE_IGNORE_ENC) | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
         | HTML_PARSE_NONET | XML_PARSE_HUGE;
     auto read = [&](int recover) {
-        if (encoding)
+        if (encoding || size < kReadInPiecesFrom)
             return htmlReadMemory(data.constData(), size, "", encoding, options | recover);
         ByteReader reader{data.constData(), data.constData() + size};
         return htmlReadIO(ByteReader::read, ByteReader::close, &reader, "", kUtf8, options | recover);
