@@ -121,8 +121,14 @@ TEST(HtmlParserCharset, Utf8TextIsReadAsLibxmlReadsItWhole)
     large += QChar(0) + QStringLiteral("</body></html>");
     const int options = HTML_PARSE_IGNORE_ENC | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
         | XML_PARSE_HUGE | HTML_PARSE_RECOVER;
-    for (const QString &text : {large, QString(QChar(0xFEFF) + large), QStringLiteral("\uFEFF<p>中文</p>"), QStringLiteral("plain"),
-                                QStringLiteral(" ")}) {
+    const QStringList texts = {large,
+                               QChar(0xFEFF) + large,
+                               QString::fromUtf16(u"<\0\0\0", 4) + large, // looks like UCS-4
+                               QString::fromUtf16(u"<\0?\0", 4) + large,   // looks like UTF-16
+                               QStringLiteral("\uFEFF<p>中文</p>"),
+                               QStringLiteral("plain"),
+                               QStringLiteral(" ")};
+    for (const QString &text : texts) {
         const QByteArray utf8 = text.toUtf8();
         xmlDocPtr whole = htmlReadMemory(utf8.constData(), int(utf8.size()), "", nullptr, options);
         const HTMLParser parser = HTMLParser::initWithUTF8Text(utf8);

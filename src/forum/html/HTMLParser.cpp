@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 
 #include <libxml/HTMLparser.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -113,8 +114,16 @@ xmlDocPtr parse(const QByteArray &data, const char *encoding)
     // without recursion.
     const int options = (encoding ? 0 : HTML_PARSE_IGNORE_ENC) | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
         | HTML_PARSE_NONET | XML_PARSE_HUGE;
+    // Whole, libxml2 goes by what the first bytes look like: a text that
+    // starts with NULs reads as UTF-16 or UCS-4 (and mostly not at all). The
+    // rare page that does is read whole, so that it reads the same.
+    const xmlCharEncoding looks = size >= 4
+        ? xmlDetectCharEncoding(reinterpret_cast<const unsigned char *>(data.constData()), 4)
+        : XML_CHAR_ENCODING_NONE;
+    const bool inPieces = !encoding && size >= kReadInPiecesFrom
+        && (looks == XML_CHAR_ENCODING_NONE || looks == XML_CHAR_ENCODING_UTF8);
     auto read = [&](int recover) {
-        if (encoding || size < kReadInPiecesFrom)
+        if (!inPieces)
             return htmlReadMemory(data.constData(), size, "", encoding, options | recover);
         ByteReader reader{data.constData(), data.constData() + size};
         return htmlReadIO(ByteReader::read, ByteReader::close, &reader, "", kUtf8, options | recover);
