@@ -26,7 +26,10 @@
 //   app_growth_mb     the application process's peak resident size while
 //                     the large page opens, over its size with the empty
 //                     reader just before the tap (median),
-//   app_growth_x      app_growth_mb over the page's bytes (goal: at most 10),
+//   app_growth_x      app_growth_mb over the page's bytes (goal: at most 10);
+//                     the fake service runs in this process, and sends the
+//                     page it holds without a copy, so the growth is the
+//                     client's,
 //   tree_peak_mb, tree_growth_mb  the same summed over the process and all
 //                     its descendants (the engine's processes): the sum of
 //                     each one's peak, an upper bound of the tree's peak.

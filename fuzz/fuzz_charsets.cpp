@@ -1,5 +1,6 @@
-// The Chinese charset decoders every page goes through, and the decoder
-// picked by a page's declared charset name.
+// The Chinese charset decoders every page goes through (the page order
+// straight to UTF-8 must read the bytes as they do), and the decoder picked
+// by a page's declared charset name.
 #include "FuzzSupport.h"
 
 #include "foundation/VTCharsetConvert.h"
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 8);
+    const int which = fuzz::pick(data, size, 9);
     const QByteArray bytes = fuzz::bytes(data, size);
     switch (which) {
     case 0:
@@ -36,6 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 6:
         VTCharsetConvert::stringFrom88591Data(bytes);
         break;
+    case 7: {
+        // Straight to UTF-8, the page's bytes as the text decoders read them.
+        const QByteArray utf8 = VTCharsetConvert::UTF8DataFromNonUTF8PageData(bytes);
+        QString text;
+        for (auto decoder : {&VTCharsetConvert::UTF8FromSimplifGBKData, &VTCharsetConvert::UTF8FromGB2312Data,
+                             &VTCharsetConvert::UTF8FromGBKData, &VTCharsetConvert::UTF8FromEUC_CNGB2312Data,
+                             &VTCharsetConvert::UTF8FromBig5Data}) {
+            if (text.isNull() && !bytes.isEmpty())
+                text = decoder(bytes);
+        }
+        if (utf8.isNull() != text.isNull() || utf8 != text.toUtf8())
+            __builtin_trap();
+        break;
+    }
     default: {
         // A charset name of up to 16 bytes, then the data.
         const qsizetype cut = std::min<qsizetype>(bytes.size(), bytes.isEmpty() ? 0 : quint8(bytes.at(0)) % 17);

@@ -3,10 +3,13 @@
 #include "foundation/IcuRegex.h"
 
 #include <QDebug>
+#include <QStringEncoder>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -102,6 +105,43 @@ QString decode(const char *name, const char *bytes, qsizetype size)
 QString decode(const char *name, const QByteArray &data)
 {
     return decode(name, data.constData(), data.size());
+}
+
+// Strict decoding straight to UTF-8: the same bytes as decode(...).toUtf8(),
+// made through a small piece of text at a time instead of the whole text.
+// Null on any invalid, unmapped or truncated sequence.
+QByteArray decodeToUtf8(const char *name, const QByteArray &data)
+{
+    UConverter *conv = converter(name);
+    if (!conv)
+        return QByteArray();
+    // Keeps a surrogate pair that a piece cuts in two for the next piece.
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    // ASCII stays one byte and a two-byte character becomes three: half as
+    // much again holds a Chinese page; the rare page that needs more grows.
+    QByteArray out(data.size() + data.size() / 2 + 16, Qt::Uninitialized);
+    qsizetype written = 0;
+    char16_t piece[16384];
+    const char *source = data.constData();
+    const char *const end = source + data.size();
+    for (;;) {
+        UChar *target = reinterpret_cast<UChar *>(piece);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(conv, &target, reinterpret_cast<UChar *>(piece) + std::size(piece), &source, end, nullptr,
+                       true, &status);
+        if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+            return QByteArray();
+        const QStringView text(piece, reinterpret_cast<char16_t *>(target) - piece);
+        const qsizetype room = toUtf8.requiredSpace(text.size());
+        if (out.size() - written < room)
+            out.resize(std::max(written + room, out.size() + out.size() / 2));
+        written = toUtf8.appendToBuffer(out.data() + written, text) - out.data();
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
+    }
+    out.truncate(written);
+    out.squeeze();
+    return out;
 }
 
 // Strict encoding: nullopt when a character has no form in the charset.
@@ -430,6 +470,21 @@ QString VTCharsetConvert::stringFromHTMLPageData(const QByteArray &data)
     if (text.isNull())
         text = UTF8FromBig5Data(data);
     return text;
+}
+
+QByteArray VTCharsetConvert::UTF8DataFromNonUTF8PageData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return QByteArray();
+    for (const char *name : {kCp936, kGB18030, kGBK, kEucCn}) {
+        QByteArray utf8 = decodeToUtf8(name, data);
+        if (!utf8.isNull())
+            return utf8;
+    }
+    QByteArray utf8 = decodeToUtf8(kBig5E, data);
+    if (utf8.isNull())
+        qWarning().noquote() << "create CFStringRef fail"; // as UTF8FromBig5Data says it
+    return utf8;
 }
 
 QString VTCharsetConvert::UTF8FromDataReplacingInvalid(const QByteArray &data, const QString &charsetName)

@@ -95,6 +95,12 @@ public:
     // also passes as code page 936 and would come out garbled. Null when no
     // decoder accepts the bytes.
     static QString stringFromHTMLPageData(const QByteArray &data);
+    // The same order without its UTF-8 reading (code page 936, GB 18030,
+    // GBK, EUC-CN, Big5), for bytes that can't be UTF-8, answering the text
+    // as UTF-8 bytes: a page on its way to the HTML parser is converted once
+    // and never held as UTF-16 text beside its UTF-8 form. Null when no
+    // decoder accepts the bytes, or there are none.
+    static QByteArray UTF8DataFromNonUTF8PageData(const QByteArray &data);
     // The order for JSON answers: code page 936, GB 18030, GBK, UTF-8, Big5.
     static QString stringFromJSONData(const QByteArray &data);
 

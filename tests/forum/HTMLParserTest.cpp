@@ -5,6 +5,8 @@
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
 
 #include <cstdio>
 #include <thread>
@@ -93,6 +95,55 @@ TEST(HtmlParserCharset, TextIsParsedAsUtf8WhateverThePageDeclares)
               kZhongwen);
     EXPECT_EQ(HTMLParser::initWithData(page("", "caf\xE9"), QStringConverter::Latin1).body().allContents(),
               QStringLiteral("café"));
+}
+
+// The document as libxml2 writes it out.
+QByteArray dump(xmlDocPtr doc)
+{
+    xmlChar *bytes = nullptr;
+    int size = 0;
+    htmlDocDumpMemory(doc, &bytes, &size);
+    const QByteArray out(reinterpret_cast<const char *>(bytes), size);
+    xmlFree(bytes);
+    return out;
+}
+
+TEST(HtmlParserCharset, Utf8TextIsReadAsLibxmlReadsItWhole)
+{
+    // A large page of our UTF-8 is fed to libxml2 a few kilobytes at a
+    // time: characters, entities and tags that straddle the reads, a
+    // byte-order mark, a NUL and broken markup make the document libxml2
+    // makes of the whole bytes; so do small pages, read whole.
+    QString large = QStringLiteral("<html><head><meta charset=gbk></head><body>");
+    for (int i = 0; i < 16000; ++i) // over a megabyte: read in pieces
+        large += QStringLiteral("<div class=\"f\" id=\"f%1\">中文&amp;&#20013;<b>粗").arg(i)
+            + QString(i % 7, QLatin1Char(' ')) + QStringLiteral("</div><p>一<td>二</i>\n");
+    large += QChar(0) + QStringLiteral("</body></html>");
+    const int options = HTML_PARSE_IGNORE_ENC | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+        | XML_PARSE_HUGE | HTML_PARSE_RECOVER;
+    const QStringList texts = {large,
+                               QChar(0xFEFF) + large,
+                               QString::fromUtf16(u"<\0\0\0", 4) + large, // looks like UCS-4
+                               QString::fromUtf16(u"<\0?\0", 4) + large,   // looks like UTF-16
+                               QStringLiteral("\uFEFF<p>中文</p>"),
+                               QStringLiteral("plain"),
+                               QStringLiteral(" ")};
+    for (const QString &text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        xmlDocPtr whole = htmlReadMemory(utf8.constData(), int(utf8.size()), "", nullptr, options);
+        const HTMLParser parser = HTMLParser::initWithUTF8Text(utf8);
+        ASSERT_EQ(parser.hasDocument(), whole != nullptr) << text.left(20).toStdString();
+        if (whole) {
+            EXPECT_EQ(dump(reinterpret_cast<xmlDocPtr>(parser.doc().htmlNode())), dump(whole));
+            xmlFreeDoc(whole);
+        }
+    }
+    EXPECT_EQ(HTMLParser::initWithUTF8Text(large.toUtf8()).body().nodesForXPath(QStringLiteral("//div"))->size(),
+              16000);
+    EXPECT_EQ(HTMLParser::initWithString(large).body().nodesForXPath(QStringLiteral("//div"))->size(), 16000);
+    HTMLParser::Error error;
+    EXPECT_FALSE(HTMLParser::initWithUTF8Text(QByteArray(), &error).hasDocument());
+    EXPECT_EQ(error.code, 1);
 }
 
 TEST(HtmlParserCharset, BadBytesStillParseQuietly)

@@ -106,6 +106,32 @@ TEST(HtmlCharsetDecoders, PageOrder)
     EXPECT_TRUE(VTCharsetConvert::stringFromJSONData(kTruncated).isNull());
 }
 
+TEST(HtmlCharsetDecoders, PageOrderStraightToUtf8)
+{
+    // The bytes of the text decoders, in UTF-8, for every decoder of the
+    // order; null where they all refuse.
+    QByteArray large;
+    for (int i = 0; i < 40000; ++i) // past the first guess of the output's size
+        large += kGbkZhongwen + "\x80"; // the euro sign: one byte, three in UTF-8
+    // Pairs of surrogates, one of them cut by the pieces the text is made in.
+    QByteArray pairs = "a";
+    for (int i = 0; i < 20000; ++i)
+        pairs += kGb18030FourByte;
+    const QByteArray cases[] = {kGbkZhongwen, "<p>" + kGbkZhongwen + "</p>\n", kGb18030FourByte,
+                                kGb18030FourByte + kGbkZhongwen, kBig5EtenCircledOne, QByteArray("a\0b", 3),
+                                large, pairs};
+    for (const QByteArray &bytes : cases) {
+        const QString text = VTCharsetConvert::stringFromHTMLPageData(bytes);
+        ASSERT_FALSE(text.isNull()) << bytes.toHex().left(40).constData();
+        EXPECT_EQ(VTCharsetConvert::UTF8DataFromNonUTF8PageData(bytes), text.toUtf8())
+            << bytes.toHex().left(40).constData();
+    }
+    EXPECT_EQ(QString::fromUtf8(VTCharsetConvert::UTF8DataFromNonUTF8PageData(kBig5Fanti)),
+              VTCharsetConvert::UTF8FromSimplifGBKData(kBig5Fanti));
+    EXPECT_TRUE(VTCharsetConvert::UTF8DataFromNonUTF8PageData(kTruncated).isNull());
+    EXPECT_TRUE(VTCharsetConvert::UTF8DataFromNonUTF8PageData(QByteArray()).isNull());
+}
+
 TEST(HtmlCharsetSniffing, DeclaredNames)
 {
     struct Case {

@@ -22,10 +22,10 @@ public:
     WatchedParser(std::atomic<QThread *> *readOn, std::atomic<bool> *gone) : mReadOn(readOn), mGone(gone) {}
     ~WatchedParser() override { mGone->store(true); }
 
-    bool loadGBKData(const QByteArray &data) override
+    bool loadGBKData(QByteArray data) override
     {
         mReadOn->store(QThread::currentThread());
-        return dravikContentParser::loadGBKData(data);
+        return dravikContentParser::loadGBKData(std::move(data));
     }
 
 private:

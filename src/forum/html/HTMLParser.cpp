@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 
 #include <libxml/HTMLparser.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -65,10 +66,39 @@ private:
     void *mStructuredContext;
 };
 
+// A large page of our own UTF-8 is read through this rather than handed
+// over whole: libxml2 copies a page given to htmlReadMemory into a buffer of
+// its own before it starts, where it takes these bytes a few kilobytes at a
+// time and lets go of what it has parsed, so a page of megabytes is not held
+// twice while its tree grows. Below this size the copy costs little and the
+// whole read is a few percent faster.
+constexpr qsizetype kReadInPiecesFrom = 1024 * 1024;
+
+struct ByteReader
+{
+    const char *next;
+    const char *end;
+
+    static int read(void *context, char *buffer, int size)
+    {
+        auto *reader = static_cast<ByteReader *>(context);
+        const int count = int(qMin<qsizetype>(size, reader->end - reader->next));
+        std::memcpy(buffer, reader->next, size_t(count));
+        reader->next += count;
+        return count;
+    }
+
+    static int close(void *)
+    {
+        return 0;
+    }
+};
+
 // `encoding` null: the bytes are UTF-8 that we made ourselves, valid by
 // construction. libxml2 then reads them as they are (its own form) instead
 // of passing them through a UTF-8 "conversion", and ignores the charset the
-// page text still declares.
+// page text still declares. (Read in pieces it must be told they are UTF-8;
+// the document is the one it makes of the whole bytes without an encoding.)
 xmlDocPtr parse(const QByteArray &data, const char *encoding)
 {
     initLibxml();
@@ -84,10 +114,24 @@ xmlDocPtr parse(const QByteArray &data, const char *encoding)
     // without recursion.
     const int options = (encoding ? 0 : HTML_PARSE_IGNORE_ENC) | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
         | HTML_PARSE_NONET | XML_PARSE_HUGE;
-    xmlDocPtr doc = htmlReadMemory(data.constData(), size, "", encoding, options | HTML_PARSE_RECOVER);
+    // Whole, libxml2 goes by what the first bytes look like: a text that
+    // starts with NULs reads as UTF-16 or UCS-4 (and mostly not at all). The
+    // rare page that does is read whole, so that it reads the same.
+    const xmlCharEncoding looks = size >= 4
+        ? xmlDetectCharEncoding(reinterpret_cast<const unsigned char *>(data.constData()), 4)
+        : XML_CHAR_ENCODING_NONE;
+    const bool inPieces = !encoding && size >= kReadInPiecesFrom
+        && (looks == XML_CHAR_ENCODING_NONE || looks == XML_CHAR_ENCODING_UTF8);
+    auto read = [&](int recover) {
+        if (!inPieces)
+            return htmlReadMemory(data.constData(), size, "", encoding, options | recover);
+        ByteReader reader{data.constData(), data.constData() + size};
+        return htmlReadIO(ByteReader::read, ByteReader::close, &reader, "", kUtf8, options | recover);
+    };
+    xmlDocPtr doc = read(HTML_PARSE_RECOVER);
     if (!doc) {
         // One more try without recovery, as libxml2's plain parser reads it.
-        doc = htmlReadMemory(data.constData(), size, "", encoding, options);
+        doc = read(0);
     }
     return doc;
 }
@@ -158,8 +202,15 @@ HTMLParser HTMLParser::initWithString(const QString &text, Error *error)
 {
     if (text.isNull())
         return noData(error);
+    return initWithUTF8Text(text.toUtf8(), error);
+}
+
+HTMLParser HTMLParser::initWithUTF8Text(const QByteArray &text, Error *error)
+{
+    if (text.isNull())
+        return noData(error);
     HTMLParser parser;
-    parser.mTree = HTMLTree::forDocument(parse(text.toUtf8(), nullptr));
+    parser.mTree = HTMLTree::forDocument(parse(text, nullptr));
     return parser;
 }
 

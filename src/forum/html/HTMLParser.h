@@ -42,6 +42,10 @@ public:
     static HTMLParser initWithUtf8Data(const QByteArray &data, Error *error = nullptr);
     // The text as UTF-8; a null text is no data.
     static HTMLParser initWithString(const QString &text, Error *error = nullptr);
+    // Text already in UTF-8 (a page we decoded): read as it is, whatever
+    // charset the page still declares; the same document initWithString
+    // makes of that text. Null bytes are no data.
+    static HTMLParser initWithUTF8Text(const QByteArray &text, Error *error = nullptr);
     // Bytes in an unknown charset: the one the page declares, else GBK.
     static HTMLParser initWithHTMLData(const QByteArray &data, Error *error = nullptr);
     static HTMLParser initWithGBKData(const QByteArray &data, Error *error = nullptr);

@@ -166,21 +166,6 @@ bool isSurelyNotUtf8(const QByteArray &data)
     return false;
 }
 
-// The page decoders in their order, for bytes that are not UTF-8.
-QString decodeNonUtf8Page(const QByteArray &data)
-{
-    QString text = VTCharsetConvert::UTF8FromSimplifGBKData(data);
-    if (text.isNull())
-        text = VTCharsetConvert::UTF8FromGB2312Data(data);
-    if (text.isNull())
-        text = VTCharsetConvert::UTF8FromGBKData(data);
-    if (text.isNull())
-        text = VTCharsetConvert::UTF8FromEUC_CNGB2312Data(data);
-    if (text.isNull())
-        text = VTCharsetConvert::UTF8FromBig5Data(data);
-    return text;
-}
-
 // The charset to read a page in when no decoder accepts it: the one it
 // declares, where the GB 2312 names mean GBK as browsers read them (pages
 // that say gb2312 are written in GBK); GBK when it declares none.
@@ -195,15 +180,23 @@ QString lenientCharset(const QByteArray &data)
 
 } // namespace
 
-bool BBSHtmlParser::loadGBKData(const QByteArray &data)
+bool BBSHtmlParser::loadGBKData(QByteArray data)
 {
     if (data.isNull())
         return false;
-    // Bytes that can't be UTF-8 skip the UTF-8 reading of the page order.
-    const QString text =
-        isSurelyNotUtf8(data) ? decodeNonUtf8Page(data) : VTCharsetConvert::stringFromHTMLPageData(data);
-    if (!text.isNull())
+    // Bytes that can't be UTF-8 skip the UTF-8 reading of the page order,
+    // and are decoded straight to the UTF-8 the HTML parser reads. Their
+    // bytes go before the tree is built: a page of megabytes would
+    // otherwise be held as bytes, as UTF-8 and as a tree at once.
+    if (isSurelyNotUtf8(data)) {
+        const QByteArray text = VTCharsetConvert::UTF8DataFromNonUTF8PageData(data);
+        if (!text.isNull()) {
+            data = QByteArray();
+            return initWithUTF8Text(text);
+        }
+    } else if (const QString text = VTCharsetConvert::stringFromHTMLPageData(data); !text.isNull()) {
         return loadHTMLString(text);
+    }
     // No decoder takes the whole page: read what is there rather than
     // nothing, so the rows and floors before a cut still show.
     mReadLossily = true;
@@ -237,6 +230,20 @@ bool BBSHtmlParser::initWithHTML(const QByteArray &data)
     HTMLParser::Error error;
     error.code = 0;
     HTMLParser parser = HTMLParser::initWithHTMLData(filtSourceData(data), &error);
+    if (error.code != 0 || !parser.hasDocument())
+        return true;
+    if (!parser.body().isNull())
+        setMHTMLParser(parser);
+    return true;
+}
+
+bool BBSHtmlParser::initWithUTF8Text(const QByteArray &text)
+{
+    if (text.isNull())
+        return false;
+    HTMLParser::Error error;
+    error.code = 0;
+    HTMLParser parser = HTMLParser::initWithUTF8Text(text, &error);
     if (error.code != 0 || !parser.hasDocument())
         return true;
     if (!parser.body().isNull())

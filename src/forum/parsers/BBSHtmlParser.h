@@ -68,8 +68,12 @@ public:
 
     // The loading steps of the factories, on a parser made elsewhere. Each
     // answers false where the factory would answer nullptr (the parser should
-    // then be dropped); true with or without a document.
-    virtual bool loadGBKData(const QByteArray &data);
+    // then be dropped); true with or without a document. loadGBKData takes
+    // its bytes: a caller that moves them in has them freed as soon as they
+    // are decoded, before the tree is built. A page that can't be UTF-8 goes
+    // to the HTML parser as the UTF-8 its decoder makes, never as text, so
+    // filtSourceString() sees only pages loaded as text.
+    virtual bool loadGBKData(QByteArray data);
     virtual bool loadHTMLData(const QByteArray &data);
     virtual bool loadHTMLString(const QString &text);
 
@@ -172,6 +176,8 @@ protected:
     // document when it has a body. False for a null source.
     bool initWithHTML(const QByteArray &data);
     bool initWithHTML(const QString &text);
+    // The same for text in UTF-8 (a page we decoded).
+    bool initWithUTF8Text(const QByteArray &text);
 
 private:
     template <class P>

@@ -6,7 +6,7 @@
 BBSJSONParser::BBSJSONParser() = default;
 BBSJSONParser::~BBSJSONParser() = default;
 
-bool BBSJSONParser::loadGBKData(const QByteArray &data)
+bool BBSJSONParser::loadGBKData(QByteArray data)
 {
     if (data.isNull())
         return false;

@@ -36,7 +36,7 @@ public:
         return BBSHtmlParser::initWithHTMLString<P>(text, pageUrl);
     }
 
-    bool loadGBKData(const QByteArray &data) override;
+    bool loadGBKData(QByteArray data) override;
     bool loadHTMLData(const QByteArray &data) override;
     bool loadHTMLString(const QString &text) override;
 

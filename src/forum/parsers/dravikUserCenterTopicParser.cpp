@@ -31,7 +31,7 @@ qint32 int32Value(const QVariantMap &map, const QString &key)
 dravikUserCenterTopicParser::dravikUserCenterTopicParser() = default;
 dravikUserCenterTopicParser::~dravikUserCenterTopicParser() = default;
 
-bool dravikUserCenterTopicParser::loadGBKData(const QByteArray &data)
+bool dravikUserCenterTopicParser::loadGBKData(QByteArray data)
 {
     if (data.isNull())
         return false;

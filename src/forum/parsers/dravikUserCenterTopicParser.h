@@ -15,7 +15,7 @@ public:
     ~dravikUserCenterTopicParser() override;
 
     // UTF-8 first, then GB 18030, GBK, code page 936 and Big5.
-    bool loadGBKData(const QByteArray &data) override;
+    bool loadGBKData(QByteArray data) override;
 
     // The listed threads (possibly none); nothing when the answer has no
     // "data" object.

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <optional>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -140,6 +141,9 @@ public:
     const HttpHeaders &responseHeaders() const { return mResponseHeaders; }
     // The body, empty when none arrived (or it went to a file).
     QByteArray responseData() const { return mResponseData; }
+    // The body moved out, responseData() empty after: a caller that hands a
+    // large answer on keeps no second copy alive in the request.
+    QByteArray takeResponseData() { return std::exchange(mResponseData, QByteArray()); }
     // The body decoded with responseEncoding(); null when there is no body.
     QString responseString() const;
     // The charset the answer declares in its Content-Type, else ISO-8859-1.

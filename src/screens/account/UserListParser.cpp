@@ -26,9 +26,9 @@ BBSTopicJSONParser *UserListParser::inner()
     return mJson.get();
 }
 
-bool UserListParser::loadGBKData(const QByteArray &data)
+bool UserListParser::loadGBKData(QByteArray data)
 {
-    return mJson->loadGBKData(data);
+    return mJson->loadGBKData(std::move(data));
 }
 
 std::optional<QList<BBSItemPtr>> UserListParser::getAllItems()

@@ -14,7 +14,7 @@ public:
     // Null when no list parser of that name is registered.
     static std::unique_ptr<BBSTopicParser> create(const QString &className);
 
-    bool loadGBKData(const QByteArray &data) override;
+    bool loadGBKData(QByteArray data) override;
     std::optional<QList<BBSItemPtr>> getAllItems() override;
     BBSLinkPtr getLinkInfo() override;
     std::optional<QList<BBSItemPtr>> getAllPicItems() override;

@@ -10,6 +10,26 @@
 #include <QThread>
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Hands the heap's free pages back to the system. glibc keeps what is freed
+// for the next allocation of the same thread's heap: the answer's buffers
+// freed on the interface thread, and the page's bytes, text and tree freed
+// here, would otherwise stay resident beside what is built next. A
+// millisecond or two, off the interface thread.
+void returnFreeHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 struct ThreadPageParseJob::Work
 {
     QByteArray data;
@@ -25,8 +45,11 @@ struct ThreadPageParseJob::Work
     void run()
     {
         BBSContentParser *parser = reading.parser.get();
-        const bool loaded = parser->loadGBKData(data);
-        data = QByteArray();
+        returnFreeHeap();
+        // The bytes go once they are decoded, the decoded page once it is
+        // parsed: the floors are built beside the tree alone.
+        const bool loaded = parser->loadGBKData(std::move(data));
+        returnFreeHeap();
         if (!loaded) {
             reading.parser.reset();
             return;
@@ -36,6 +59,7 @@ struct ThreadPageParseJob::Work
         reading.title = parser->getPostsTitleAndPostsReplyInfo(&reading.access, &reading.reply);
         reading.owner = parser->getOwner();
         parser->releaseDocument();
+        returnFreeHeap();
         // The page's objects were made here and live on with the screen;
         // those of a job that went die here.
         const QMutexLocker locker(&lock);
@@ -55,11 +79,11 @@ struct ThreadPageParseJob::Work
     }
 };
 
-ThreadPageParseJob::ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser, const QByteArray &data,
-                                       quint64 access, quint64 reply, QObject *parent)
+ThreadPageParseJob::ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser, QByteArray data, quint64 access,
+                                       quint64 reply, QObject *parent)
     : QObject(parent), mWork(std::make_shared<Work>())
 {
-    mWork->data = data;
+    mWork->data = std::move(data);
     mWork->reading.parser = std::move(parser);
     mWork->reading.access = access;
     mWork->reading.reply = reply;

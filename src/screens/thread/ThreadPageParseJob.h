@@ -20,11 +20,11 @@ class BBSContentParser;
 // application's thread pool loads them and asks the getters the thread
 // screen reads (links, floors, title and counts, starter), then releases the
 // parsed document, which for a page of thousands of floors is tens of
-// megabytes. `finished` comes on the job's thread with the reading. A job
+// megabytes, and hands the freed heap back to the system. `finished` comes on the job's thread with the reading. A job
 // deleted before it finishes drops its reading unseen; the worker ends on
 // its own.
 //
-//   auto *job = new ThreadPageParseJob(std::move(parser), bytes, access, reply, this);
+//   auto *job = new ThreadPageParseJob(std::move(parser), std::move(bytes), access, reply, this);
 //   connect(job, &ThreadPageParseJob::finished, this, [this, job] { use(job->takeReading()); });
 //   job->start();
 class ThreadPageParseJob : public QObject
@@ -45,8 +45,10 @@ public:
     };
 
     // `access` and `reply` are the thread's counts so far.
-    ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser, const QByteArray &data, quint64 access,
-                       quint64 reply, QObject *parent = nullptr);
+    // The bytes are the job's: moved in, they are freed on the worker as
+    // soon as they are decoded.
+    ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser, QByteArray data, quint64 access, quint64 reply,
+                       QObject *parent = nullptr);
     ~ThreadPageParseJob() override;
 
     void start();

@@ -884,7 +884,10 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     // The address as fetched: decoding it would break the page links and
     // the resume of addresses that carry escapes.
     mCurrentURL = request->url().toString(QUrl::FullyEncoded);
-    const std::optional<QByteArray> data = NeedResponseData(request);
+    std::optional<QByteArray> data = NeedResponseData(request);
+    // The job holds the page's only copy, freed once it is decoded; the
+    // request's would keep megabytes alive while the page is shown.
+    request->takeResponseData();
     std::unique_ptr<BBSContentParser> parser = data ? newContentParser() : nullptr;
     if (!parser) {
         failLoad();
@@ -897,7 +900,7 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     dropPageRead();
     const quint64 access = mItem ? mItem->mAccessNumber() : 0;
     const quint64 reply = mItem ? mItem->mReplyNumber() : 0;
-    mParseJob = new ThreadPageParseJob(std::move(parser), *data, access, reply, this);
+    mParseJob = new ThreadPageParseJob(std::move(parser), std::move(*data), access, reply, this);
     connect(mParseJob, &ThreadPageParseJob::finished, this, [this, job = mParseJob.data()] { pageRead(job); });
     mParseJob->start();
 }

@@ -94,10 +94,11 @@ void FakeConnection::send(const FakeRequest &request, const FakeResponse &respon
     mService->responseSent(request, response);
     const bool head = request.method() == "HEAD";
     const bool cut = response.resetAfter().has_value();
-    QByteArray out = response.head(keepAlive && !cut);
+    mSocket->write(response.head(keepAlive && !cut));
+    // The body goes as it is stored: the socket's buffer shares it, where a
+    // copy would cost the service the answer's size again while it is sent.
     if (response.hasBody() && !head)
-        out += cut ? response.body().left(*response.resetAfter()) : response.body();
-    mSocket->write(out);
+        mSocket->write(cut ? response.body().left(*response.resetAfter()) : response.body());
     if (cut || !keepAlive)
         finish();
 }
