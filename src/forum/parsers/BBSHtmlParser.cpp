@@ -229,11 +229,7 @@ bool BBSHtmlParser::initWithHTML(const QByteArray &data)
         return false;
     HTMLParser::Error error;
     error.code = 0;
-    HTMLParser parser = HTMLParser::initWithHTMLData(filtSourceData(data), &error);
-    if (error.code != 0 || !parser.hasDocument())
-        return true;
-    if (!parser.body().isNull())
-        setMHTMLParser(parser);
+    keepDocument(HTMLParser::initWithHTMLData(filtSourceData(data), &error), error);
     return true;
 }
 
@@ -243,11 +239,7 @@ bool BBSHtmlParser::initWithUTF8Text(const QByteArray &text)
         return false;
     HTMLParser::Error error;
     error.code = 0;
-    HTMLParser parser = HTMLParser::initWithUTF8Text(text, &error);
-    if (error.code != 0 || !parser.hasDocument())
-        return true;
-    if (!parser.body().isNull())
-        setMHTMLParser(parser);
+    keepDocument(HTMLParser::initWithUTF8Text(text, &error), error);
     return true;
 }
 
@@ -260,12 +252,14 @@ bool BBSHtmlParser::initWithHTML(const QString &text)
     const QString source = filtSourceString(text);
     if (source.isNull())
         return false;
-    HTMLParser parser = HTMLParser::initWithString(source, &error);
-    if (error.code != 0 || !parser.hasDocument())
-        return true;
-    if (!parser.body().isNull())
-        setMHTMLParser(parser);
+    keepDocument(HTMLParser::initWithString(source, &error), error);
     return true;
+}
+
+void BBSHtmlParser::keepDocument(const HTMLParser &parser, const HTMLParser::Error &error)
+{
+    if (error.code == 0 && parser.hasDocument() && !parser.body().isNull())
+        setMHTMLParser(parser);
 }
 
 // ---- document and page state ----

@@ -180,6 +180,8 @@ protected:
     bool initWithUTF8Text(const QByteArray &text);
 
 private:
+    // Keeps a document that parsed and has a body.
+    void keepDocument(const HTMLParser &parser, const HTMLParser::Error &error);
     template <class P>
     static std::unique_ptr<P> finish(std::unique_ptr<P> parser, LoadKind kind, const QByteArray &data,
                                      const QString &pageUrl)
