@@ -14,10 +14,7 @@ EmptyTabViewController::EmptyTabViewController(const QString &title, QObject *pa
 void EmptyTabViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     updateBackground();
 }
 

@@ -25,10 +25,7 @@ void VTBaseTabBarController::setViewControllers(const QList<platform::ViewContro
 void VTBaseTabBarController::loadView()
 {
     platform::TabBarController::loadView();
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateBackground(); });
 }
 
 void VTBaseTabBarController::viewDidLoad()

@@ -17,10 +17,7 @@ VTNavigationController::VTNavigationController(platform::ViewController *root, Q
 
 void VTNavigationController::loadView()
 {
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     VTModalNavigationController::loadView();
 }
 

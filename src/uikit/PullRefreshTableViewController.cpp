@@ -151,7 +151,7 @@ void PullRefreshTableViewController::removeObservers()
 
 void PullRefreshTableViewController::settingChanged(const QString &key)
 {
-    if (key == QLatin1String("night") || key == QLatin1String("threadBKOption")) {
+    if (Settings::changesLook(key)) {
         updateBackground();
     } else if (key == QLatin1String("brightness")) {
         platform::Delayed::after(this, QStringLiteral("updateFromBrightness"), kBrightnessDelayMs,

@@ -1,9 +1,11 @@
 #include "uikit/UIKitImages.h"
 
 #include "platform/AppFolders.h"
+#include "platform/ui/BarButtonItem.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -154,6 +156,14 @@ QPixmap imageNamed(const QString &name)
         pixmap = drawn(name);
     cache.insert(name, pixmap);
     return pixmap;
+}
+
+platform::BarButtonItem *barButton(const QString &imageName, const QString &title, std::function<void()> action,
+                                   QObject *parent)
+{
+    const QPixmap image = imageNamed(imageName);
+    return image.isNull() ? new platform::BarButtonItem(title, std::move(action), parent)
+                          : new platform::BarButtonItem(QIcon(image), std::move(action), parent);
 }
 
 } // namespace UIKitImages

@@ -147,6 +147,19 @@ Settings *Settings::defaultSetting()
     return instance;
 }
 
+bool Settings::changesLook(const QString &key)
+{
+    return key == QLatin1String("night") || key == QLatin1String("threadBKOption");
+}
+
+QMetaObject::Connection Settings::onLookChanged(QObject *context, std::function<void()> update)
+{
+    return connect(defaultSetting(), &Settings::changed, context, [update = std::move(update)](const QString &key) {
+        if (changesLook(key))
+            update();
+    });
+}
+
 std::unique_ptr<Settings> Settings::loadFromDefaults()
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standardUserDefaults();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,13 @@ public:
     // credential store, or from an old archive that still holds them, in
     // which case the record is saved at once so that they leave the archive.
     static std::unique_ptr<Settings> loadFromDefaults();
+
+    // Whether a change of `key` changes how screens look: "night" and
+    // "threadBKOption".
+    static bool changesLook(const QString &key);
+    // Calls `update` whenever the shared record's look changes, for as long
+    // as `context` lives.
+    static QMetaObject::Connection onLookChanged(QObject *context, std::function<void()> update);
 
     // The keyed archive of the record (never with the name or password).
     QVariantMap encode() const;

@@ -94,10 +94,7 @@ void AddUserViewController::viewDidLoad()
 {
     DownloadViewController::viewDidLoad();
     // The theme follows the reader's choice while the screen is open.
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     setTitle(kTitle);
     Settings *settings = Settings::defaultSetting();
     mTxtUser->setText(settings->username());

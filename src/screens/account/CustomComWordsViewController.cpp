@@ -12,7 +12,6 @@
 #include "uikit/UIKitImages.h"
 #include "uikit/VTTableViewCell.h"
 
-#include <QIcon>
 #include <QLabel>
 
 const QString CustomComWordsViewController::kTitle = QStringLiteral("常用语列表");
@@ -132,15 +131,9 @@ void CustomComWordsViewController::viewDidLoad()
     AccountViews::installRowDelete(
         mTable, [this](const platform::IndexPath &path) { return isCanEidtOfCellIndex(path.row); },
         [this](const platform::IndexPath &path) { commitEditingStyle(path); });
-    const QPixmap image = UIKitImages::imageNamed(QStringLiteral("nav_btn_add.png"));
-    auto addAction = [this] { addWord(); };
-    navigationItem()->setRightBarButtonItem(image.isNull()
-                                                ? new platform::BarButtonItem(QStringLiteral("增加"), addAction, this)
-                                                : new platform::BarButtonItem(QIcon(image), addAction, this));
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    navigationItem()->setRightBarButtonItem(
+        UIKitImages::barButton(QStringLiteral("nav_btn_add.png"), QStringLiteral("增加"), [this] { addWord(); }, this));
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     updateBackground();
 }
 

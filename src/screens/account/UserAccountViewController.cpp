@@ -67,10 +67,7 @@ void UserAccountViewController::viewDidLoad()
 {
     BaseModalViewController::viewDidLoad();
     // The theme follows the reader's choice while the screen is open.
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     const QString face = mAuthor ? mAuthor->author_face() : QString();
     if (!face.isEmpty()) {
         const QUrl url(face, QUrl::StrictMode);

@@ -37,10 +37,7 @@ void UserToolViewController::viewDidLoad()
 {
     BaseModalViewController::viewDidLoad();
     // The theme follows the reader's choice while the screen is open.
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     AccountViews::onResize(view(), [this] {
         const int width = view()->width() - 40;
         mBtnLogin->setGeometry(20, 30, width, 40);

@@ -14,7 +14,6 @@
 #include "uikit/UIKitImages.h"
 #include "uikit/VTTableViewCell.h"
 
-#include <QIcon>
 #include <QLabel>
 
 const QString VTBlackListViewController::kChangedNotification = QStringLiteral("__VT_BL_VC_CHANGED__");
@@ -55,18 +54,12 @@ void VTBlackListViewController::viewDidLoad()
         mTable, [this](const platform::IndexPath &path) { return canEditRow(path); },
         [this](const platform::IndexPath &path) { commitEditingStyle(path); });
     const bool night = Settings::defaultSetting()->night();
-    const QPixmap image =
-        UIKitImages::imageNamed(night ? QStringLiteral("nav_btn_add_nt.png") : QStringLiteral("nav_btn_add.png"));
-    auto addAction = [this] { addWord(); };
-    navigationItem()->setRightBarButtonItem(image.isNull()
-                                                ? new platform::BarButtonItem(QStringLiteral("增加"), addAction, this)
-                                                : new platform::BarButtonItem(QIcon(image), addAction, this));
+    navigationItem()->setRightBarButtonItem(
+        UIKitImages::barButton(night ? QStringLiteral("nav_btn_add_nt.png") : QStringLiteral("nav_btn_add.png"),
+                               QStringLiteral("增加"), [this] { addWord(); }, this));
     if (!mTitleText.isNull())
         setTitle(mTitleText);
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     updateBackground();
 }
 

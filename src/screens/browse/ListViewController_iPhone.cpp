@@ -245,8 +245,5 @@ void ListViewController_iPhone::viewWillDisappear(bool animated)
 void ListViewController_iPhone::addObservers()
 {
     ListViewController::addObservers();
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            refreshSearchBar();
-    });
+    Settings::onLookChanged(this, [this] { refreshSearchBar(); });
 }

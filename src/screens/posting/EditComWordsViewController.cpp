@@ -8,7 +8,6 @@
 #include "uikit/NLBaseAlert.h"
 #include "uikit/UIKitImages.h"
 
-#include <QIcon>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -83,15 +82,9 @@ void EditComWordsViewController::loadView()
 void EditComWordsViewController::viewDidLoad()
 {
     BaseModalViewController::viewDidLoad();
-    const QPixmap image = UIKitImages::imageNamed(QStringLiteral("nav_btn_done.png"));
-    auto saveAction = [this] { save(); };
-    auto *done = image.isNull() ? new platform::BarButtonItem(QStringLiteral("完成"), saveAction, this)
-                                : new platform::BarButtonItem(QIcon(image), saveAction, this);
-    navigationItem()->setRightBarButtonItem(done);
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateBackground();
-    });
+    navigationItem()->setRightBarButtonItem(
+        UIKitImages::barButton(QStringLiteral("nav_btn_done.png"), QStringLiteral("完成"), [this] { save(); }, this));
+    Settings::onLookChanged(this, [this] { updateBackground(); });
     updateBackground();
 }
 

@@ -641,10 +641,7 @@ void SearchTopicViewController::viewWillDisappear(bool animated)
 void SearchTopicViewController::addObservers()
 {
     TopicViewController::addObservers();
-    connect(Settings::defaultSetting(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
-            updateSearchBackground();
-    });
+    Settings::onLookChanged(this, [this] { updateSearchBackground(); });
 }
 
 bool SearchTopicViewController::eventFilter(QObject *watched, QEvent *event)

@@ -438,7 +438,7 @@ void ThreadViewController::updateStatusBarFinished()
 
 void ThreadViewController::settingChanged(const QString &key)
 {
-    if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
+    if (Settings::changesLook(key))
         scheduleUpdate(QStringLiteral("night"), &ThreadViewController::updateFromNightChanged);
     else if (key == QLatin1String("fontType"))
         scheduleUpdate(key, &ThreadViewController::updateFromFontChanged);
