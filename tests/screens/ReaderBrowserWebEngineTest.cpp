@@ -1,6 +1,7 @@
 #include "FakeReaderPages.h"
 #include "ReaderTestPages.h"
 #include "ReaderWebEngineEnvironment.h"
+#include "ReaderWebScripts.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
@@ -38,7 +39,8 @@ using namespace readertest;
 
 namespace {
 
-QVariant runScript(QWebEngineView *web, const QString &script)
+// The answer of `script`, run at once in whatever the view shows.
+QVariant runNow(QWebEngineView *web, const QString &script)
 {
     QVariant result;
     bool done = false;
@@ -50,25 +52,9 @@ QVariant runScript(QWebEngineView *web, const QString &script)
     return result;
 }
 
-bool clickElement(VTWebView *web, const QString &selector)
-{
-    const QString script = QStringLiteral(
-                               "(function(){var e=document.querySelector(%1);if(!e)return '';e.scrollIntoView();"
-                               "var r=e.getBoundingClientRect();return JSON.stringify([r.left+r.width/2,"
-                               "r.top+r.height/2]);})()")
-                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
-    const QJsonArray point = QJsonDocument::fromJson(runScript(web, script).toString().toUtf8()).array();
-    if (point.size() != 2)
-        return false;
-    test::waitUntil([] { return false; }, 200);
-    QWidget *target = web->focusProxy() ? web->focusProxy() : web;
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(point[0].toDouble()), int(point[1].toDouble())));
-    return true;
-}
-
 QString echoField(QWebEngineView *web, const QString &id)
 {
-    return runScript(web, QStringLiteral("(function(){var e=document.getElementById('%1');return e?e.textContent:'?';})()")
+    return runNow(web, QStringLiteral("(function(){var e=document.getElementById('%1');return e?e.textContent:'?';})()")
                               .arg(id))
         .toString();
 }
@@ -256,7 +242,7 @@ TEST_F(ReaderBrowserWebEngine, AFloorsPictureOpensTheViewerAndAnOutsideLinkTheBr
     // The picture, tapped: the viewer opens on it, fetched with the thread
     // as Referer.
     // The picture takes its room whether or not the page has fetched it yet.
-    runScript(web, QStringLiteral("(function(){var m=document.querySelector('#postwrap img');"
+    runNow(web, QStringLiteral("(function(){var m=document.querySelector('#postwrap img');"
                                   "if(m){m.style.width='320px';m.style.height='240px';}})()"));
     ASSERT_TRUE(clickElement(web, QStringLiteral("#postwrap img")));
     ASSERT_TRUE(test::waitUntil([&] { return !screen->photos.isEmpty(); }, 8000));

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include "ReaderTestPages.h"
 #include "ReaderWebEngineEnvironment.h"
+#include "ReaderWebScripts.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
@@ -42,37 +43,6 @@ public:
     void doReply(const QString &postId) override { actions << QStringLiteral("reply:") + postId; }
     void showAuthor(const QString &userId) override { actions << QStringLiteral("author:") + userId; }
 };
-
-QVariant runScript(ReaderWebView *web, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    web->evaluateJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    test::waitUntil([&] { return done; }, 5000);
-    return result;
-}
-
-// Clicks the middle of the first element matching `selector`, as a mouse
-// would.
-bool clickElement(VTWebView *web, const QString &selector)
-{
-    const QString script = QStringLiteral(
-                               "(function(){var e=document.querySelector(%1);if(!e)return '';e.scrollIntoView();"
-                               "var r=e.getBoundingClientRect();return JSON.stringify([r.left+r.width/2,"
-                               "r.top+r.height/2]);})()")
-                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
-    const QJsonArray point = QJsonDocument::fromJson(runScript(web, script).toString().toUtf8()).array();
-    if (point.size() != 2)
-        return false;
-    // Let the scroll settle before the click lands.
-    test::waitUntil([] { return false; }, 200);
-    QWidget *target = web->focusProxy() ? web->focusProxy() : web;
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(point[0].toDouble()), int(point[1].toDouble())));
-    return true;
-}
 
 class ReaderWebEngine : public ::testing::Test
 {
