@@ -328,6 +328,30 @@ TEST_F(PostRewriteVideo, StalledLookupEndsAtTheTimeOut)
     EXPECT_EQ(mFake.requests(u"api.vidtwo.video.example"_s).size(), 1);
 }
 
+TEST_F(PostRewriteVideo, APageGetsAFewLookupsAtMost)
+{
+    // Post content starts the look-ups: a page full of players (in one
+    // floor, then in the next floors of the same page) makes only a few.
+    mFake.route("GET", u"api.vidtwo.video.example"_s, u"/pl/videolist"_s)
+        ->respond(FakeResponse::json("{\"vid\": 777}"));
+    QString players;
+    for (int i = 0; i < 10; ++i)
+        players += u"<embed class=\"video\" src=\"http://share.vidtwo.video.example/p.swf?xuid=A%1\">"_s.arg(i);
+    Fragment f = fragment(players);
+    f.parser->setVideoLookup(mLookup);
+    f.parser->handleVideoNode(f.body);
+    EXPECT_EQ(all(f.body, u"//video"_s).size(), BBSHtmlParser::kMaxVideoLookups);
+    Fragment next = fragment(players);
+    f.parser->handleVideoNode(next.body);
+    EXPECT_TRUE(all(next.body, u"//video"_s).isEmpty());
+    EXPECT_EQ(mFake.requests(u"api.vidtwo.video.example"_s).size(), BBSHtmlParser::kMaxVideoLookups);
+    // A page of its own gets its own few.
+    Fragment other = fragment(players);
+    other.parser->setVideoLookup(mLookup);
+    other.parser->handleVideoNode(other.body);
+    EXPECT_EQ(mFake.requests(u"api.vidtwo.video.example"_s).size(), 2 * BBSHtmlParser::kMaxVideoLookups);
+}
+
 TEST_F(PostRewriteVideo, BrokenAnswersInsertNothing)
 {
     mFake.route("GET", u"api.vidtwo.video.example"_s, u"/pl/videolist"_s)

@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -694,17 +695,19 @@ QUrl lookupUrl(const QString &host, const QString &path, const QList<std::pair<Q
     return url;
 }
 
-QVariant fetchJSON(const BBSVideoLookup &lookup, const QUrl &url)
+using VideoFetch = std::function<QByteArray(const QUrl &)>;
+
+QVariant fetchJSON(const VideoFetch &fetch, const QUrl &url)
 {
-    const QByteArray body = lookup.fetch(url);
+    const QByteArray body = fetch(url);
     if (body.isEmpty())
         return QVariant();
     return Utility::ParserJSONString(QString::fromUtf8(body));
 }
 
-QString fetchText(const BBSVideoLookup &lookup, const QUrl &url)
+QString fetchText(const VideoFetch &fetch, const QUrl &url)
 {
-    const QByteArray body = lookup.fetch(url);
+    const QByteArray body = fetch(url);
     if (body.isNull())
         return QString();
     return QString::fromUtf8(body);
@@ -795,6 +798,19 @@ struct VideoCandidates
 
 } // namespace
 
+QByteArray BBSHtmlParser::budgetedVideoLookup(const BBSVideoLookup &lookup, const QUrl &url)
+{
+    if (!lookup.isLookupAddress(url) || mVideoLookups >= kMaxVideoLookups)
+        return QByteArray();
+    if (!mVideoLookupClock.isValid())
+        mVideoLookupClock.start();
+    const qint64 left = kVideoLookupBudgetMs - mVideoLookupClock.elapsed();
+    if (left <= 0)
+        return QByteArray();
+    ++mVideoLookups;
+    return lookup.fetch(url, int(left));
+}
+
 void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
 {
     if (node.isNull())
@@ -806,6 +822,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
     const std::shared_ptr<BBSVideoLookup> lookupShared = videoLookup();
     const BBSVideoLookup &lookup = *lookupShared;
     const BBSVideoLookup::Sites &sites = lookup.sites();
+    const VideoFetch fetch = [this, &lookup](const QUrl &url) { return budgetedVideoLookup(lookup, url); };
     const QString srcName = QStringLiteral("src");
 
     // 1. Script players naming an MP4 file.
@@ -867,7 +884,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
         if (playlist.isEmpty())
             continue;
         const QVariant answer =
-            fetchJSON(lookup, lookupUrl(sites.secondApiHost, QStringLiteral("/pl/videolist"),
+            fetchJSON(fetch, lookupUrl(sites.secondApiHost, QStringLiteral("/pl/videolist"),
                                         {{QStringLiteral("playlistid"), playlist},
                                          {QStringLiteral("order"), QStringLiteral("0")},
                                          {QStringLiteral("encoding"), QStringLiteral("utf-8")}}));
@@ -887,7 +904,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
         if (code.isEmpty())
             continue;
         const QVariant answer =
-            fetchJSON(lookup, lookupUrl(sites.thirdApiHost, QStringLiteral("/v3/gw"),
+            fetchJSON(fetch, lookupUrl(sites.thirdApiHost, QStringLiteral("/v3/gw"),
                                         {{QStringLiteral("method"), QStringLiteral("item.info.get")},
                                          {QStringLiteral("appKey"), sites.thirdAppKey},
                                          {QStringLiteral("format"), QStringLiteral("json")},
@@ -937,7 +954,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
         if (sidCapture.size() < 6)
             continue;
         const QString answer =
-            fetchText(lookup, lookupUrl(sites.fifthPlayHost, QStringLiteral("/get_play_url_cdn.php"),
+            fetchText(fetch, lookupUrl(sites.fifthPlayHost, QStringLiteral("/get_play_url_cdn.php"),
                                         {{QStringLiteral("sid"), sidCapture.left(6)},
                                          {QStringLiteral("flash_type"), QStringLiteral("1")}}));
         if (answer.isEmpty() || !answer.contains(QLatin1String("http")))
@@ -952,7 +969,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
             // The answer names the address; only the site's own API host is asked.
             if (apiUrl.host().compare(sites.fifthApiHost, Qt::CaseInsensitive) != 0)
                 continue;
-            const QVariant reply = fetchJSON(lookup, apiUrl);
+            const QVariant reply = fetchJSON(fetch, apiUrl);
             if (!isMap(reply))
                 continue;
             const QVariantMap replyMap = toMap(reply);
@@ -995,7 +1012,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
             if (key.isEmpty())
                 continue;
             const QVariant answer =
-                fetchJSON(lookup, lookupUrl(sites.sixthDataHost,
+                fetchJSON(fetch, lookupUrl(sites.sixthDataHost,
                                             QStringLiteral("/fetchVideo4Player/%1..html").arg(key)));
             if (!isMap(answer))
                 continue;
@@ -1017,7 +1034,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
         const QString vid = vidForm.capture(element.getAttributeNamed(srcName), 1);
         if (vid.isEmpty())
             continue;
-        QString answer = fetchText(lookup, lookupUrl(sites.seventhApiHost, QStringLiteral("/geturl"),
+        QString answer = fetchText(fetch, lookupUrl(sites.seventhApiHost, QStringLiteral("/geturl"),
                                                      {{QStringLiteral("vid"), vid},
                                                       {QStringLiteral("otype"), QStringLiteral("json")},
                                                       {QStringLiteral("platform"), QStringLiteral("1")},

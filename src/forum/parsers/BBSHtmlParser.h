@@ -4,6 +4,7 @@
 #include "forum/html/HTMLParser.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -141,7 +142,12 @@ public:
     void handleImgNode(const HTMLNode &node);
     // Inserts a playable `video` element before each embedded player below
     // the node that it understands (some need a look-up on the video site).
+    // Post content starts the look-ups, so a page gets a few at most, all
+    // within one time budget: past either, players that need a look-up are
+    // left as they are.
     void handleVideoNode(const HTMLNode &node);
+    static constexpr int kMaxVideoLookups = 4;
+    static constexpr int kVideoLookupBudgetMs = 10000;
     // Pictures, then videos.
     void handleContentNode(const HTMLNode &node);
     // A `video` element with that src, put before the node; nothing when
@@ -180,6 +186,8 @@ protected:
     bool initWithUTF8Text(const QByteArray &text);
 
 private:
+    // A video look-up within the page's budget; null past it.
+    QByteArray budgetedVideoLookup(const BBSVideoLookup &lookup, const QUrl &url);
     // Keeps a document that parsed and has a body.
     void keepDocument(const HTMLParser &parser, const HTMLParser::Error &error);
     template <class P>
@@ -202,4 +210,7 @@ private:
     qint32 mCurrentPage = 1;
     int mLoadImage = -1; // -1: ask the settings record
     std::shared_ptr<BBSVideoLookup> mVideoLookup;
+    // The page's video look-ups so far, and the time since the first.
+    int mVideoLookups = 0;
+    QElapsedTimer mVideoLookupClock;
 };

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 
 QMutex gSharedLock;
@@ -132,9 +134,12 @@ bool BBSVideoLookup::isLookupAddress(const QUrl &url) const
     return false;
 }
 
-QByteArray BBSVideoLookup::fetch(const QUrl &url) const
+QByteArray BBSVideoLookup::fetch(const QUrl &url, int timeoutMs) const
 {
     if (!isLookupAddress(url))
+        return QByteArray();
+    const int timeout = timeoutMs < 0 ? mTimeoutMs : std::min(timeoutMs, mTimeoutMs);
+    if (timeout <= 0)
         return QByteArray();
     QNetworkAccessManager *manager = HttpClient::threadManager();
     if (!manager)
@@ -142,14 +147,14 @@ QByteArray BBSVideoLookup::fetch(const QUrl &url) const
     QNetworkRequest request(url);
     // A redirect could lead anywhere; an answer is taken from the host asked.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(mTimeoutMs);
+    request.setTransferTimeout(timeout);
     QPointer<QNetworkReply> reply = manager->get(request);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(reply.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(mTimeoutMs);
+    timer.start(timeout);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!reply)

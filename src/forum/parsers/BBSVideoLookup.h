@@ -85,8 +85,10 @@ public:
     // Whether a look-up may go to the address.
     bool isLookupAddress(const QUrl &url) const;
     // The body of the answer (whatever its status); null for a refused
-    // address, a transport error or a time-out.
-    virtual QByteArray fetch(const QUrl &url) const;
+    // address, a transport error or a time-out (the look-up's own, or
+    // `timeoutMs` when that is shorter and not negative).
+    QByteArray fetch(const QUrl &url) const { return fetch(url, mTimeoutMs); }
+    virtual QByteArray fetch(const QUrl &url, int timeoutMs) const;
 
 private:
     Sites mSites;
