@@ -13,3 +13,14 @@ endif()
 if(DRAVIK_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The reader's HTML sanitizer, from Debian's node-dompurify (security
+# updates come with the package). The reader reads the installed file; the
+# build keeps a copy in its own output for a machine where the package has
+# gone since (the copy is never part of the sources).
+set(DRAVIK_PURIFY_INSTALLED /usr/share/nodejs/dompurify/dist/purify.min.js)
+if(NOT EXISTS ${DRAVIK_PURIFY_INSTALLED})
+  message(FATAL_ERROR "${DRAVIK_PURIFY_INSTALLED} is missing: install node-dompurify (scripts/install-deps)")
+endif()
+set(DRAVIK_PURIFY_COPY ${PROJECT_BINARY_DIR}/share/dompurify/purify.min.js)
+configure_file(${DRAVIK_PURIFY_INSTALLED} ${DRAVIK_PURIFY_COPY} COPYONLY)

@@ -30,12 +30,16 @@ TEST(NewsArticle, HeaderBodyAndFooter)
                                                                QStringLiteral("2024-05-01"));
     EXPECT_TRUE(full.contains(QStringLiteral("<span class=\"tp\">来源：</span><span class=\"tb\">新华</span>&nbsp;&nbsp;"
                                              "<span class=\"tp\">时间：</span><span class=\"tb\">2024-05-01</span>")));
-    EXPECT_EQ(NewsViewController::articleBodyHtml(BBSPostPtr()), QString());
+    EXPECT_TRUE(NewsViewController::articleBodyHtml(BBSPostPtr()).html.isEmpty());
+    EXPECT_TRUE(NewsViewController::articleBodyHtml(BBSPostPtr()).bodies.isEmpty());
     auto article = BBSPostPtr::create();
     article->setMContentString(QStringLiteral("<p>正文</p>"));
-    EXPECT_EQ(NewsViewController::articleBodyHtml(article), QStringLiteral("<div class=\"postcontent\"><p>正文</p></div>"));
+    // The body travels beside its slot, to be cleaned as it goes in.
+    const ThreadPageHtml::Section body = NewsViewController::articleBodyHtml(article);
+    EXPECT_EQ(body.html, QStringLiteral("<div class=\"postcontent\" data-body></div>"));
+    EXPECT_EQ(body.bodies, QStringList{QStringLiteral("<p>正文</p>")});
     EXPECT_EQ(NewsViewController::articleFooterHtml(false),
-              QStringLiteral("<div  class = \"longbtn\"  onClick=\"window.open('http://weborg','_blank');\" >查看原文</div>"
+              QStringLiteral("<div class = \"longbtn\" data-link=\"http://weborg/\">查看原文</div>"
                              "<div style=\"height:80px;\" />"));
     EXPECT_TRUE(NewsViewController::articleFooterHtml(true).endsWith(QStringLiteral("<div style=\"height:110px;\" />")));
 }

@@ -9,7 +9,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "forum/rules/BBSParserCenter.h"
+#include "platform/AlertPresenter.h"
+#include "platform/ScriptedAlertPresenter.h"
 #include "screens/thread/ReaderPagePool.h"
+#include "screens/thread/ReaderPictureMenu.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
 #include "support/TestSupport.h"
@@ -19,6 +23,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QTest>
@@ -34,6 +42,9 @@ class EngineThreadScreen : public ThreadViewController_iPhone
 {
 public:
     QStringList actions;
+    // Every navigation the page put to the screen.
+    QStringList decisions;
+    QStringList photos;
     int shown = 0;
 
     EngineThreadScreen()
@@ -41,7 +52,20 @@ public:
         connect(this, &ThreadViewController::pageShown, this, [this] { ++shown; });
     }
     void doReply(const QString &postId) override { actions << QStringLiteral("reply:") + postId; }
+    void doReport(const QString &postId) override { actions << QStringLiteral("report:") + postId; }
     void showAuthor(const QString &userId) override { actions << QStringLiteral("author:") + userId; }
+    void gotoLocalWebBrowser() override { actions << QStringLiteral("weborg"); }
+    void gotoDownloadKelp() override { actions << QStringLiteral("kelp"); }
+    void webWillRequestURL(const QString &address) override { actions << QStringLiteral("browser:") + address; }
+    void presentPhotoBrowser(const QStringList &list, int index, const QString &) override
+    {
+        photos << list.value(index);
+    }
+    bool webViewShouldStartLoad(ReaderWebView *webView, const QUrl &url, ReaderNavigationType type) override
+    {
+        decisions << url.toString();
+        return ThreadViewController_iPhone::webViewShouldStartLoad(webView, url, type);
+    }
 };
 
 class ReaderWebEngine : public ::testing::Test
@@ -168,9 +192,21 @@ TEST_F(ReaderWebEngine, ShowsAThreadAndFollowsItsLinks)
     ASSERT_TRUE(test::waitUntil([&] { return !mScreen->actions.isEmpty(); }, 5000));
     EXPECT_EQ(mScreen->actions.first(), QStringLiteral("reply:") + replyHref.mid(QStringLiteral("http://reply/").size()));
 
-    // A link that asks for a new window comes through the same door.
-    ASSERT_TRUE(clickElement(view, QStringLiteral("a[href=\"http://author/777\"]")));
-    ASSERT_TRUE(test::waitUntil([&] { return mScreen->actions.contains(QStringLiteral("author:777")); }, 5000));
+    // A poster's name.
+    ASSERT_TRUE(clickElement(view, QStringLiteral("#postwrap a.author[href=\"http://author/901\"]")));
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->actions.contains(QStringLiteral("author:901")); }, 5000));
+    // A post's own link to a pseudo-host is no link: it goes nowhere when
+    // clicked. A post's other links lose their new-window target.
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .postcontent a[href*=\"author\"]')"
+                                             ".length"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap [target]').length")).toInt(), 0);
+    const int decided = mScreen->decisions.size();
+    ASSERT_TRUE(clickElement(view, QStringLiteral("#postwrap .postcontent a:not([href])")));
+    test::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(mScreen->decisions.size(), decided);
+    EXPECT_FALSE(mScreen->actions.contains(QStringLiteral("author:777")));
     // The document is still the reader's.
     EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 3);
     EXPECT_EQ(mScreen->shown, 1);
@@ -294,9 +330,9 @@ TEST_F(ReaderWebEngine, AClosedScreensPageServesTheNextThreadWithNothingOfTheOld
     const QString floors = runScript(view, QStringLiteral("document.getElementById('postwrap').innerText")).toString();
     EXPECT_TRUE(floors.contains(QStringLiteral("新帖的正文")));
     EXPECT_FALSE(floors.contains(QStringLiteral("开篇的话。")));
-    // Addresses resolve against the thread's own address.
-    EXPECT_EQ(runScript(view, QStringLiteral("document.baseURI")).toString(), address(QStringLiteral("free"), 7600, 1));
-    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelector('#postwrap a.rel').href")).toString(),
+    // A post's addresses resolve against the thread's own address.
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelector('#postwrap a.rel').getAttribute('href')"))
+                  .toString(),
               address(QStringLiteral("free"), 7601, 1));
     EXPECT_EQ(runScript(view, QStringLiteral("document.body.className")).toString(), QStringLiteral("day0"));
 }
@@ -357,4 +393,254 @@ TEST(ReaderPagePool, KeepsOneSpareForOneTemplate)
     EXPECT_TRUE(unusableGuard.isNull());
     pool->clear();
     EXPECT_FALSE(pool->hasSpare());
+}
+
+namespace {
+
+// A server on this machine that counts who reaches it.
+class LoopbackProbe
+{
+public:
+    LoopbackProbe()
+    {
+        mServer.listen(QHostAddress::LocalHost);
+        QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = mServer.nextPendingConnection()) {
+                ++mConnections;
+                socket->deleteLater();
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/probe.png").arg(mServer.serverPort()); }
+    int connections() const { return mConnections; }
+
+private:
+    QTcpServer mServer;
+    int mConnections = 0;
+};
+
+// Elements and attributes of the floors that a post must never bring.
+const char *const kActiveMarkup = R"JS((function(){var p=document.getElementById('postwrap');
+var bad=p.querySelectorAll('script,style,svg,math,form,input,textarea,select,button,iframe,frame,object,embed,base,'
++'meta,link,title,noscript,template').length;
+var all=p.querySelectorAll('*');for(var i=0;i<all.length;i++){var a=all[i].attributes;for(var j=0;j<a.length;j++){
+var n=a[j].name.toLowerCase(),v=a[j].value;if(n.indexOf('on')===0||n==='style'||n==='srcdoc'||n==='target'||
+((n==='href'||n==='src'||n==='original')&&!/^https?:/i.test(v)))bad++;}}
+var walker=document.createTreeWalker(p,NodeFilter.SHOW_COMMENT);while(walker.nextNode())bad++;return bad;})())JS";
+
+} // namespace
+
+TEST_F(ReaderWebEngine, PostsRunNoScriptAndMoveNothing)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    FakeService &fake = ReaderWebEngineEnvironment::fake();
+    mExtraRoutes << fake.route({}, QStringLiteral("probe.dravik.example"), QStringLiteral("/"), FakeRoute::Prefix);
+    std::shared_ptr<FakeRoute> probe = mExtraRoutes.last();
+    probe->respond(FakeResponse(404, "none"));
+    LoopbackProbe loopback;
+
+    // What ran, if anything did.
+    const QString run = QStringLiteral("window.__ran=1+(window.__ran|0)");
+    const QString reach = QStringLiteral("http://probe.dravik.example/");
+    const QStringList payloads = {
+        QStringLiteral("<!--><img src=x onerror=%1>-->").arg(run),
+        QStringLiteral("<style>b{}</style><svg><style><img src=x onerror=%1></style></svg>").arg(run),
+        QStringLiteral("<noscript><p title=\"<!--</noscript><img src=x onerror=%1>-->\"></p></noscript>").arg(run),
+        QStringLiteral("<textarea><!--</textarea><img src=x onerror=%1>--></textarea>").arg(run),
+        QStringLiteral("<title><!--</title><img src=x onerror=%1>--></title>").arg(run),
+        QStringLiteral("<svg onload=%1>").arg(run),
+        QStringLiteral("<math><mtext><table><mglyph><style><img src=x onerror=%1>").arg(run),
+        QStringLiteral("<a class=\"script\" href=\"jav&#x09;ascript:%1\">j</a>").arg(run),
+        QStringLiteral("<iframe srcdoc=\"<script>parent.%1</script>\"></iframe>").arg(run),
+        QStringLiteral("<object data=\"%1object\"></object><embed src=\"%1embed\">").arg(reach),
+        QStringLiteral("<base href=\"%1base/\"><img src=\"based.png\">").arg(reach),
+        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%1refresh\">").arg(reach),
+        QStringLiteral("<form action=\"%1form\"><input type=password name=p><button>go</button></form>").arg(reach),
+        QStringLiteral("<link rel=stylesheet href=\"%1style.css\">").arg(reach),
+        QStringLiteral("<a class=\"forged\" href=\"http://reply/abc/def'x\">回复</a>"),
+        QStringLiteral("<img src=\"%1\">").arg(loopback.address()),
+        QStringLiteral("<div style=\"background:url(%1style)\" onmouseover=%2>hover</div>").arg(reach, run),
+    };
+    ThreadPage page;
+    page.threadId = 7700;
+    page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QStringLiteral("2024-05-01 08:00:00"),
+                       QStringLiteral("开篇")};
+    for (int i = 0; i < payloads.size(); ++i)
+        page.floors << Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(),
+                             QStringLiteral("<b>第%1楼</b>").arg(i) + payloads.at(i)};
+    mExtraRoutes << fake.route("GET", QStringLiteral("bbs.dravik.example"), path(QStringLiteral("free"), 7700, 1));
+    mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(page), "gbk"));
+
+    // The floors as the shipped rules read them, and as the built-in pass
+    // does (no rules at all).
+    BBSParserCenter noRules(false);
+    for (const bool rules : {true, false}) {
+        SCOPED_TRACE(rules ? "rules" : "built-in");
+        BBSParserCenter::setSharedInstanceForTesting(rules ? nullptr : &noRules);
+        open(7700);
+        ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+        VTWebView *view = web();
+        const QUrl document = view->page()->url();
+        // Handlers, timers and refreshes have had their time.
+        test::waitUntil([] { return false; }, 1500);
+        const QString floors =
+            runScript(view, QStringLiteral("document.getElementById('postwrap').innerText")).toString();
+        for (int i = 0; i < payloads.size(); ++i)
+            EXPECT_TRUE(floors.contains(QStringLiteral("第%1楼").arg(i))) << i;
+        EXPECT_FALSE(runScript(view, QStringLiteral("window.__ran")).isValid());
+        EXPECT_EQ(runScript(view, QString::fromLatin1(kActiveMarkup)).toInt(), 0);
+        EXPECT_EQ(probe->hits(), 0);
+        EXPECT_EQ(loopback.connections(), 0);
+        EXPECT_TRUE(mScreen->decisions.isEmpty()) << mScreen->decisions.join(u' ').toStdString();
+        EXPECT_EQ(view->page()->url(), document);
+
+        // The post's links, clicked: nothing to follow.
+        for (const QString &link : {QStringLiteral("a.script"), QStringLiteral("a.forged")})
+            ASSERT_TRUE(clickElement(view, QStringLiteral("#postwrap .postcontent ") + link));
+        test::waitUntil([] { return false; }, 600);
+        EXPECT_FALSE(runScript(view, QStringLiteral("window.__ran")).isValid());
+        EXPECT_TRUE(mScreen->decisions.isEmpty()) << mScreen->decisions.join(u' ').toStdString();
+        EXPECT_TRUE(mScreen->actions.isEmpty()) << mScreen->actions.join(u' ').toStdString();
+        EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(),
+                  payloads.size() + 1);
+    }
+    BBSParserCenter::setSharedInstanceForTesting(nullptr);
+}
+
+TEST_F(ReaderWebEngine, ScriptInThePageCannotActForTheReader)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    LoopbackProbe loopback;
+    // Script run in the page (as a post's handler would, were it let run):
+    // windows, navigations, clicks it makes itself, a refresh, this machine.
+    const QStringList scripts = {
+        QStringLiteral("window.open('http://next/')"),
+        QStringLiteral("window.open(\"http://report/123'x\")"),
+        QStringLiteral("window.open('http://showimg/?src=file:///etc/passwd')"),
+        QStringLiteral("window.open('http://clickads/')"),
+        QStringLiteral("location.href='http://next/'"),
+        QStringLiteral("document.querySelector('a.reply').click()"),
+        QStringLiteral("var a=document.createElement('a');a.href=\"http://reply/abc/def'x\";"
+                       "document.body.appendChild(a);a.click()"),
+        QStringLiteral("var m=document.createElement('meta');m.httpEquiv='refresh';m.content='0;url=http://last/';"
+                       "document.head.appendChild(m)"),
+        QStringLiteral("fetch('%1').catch(function(){})").arg(loopback.address()),
+        QStringLiteral("new Image().src='%1'").arg(loopback.address().replace(QLatin1String("127.0.0.1"),
+                                                                                QLatin1String("localhost"))),
+    };
+    for (const QString &script : scripts)
+        runScript(view, script);
+    test::waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(mScreen->decisions.isEmpty()) << mScreen->decisions.join(u' ').toStdString();
+    EXPECT_TRUE(mScreen->actions.isEmpty()) << mScreen->actions.join(u' ').toStdString();
+    EXPECT_EQ(loopback.connections(), 0);
+    EXPECT_EQ(mScreen->shown, 1);
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 3);
+
+    // The reader's own links and buttons, clicked, still act: the next page
+    // comes, and the footer's button opens the thread's site.
+    ThreadPage second;
+    second.threadId = 7500;
+    second.page = 2;
+    second.total = 2;
+    second.floors = {Floor{QStringLiteral("路人丁"), QStringLiteral("903"), QString(), QStringLiteral("第二页")}};
+    mExtraRoutes << ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("bbs.dravik.example"),
+                                                             path(QStringLiteral("free"), 7500, 2));
+    mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(second), "gbk"));
+    ASSERT_TRUE(clickElement(view, QStringLiteral("#footerwrap a.linkbtn[href=\"http://next\"]")));
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 2; }, 10000));
+    ASSERT_TRUE(clickElement(view, QStringLiteral("#footerwrap .longbtn[data-link=\"http://weborg/\"]")));
+    EXPECT_TRUE(test::waitUntil([&] { return mScreen->actions.contains(QStringLiteral("weborg")); }, 5000));
+}
+
+TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    platform::ScopedAlertPresenter alerts;
+    const QString plain = QStringLiteral("http://img.dravik.example/photo/1001-1.png");
+    const QString linked = QStringLiteral("http://img.dravik.example/photo/1001-10.png");
+    ThreadPage page;
+    page.threadId = 7710;
+    page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QString(),
+                       QStringLiteral("<img class=\"plain\" src=\"%1\"> 和 <a href=\"http://www.other.example/x\">"
+                                      "<img class=\"linked\" src=\"%2\"></a>")
+                           .arg(plain, linked)};
+    page.floors = {Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(), QStringLiteral("看图")}};
+    mExtraRoutes << ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("bbs.dravik.example"),
+                                                             path(QStringLiteral("free"), 7710, 1));
+    mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(page), "gbk"));
+    open(7710);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return runScript(view, QStringLiteral("document.querySelector('img.plain').naturalWidth")).toInt() > 0; },
+        5000));
+
+    // A click on a small picture outside a link: the viewer, a moment later.
+    ASSERT_TRUE(clickElement(view, QStringLiteral("img.plain")));
+    EXPECT_TRUE(mScreen->photos.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !mScreen->photos.isEmpty(); }, 3000));
+    test::waitUntil([] { return false; }, 800);
+    EXPECT_EQ(mScreen->photos, QStringList{plain});
+
+    // A double click opens one viewer.
+    mScreen->photos.clear();
+    QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
+    auto centre = [&](const QString &selector) {
+        const QJsonArray point =
+            QJsonDocument::fromJson(runScript(view, QStringLiteral("(function(){var r=document.querySelector('%1')"
+                                                                   ".getBoundingClientRect();return JSON.stringify("
+                                                                   "[r.left+r.width/2,r.top+r.height/2]);})()")
+                                                        .arg(selector))
+                                        .toString()
+                                        .toUtf8())
+                .array();
+        return QPoint(point[0].toInt(), point[1].toInt());
+    };
+    const QPoint plainAt = centre(QStringLiteral("img.plain"));
+    QTest::mouseClick(surface, Qt::LeftButton, {}, plainAt);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, plainAt, 80);
+    test::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(mScreen->photos, QStringList{plain});
+
+    // A picture inside a link: the question about the link, with the
+    // picture as its third answer; no viewer by itself.
+    mScreen->photos.clear();
+    alerts.presenter().answer(2);
+    ASSERT_TRUE(clickElement(view, QStringLiteral("img.linked")));
+    ASSERT_TRUE(test::waitUntil([&] { return !alerts.presenter().asked().isEmpty(); }, 5000));
+    const platform::AskedAlert question = alerts.presenter().asked().first();
+    EXPECT_EQ(question.title, QStringLiteral("使用内部浏览器打开该链接？"));
+    EXPECT_TRUE(question.buttons.contains(QStringLiteral("浏览图片")));
+    ASSERT_TRUE(test::waitUntil([&] { return !mScreen->photos.isEmpty(); }, 3000));
+    test::waitUntil([] { return false; }, 600);
+    EXPECT_EQ(mScreen->photos, QStringList{linked});
+    // "打开" follows the link.
+    alerts.presenter().clear();
+    alerts.presenter().answer(1);
+    ASSERT_TRUE(clickElement(view, QStringLiteral("img.linked")));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return mScreen->actions.contains(QStringLiteral("browser:http://www.other.example/x")); }, 5000));
+    test::waitUntil([] { return false; }, 600);
+    EXPECT_EQ(mScreen->photos, QStringList{linked});
+
+    // The picture's menu: the reader's four items, none of the engine's.
+    QStringList items;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                items << action->text();
+            menu->close();
+            poll.stop();
+        }
+    });
+    poll.start();
+    QTest::mouseClick(surface, Qt::RightButton, {}, centre(QStringLiteral("img.plain")));
+    ASSERT_TRUE(test::waitUntil([&] { return !items.isEmpty(); }, 5000));
+    EXPECT_EQ(items, ReaderPictureMenu::titles());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("保存图片到相册"), QStringLiteral("邮件转发图片"),
+                                  QStringLiteral("全屏查看原图"), QStringLiteral("取消")}));
 }

@@ -1,6 +1,7 @@
 #include "forum/model/BBSPost.h"
 #include "screens/thread/ThreadPageHtml.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -93,18 +94,21 @@ TEST(ThreadPageHtmlPosts, FloorsLinksAndEscaping)
              QStringLiteral("<pre>line 1\nline 2</pre>")),
         post(QStringLiteral("楼主"), QStringLiteral("501"), QString(), QString()),
     };
-    const QString html = ThreadPageHtml::postSectionHtml(owner, floors, options).html;
+    const ThreadPageHtml::PostSection section = ThreadPageHtml::postSectionHtml(owner, floors, options);
+    const QString &html = section.html;
     SCOPED_TRACE(html.toStdString());
 
     EXPECT_TRUE(html.startsWith(QStringLiteral("<div class=\"lk\"><a class=\"author\" href=\"http://author/501\"> "
                                                "<span class=\"louzhu\">楼主</span></a>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"postcontent\"><p>正文</p></div>")));
+    // Bodies travel beside the markup, one slot each, in order.
+    EXPECT_EQ(html.count(QStringLiteral("<div class=\"postcontent\" data-body></div>")), 3);
+    EXPECT_EQ(section.bodies,
+              (QStringList{QStringLiteral("<p>正文</p>"), QStringLiteral("<pre>line 1\nline 2</pre>"), QString("")}));
+    EXPECT_FALSE(html.contains(QLatin1String("正文")));
     // Names and dates are text; an id that is not all digits gives no link.
     EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"lk\"><span class=\"author\">&lt;i&gt;x&lt;/i&gt;</span>"
                                              "<span class=\"posttime\">a&amp;b</span></div>")));
     EXPECT_FALSE(html.contains(QLatin1String("onclick")));
-    // Floor markup goes in as it is, line breaks and all.
-    EXPECT_TRUE(html.contains(QStringLiteral("<pre>line 1\nline 2</pre>")));
     // The starter's later floor is marked as his.
     EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"louzhu\">楼主</span></a><span class=\"posttime\"></span>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<a class=\"reply\" href=\"http://report/") + owner->postID()));
@@ -149,8 +153,7 @@ TEST(ThreadPageHtmlPosts, BlacklistAuthorOnlyAndMissingPages)
     options.isBlacklisted = [](const QString &name) { return name == QStringLiteral("坏人"); };
     ThreadPageHtml::PostSection section = ThreadPageHtml::postSectionHtml(nullptr, floors, options);
     EXPECT_EQ(section.filterCounts, 2);
-    EXPECT_FALSE(section.html.contains(QLatin1String("spam")));
-    EXPECT_TRUE(section.html.contains(QLatin1String("fine")));
+    EXPECT_EQ(section.bodies, QStringList{QStringLiteral("fine")});
 
     // Author-only keeps the starter's floors; none here.
     options.onlyAuthor = true;
@@ -197,16 +200,19 @@ TEST(ThreadPageHtmlPosts, PiecesJoinIntoTheWholeSection)
         ThreadPageHtml::PostPieces pieces(c.owner, c.floors, options);
         EXPECT_EQ(pieces.filterCounts(), whole.filterCounts);
         QString joined;
+        QStringList bodies;
         int count = 0;
         while (!pieces.atEnd()) {
-            const QString piece = pieces.next(c.chars);
+            const ThreadPageHtml::Section piece = pieces.next(c.chars);
             // Pieces end between floors.
-            EXPECT_FALSE(piece.endsWith(QLatin1String("</span></div>")));
-            joined += piece;
+            EXPECT_FALSE(piece.html.endsWith(QLatin1String("</span></div>")));
+            joined += piece.html;
+            bodies += piece.bodies;
             ++count;
         }
         EXPECT_EQ(joined, whole.html);
-        EXPECT_TRUE(pieces.next(c.chars).isNull());
+        EXPECT_EQ(bodies, whole.bodies);
+        EXPECT_TRUE(pieces.next(c.chars).html.isNull());
         if (c.chars == 1 && c.floors && c.floors->size() == floors.size())
             EXPECT_EQ(count, 1 + floors.size() - whole.filterCounts);
     }
@@ -223,7 +229,10 @@ TEST(ThreadPageHtmlFooter, PhoneAndTablet)
     EXPECT_FALSE(tablet.contains(QLatin1String("http://back")));
     EXPECT_TRUE(tablet.contains(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;第2页 | 共5页&nbsp;&nbsp;&nbsp;&nbsp;")));
     EXPECT_TRUE(tablet.endsWith(QStringLiteral("<div style=\"height:110px;\" />")));
-    EXPECT_TRUE(tablet.contains(QStringLiteral("window.open('http://weborg','_blank');")));
+    // The long buttons name their pseudo-link; the page's script follows it.
+    EXPECT_TRUE(tablet.contains(QStringLiteral("<div class = \"longbtn\" data-link=\"http://weborg/\">查看原文</div>")));
+    EXPECT_TRUE(phone.contains(QStringLiteral("<div class = \"longbtn\" data-link=\"http://kelp/\">更多精彩</div>")));
+    EXPECT_FALSE(phone.contains(QLatin1String("onClick"), Qt::CaseInsensitive));
 }
 
 TEST(ThreadPageHtmlScripts, SectionsTravelAsStringLiterals)
@@ -244,6 +253,17 @@ TEST(ThreadPageHtmlScripts, SectionsTravelAsStringLiterals)
     const QString append = ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, html);
     ASSERT_TRUE(append.startsWith(QStringLiteral("appendSection(\"postwrap\",")));
     EXPECT_EQ(decodeLiteral(append.mid(QStringLiteral("appendSection(\"postwrap\",").size()).chopped(2)), html);
+
+    // Bodies follow as an array of literals.
+    ThreadPageHtml::Section floors(QStringLiteral("<div class=\"lk\"></div>"));
+    floors.addBody(html);
+    floors.addBody(QStringLiteral("</div><a href=\"http://reply/1\">x</a>"));
+    const QString withBodies = ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, floors);
+    const QString arguments = withBodies.mid(QStringLiteral("setSection(").size()).chopped(2);
+    const QJsonDocument parsed = QJsonDocument::fromJson((QLatin1Char('[') + arguments + QLatin1Char(']')).toUtf8());
+    ASSERT_TRUE(parsed.isArray());
+    EXPECT_EQ(parsed.array().at(1).toString(), floors.html);
+    EXPECT_EQ(parsed.array().at(2).toArray().toVariantList(), QVariant(floors.bodies).toList());
 }
 
 TEST(ThreadPageHtmlScripts, FontAndAuthorButtonByOption)
@@ -284,6 +304,24 @@ TEST(ThreadPageHtmlTemplate, DocumentShape)
     EXPECT_TRUE(css.contains(QStringLiteral(".fromwap {display:none;}</style><script")));
     const QString page = ThreadPageHtml::templateHtml(css, true, QStringLiteral("HEADER"));
     EXPECT_TRUE(page.startsWith(QStringLiteral("<html><head>")));
+    // Only the template's own script runs: its hash is the policy's one
+    // source, and the policy comes before it.
+    const qsizetype open = css.indexOf(QLatin1String("<script"));
+    const qsizetype start = css.indexOf(QLatin1Char('>'), open) + 1;
+    const QByteArray script = css.mid(start, css.indexOf(QLatin1String("</script>"), start) - start).toUtf8();
+    const QString policy = QStringLiteral("script-src 'sha256-")
+        + QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha256).toBase64())
+        + QStringLiteral("'; object-src 'none'; base-uri 'none'; form-action 'none'");
+    EXPECT_EQ(ThreadPageHtml::contentSecurityPolicy(css), policy);
+    const qsizetype meta = page.indexOf(QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"")
+                                        + policy + QStringLiteral("\"/>"));
+    ASSERT_GT(meta, 0);
+    EXPECT_LT(meta, page.indexOf(QLatin1String("<script")));
+    // The sanitizer is part of it.
+    EXPECT_TRUE(script.contains("DOMPurify"));
+    EXPECT_TRUE(script.contains("function cleanBody("));
+    EXPECT_EQ(ThreadPageHtml::contentSecurityPolicy(QStringLiteral("<style></style>")),
+              QStringLiteral("script-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'"));
     EXPECT_TRUE(page.contains(QStringLiteral("<body class=\"night\"><div id=\"titlewrap\">HEADER</div>"
                                              "<div id=\"postwrap\"></div><div id=\"footerwrap\"></div></body></html>")));
 }

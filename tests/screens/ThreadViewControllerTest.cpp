@@ -16,12 +16,14 @@
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewController.h"
 #include "screens/thread/PageTransition.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "support/TestSupport.h"
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QNetworkProxy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -419,8 +421,15 @@ TEST_F(ThreadPageLoading, BadAnswersShowTheErrorPageAndKeepThePageCount)
             EXPECT_EQ(screen->failed, 1);
             EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadFailed);
             EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlError);
-            EXPECT_TRUE(posts.contains(QStringLiteral("页面下载失败")));
-            EXPECT_TRUE(posts.contains(QStringLiteral("http://refresh")));
+            // A fresh document: the template with the error in place of the
+            // floors, nothing of the page before it.
+            ASSERT_EQ(screen->web->loads.size(), 2);
+            const QString errorDocument = screen->web->loads.last();
+            EXPECT_TRUE(errorDocument.contains(QStringLiteral("页面下载失败")));
+            EXPECT_TRUE(errorDocument.contains(QStringLiteral("http://refresh")));
+            EXPECT_TRUE(errorDocument.contains(QStringLiteral("Content-Security-Policy")));
+            EXPECT_FALSE(errorDocument.contains(QStringLiteral("第11楼的回复。")));
+            EXPECT_EQ(screen->web->bases.last(), QUrl(item(id)->urlString()));
         } else {
             EXPECT_EQ(screen->shown, 2);
             for (const QString &text : c.floors)
@@ -538,14 +547,40 @@ TEST_F(ThreadPageLoading, PseudoLinksBecomeActions)
 
     EXPECT_FALSE(follow(QStringLiteral("http://reply/") + postId, ReaderNavigationType::LinkClicked));
     EXPECT_FALSE(follow(QStringLiteral("http://author/900"), ReaderNavigationType::LinkClicked));
-    EXPECT_FALSE(follow(QStringLiteral("http://weborg/"), ReaderNavigationType::NewWindow));
+    EXPECT_FALSE(follow(QStringLiteral("http://weborg/"), ReaderNavigationType::LinkClicked));
+    // Nothing acts from a window a script asked for.
+    EXPECT_FALSE(follow(QStringLiteral("http://reply/") + postId, ReaderNavigationType::NewWindow));
+    EXPECT_FALSE(follow(QStringLiteral("http://next/"), ReaderNavigationType::NewWindow));
+    // An argument that is no id does nothing.
+    EXPECT_FALSE(follow(QStringLiteral("http://reply/abc/def'x"), ReaderNavigationType::LinkClicked));
+    EXPECT_FALSE(follow(QStringLiteral("http://report/123'x"), ReaderNavigationType::LinkClicked));
     ASSERT_TRUE(test::waitUntil([&] { return screen->actions.size() == 3; }));
+    test::waitUntil([] { return false; }, 400);
+    EXPECT_EQ(screen->actions.size(), 3);
+    EXPECT_EQ(screen->loadingPage(), 2);
     EXPECT_TRUE(screen->actions.contains(QStringLiteral("reply:") + postId));
     EXPECT_TRUE(screen->actions.contains(QStringLiteral("author:900")));
     EXPECT_TRUE(screen->actions.contains(QStringLiteral("weborg")));
 
     // The template's own load goes through only while it is being set up.
     EXPECT_FALSE(follow(QStringLiteral("data:text/html,x"), ReaderNavigationType::Other));
+}
+
+TEST_F(ThreadPageLoading, ARefusedPresentationDeletesWhatItMade)
+{
+    serveThread(thread(7085), 1);
+    TestThreadScreen *screen = open(item(7085));
+    ASSERT_TRUE(waitShown());
+    // A second viewer (a double click's) or browser while one is up.
+    QPointer<platform::ViewController> first = new platform::ViewController();
+    QPointer<platform::ViewController> second = new platform::ViewController();
+    screen->presentOwnedScreen(first);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NE(first->presentingViewController(), nullptr);
+    screen->presentOwnedScreen(second);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(first.isNull());
+    EXPECT_TRUE(screen->isPushOtherViewController());
 }
 
 TEST_F(ThreadPageLoading, TapsScrollOrToggleTheBar)

@@ -2,6 +2,7 @@
 
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSPost.h"
+#include "screens/thread/ReaderLinkHandler.h"
 #include "screens/thread/ThreadPageHtml.h"
 
 NewsViewController::NewsViewController(QObject *parent) : ThreadViewController(parent) {}
@@ -21,16 +22,17 @@ QString NewsViewController::articleHeaderHtml(const QString &title, const QStrin
     return html;
 }
 
-QString NewsViewController::articleBodyHtml(const BBSPostPtr &article)
+ThreadPageHtml::Section NewsViewController::articleBodyHtml(const BBSPostPtr &article)
 {
-    if (!article)
-        return QString();
-    return QStringLiteral("<div class=\"postcontent\">") + article->mContentString() + QStringLiteral("</div>");
+    ThreadPageHtml::Section section;
+    if (article)
+        section.addBody(article->mContentString());
+    return section;
 }
 
 QString NewsViewController::articleFooterHtml(bool tablet)
 {
-    return QStringLiteral("<div  class = \"longbtn\"  onClick=\"window.open('http://weborg','_blank');\" >查看原文</div>")
+    return ThreadPageHtml::longButton(ReaderLinkHandler::weborg(), QStringLiteral("查看原文"))
         + (tablet ? QStringLiteral("<div style=\"height:110px;\" />") : QStringLiteral("<div style=\"height:80px;\" />"));
 }
 

@@ -25,6 +25,7 @@ public:
 
     // The pieces of the page (pure).
     static QString articleHeaderHtml(const QString &title, const QString &source, const QString &time);
-    static QString articleBodyHtml(const BBSPostPtr &article);
+    // The article's body in its slot (cleaned by the page as it goes in).
+    static ThreadPageHtml::Section articleBodyHtml(const BBSPostPtr &article);
     static QString articleFooterHtml(bool tablet);
 };

@@ -18,7 +18,7 @@ const QSet<QString> &pseudoHosts()
 
 ReaderLinkDecision make(ReaderLinkAction action, const QString &argument = QString())
 {
-    return ReaderLinkDecision{action, argument};
+    return ReaderLinkDecision{action, argument, QString()};
 }
 
 } // namespace
@@ -59,6 +59,13 @@ QString ReaderLinkHandler::showImage(const QString &pictureAddress)
     return QStringLiteral("http://showimg/?src=") + QString::fromLatin1(QUrl::toPercentEncoding(pictureAddress));
 }
 
+QStringList ReaderLinkHandler::pseudoHostNames()
+{
+    QStringList names = pseudoHosts().values();
+    names.sort();
+    return names;
+}
+
 bool ReaderLinkHandler::isUserId(const QString &userId)
 {
     if (userId.isEmpty())
@@ -70,26 +77,38 @@ bool ReaderLinkHandler::isUserId(const QString &userId)
     return true;
 }
 
+bool ReaderLinkHandler::isPostId(const QString &postId)
+{
+    if (postId.isEmpty() || postId.size() > 64)
+        return false;
+    for (const QChar c : postId) {
+        if (!(c.isDigit() && c.unicode() < 0x80) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')) &&
+            !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+} // namespace
+
 ReaderLinkDecision ReaderLinkHandler::decide(const QUrl &url, ReaderNavigationType type, const Context &context)
 {
     if (url.isEmpty() || !url.isValid())
         return make(ReaderLinkAction::Refuse);
     const QString address = url.toString(QUrl::FullyEncoded);
-    const QString host = pseudoHost(url);
-    const QString argument = pseudoArgument(url);
 
-    // The page's own buttons and scripts open these in a new window.
-    if (type != ReaderNavigationType::LinkClicked) {
-        if (host == QLatin1String("weborg"))
-            return make(ReaderLinkAction::WebOrg);
-        if (host == QLatin1String("kelp"))
-            return make(ReaderLinkAction::Kelp);
-        if (host == QLatin1String("showimg")) {
-            const QString src = QUrlQuery(url).queryItemValue(QStringLiteral("src"), QUrl::FullyDecoded);
-            if (!src.isEmpty())
-                return make(ReaderLinkAction::ShowImage, src);
-        }
-    }
+    // Nothing is opened from a window a link or a script asked for: the
+    // page's own buttons are followed links.
+    if (type == ReaderNavigationType::NewWindow)
+        return make(ReaderLinkAction::Refuse);
     if (type == ReaderNavigationType::Other) {
         if (context.htmlType == 1 || context.htmlType == 2 || context.htmlType == 3)
             return make(ReaderLinkAction::Allow);
@@ -98,8 +117,14 @@ ReaderLinkDecision ReaderLinkHandler::decide(const QUrl &url, ReaderNavigationTy
         return make(ReaderLinkAction::Refuse);
     }
 
-    // A followed link, or a link that asked for a new window: a new window
-    // is never opened, the link is handled here like any other.
+    const QString host = pseudoHost(url);
+    const QString argument = pseudoArgument(url);
+    if (host == QLatin1String("weborg"))
+        return make(ReaderLinkAction::WebOrg);
+    if (host == QLatin1String("kelp"))
+        return make(ReaderLinkAction::Kelp);
+    if (host == QLatin1String("showimg"))
+        return decidePicture(url, context);
     if (host == QLatin1String("clickads"))
         return make(ReaderLinkAction::ClickAds);
     if (host == QLatin1String("refresh"))
@@ -115,24 +140,49 @@ ReaderLinkDecision ReaderLinkHandler::decide(const QUrl &url, ReaderNavigationTy
     if (host == QLatin1String("back"))
         return make(ReaderLinkAction::Back);
     if (host == QLatin1String("report") || host == QLatin1String("reply") || host == QLatin1String("msg")) {
-        if (argument.isEmpty())
+        if (!isPostId(argument))
             return make(ReaderLinkAction::Refuse);
         const ReaderLinkAction action = host == QLatin1String("report")  ? ReaderLinkAction::Report
                                         : host == QLatin1String("reply") ? ReaderLinkAction::Reply
                                                                          : ReaderLinkAction::Msg;
         return make(action, argument);
     }
-    if (host == QLatin1String("weborg") || host == QLatin1String("kelp"))
-        return make(ReaderLinkAction::Refuse);
+    // The system browser gets web addresses only.
     if (context.htmlType == 2 || context.htmlType == 3)
-        return make(ReaderLinkAction::SystemBrowser, address);
+        return isWebAddress(url) ? make(ReaderLinkAction::SystemBrowser, address) : make(ReaderLinkAction::Refuse);
     if (context.isInnerItem && context.isInnerItem(address))
         return make(ReaderLinkAction::InnerThread, address);
-    // Tap-to-load picture links and picture addresses go nowhere.
+    // Picture addresses go nowhere.
     if (address.contains(QLatin1String("showimg")))
         return make(ReaderLinkAction::Refuse);
     if (!context.shouldOpenUrl)
         return make(ReaderLinkAction::Refuse);
     const QUrl resolved = context.baseURL.isValid() ? context.baseURL.resolved(url) : url;
+    if (!isWebAddress(resolved))
+        return make(ReaderLinkAction::Refuse);
     return make(ReaderLinkAction::AskOpen, resolved.toString(QUrl::FullyEncoded));
+}
+
+ReaderLinkDecision ReaderLinkHandler::decidePicture(const QUrl &url, const Context &context)
+{
+    // The parsers' tap-to-load links ("http://showimg/<id>") are the page's
+    // own business.
+    const QUrlQuery query(url);
+    const QUrl picture(query.queryItemValue(QStringLiteral("src"), QUrl::FullyDecoded));
+    if (!isWebAddress(picture))
+        return make(ReaderLinkAction::Refuse);
+    const QString pictureAddress = picture.toString(QUrl::FullyEncoded);
+    // A picture inside a link: the link decides, and the question about it
+    // offers the picture too.
+    const QUrl link(query.queryItemValue(QStringLiteral("link"), QUrl::FullyDecoded));
+    if (!link.isEmpty() && !pseudoHost(link).isEmpty())
+        return make(ReaderLinkAction::ShowImage, pictureAddress);
+    if (!link.isEmpty()) {
+        ReaderLinkDecision decision = decide(link, ReaderNavigationType::LinkClicked, context);
+        if (decision.action == ReaderLinkAction::AskOpen)
+            decision.picture = pictureAddress;
+        if (decision.action == ReaderLinkAction::AskOpen || decision.action == ReaderLinkAction::InnerThread)
+            return decision;
+    }
+    return make(ReaderLinkAction::ShowImage, pictureAddress);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
 // How a navigation reached the reader's page.
 enum class ReaderNavigationType {
-    // The reader followed an anchor in the page.
+    // The reader followed an anchor in the page (the reader's own page
+    // reports only those the user clicked).
     LinkClicked,
-    // A link or script asked for a new window (target=_blank, window.open).
+    // A link or script asked for a new window (target=_blank, window.open);
+    // never acted on in the reader.
     NewWindow,
     // Anything else: loads of the document, reloads, redirects, forms.
     Other,
@@ -20,7 +23,7 @@ enum class ReaderLinkAction {
     Allow,         // the web view goes ahead
     WebOrg,        // the thread's page on the service's own site
     Kelp,          // the maker's other product
-    ShowImage,     // the picture viewer for `argument`
+    ShowImage,     // the picture viewer for `argument`, 0.3 s later
     ClickAds,      // the in-page native ad
     Refresh,       // user refresh of the current page
     ToggleAuthor,  // full view <-> author-only view
@@ -33,13 +36,16 @@ enum class ReaderLinkAction {
     Msg,           // message hook with `argument`
     SystemBrowser, // open `argument` in the system browser
     InnerThread,   // open thread `argument` in a new reader screen
-    AskOpen,       // ask whether to open `argument` in the in-app browser
+    AskOpen,       // ask whether to open `argument` in the in-app browser (with
+                   // the picture viewer for `picture` as a third answer)
 };
 
 struct ReaderLinkDecision
 {
     ReaderLinkAction action = ReaderLinkAction::Refuse;
     QString argument;
+    // The picture a tapped link holds (AskOpen); null for none.
+    QString picture;
 
     bool allowed() const { return action == ReaderLinkAction::Allow; }
 };
@@ -51,7 +57,11 @@ struct ReaderLinkDecision
 // argument always travels in the path, never after a colon in the host,
 // which the web engine would read as a port. The pseudo-hosts are
 // next, last, back, refresh, toguser, reply, report, author, msg, showimg,
-// weborg, kelp and clickads.
+// weborg, kelp and clickads. The page's own buttons and picture taps are
+// followed links too ("http://weborg/", "http://showimg/?src=<picture>", with
+// "&link=<address>" for a picture inside a link); nothing is acted on from a
+// new window. An argument is checked: a user id is digits, a post id letters,
+// digits and dashes.
 //
 // decide() is a pure function of the address, how it arrived and the
 // screen's state; the screen carries the action out.
@@ -96,7 +106,16 @@ public:
     static QString report(const QString &postId) { return link(QStringLiteral("report"), postId); }
     // The picture viewer's form: "http://showimg/?src=<escaped address>".
     static QString showImage(const QString &pictureAddress);
+    // Every pseudo-host, in lower case.
+    static QStringList pseudoHostNames();
 
     // Whether a user id is usable in a link: digits only.
     static bool isUserId(const QString &userId);
+    // Whether a post id is usable in a link: 1 to 64 letters, digits and
+    // dashes (the reader's own ids are UUIDs).
+    static bool isPostId(const QString &postId);
+
+private:
+    // A tapped picture: "http://showimg/?src=<picture>[&link=<address>]".
+    static ReaderLinkDecision decidePicture(const QUrl &url, const Context &context);
 };

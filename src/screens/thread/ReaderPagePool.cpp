@@ -1,6 +1,7 @@
 #include "screens/thread/ReaderPagePool.h"
 
 #include "forum/ui/WebViewUserAgent.h"
+#include "screens/thread/ReaderRequestGuard.h"
 #include "screens/thread/VTWebView.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ ReaderPagePool::ReaderPagePool() : QObject(QCoreApplication::instance())
     mProfile = new QWebEngineProfile(this);
     mProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     mProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // Nothing of a page reaches this machine or the local network.
+    mProfile->setUrlRequestInterceptor(new ReaderRequestGuard(mProfile));
     // A web view must go before the application starts to: the spare goes
     // when the event loop ends, and no view is kept after that.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {

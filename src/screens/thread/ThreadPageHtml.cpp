@@ -2,7 +2,9 @@
 
 #include "forum/model/BBSPost.h"
 #include "screens/thread/ReaderLinkHandler.h"
+#include "screens/thread/ReaderSanitizer.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -84,31 +86,49 @@ const char *const kRules =
     "font-size:9px;}";
 
 // The page's functions. Answers that are lists come back as JSON text.
-const char *const kScript =
-    "function configureImage(enable){document.styleSheets[0].cssRules[0].style.display=enable;}"
-    "function configureAuthorButton(fsize,lsize,top){var b=document.getElementById('authorbnt');"
-    "if(!b)return;b.style.fontSize=fsize;b.style.lineHeight=lsize;b.style.marginTop=top;}"
-    "function setSection(section,value){var e=document.getElementById(section);if(e)e.innerHTML=value;}"
-    "function appendSection(section,value){var e=document.getElementById(section);"
-    "if(e)e.insertAdjacentHTML('beforeend',value);}"
-    "function getImageArray(){var list=[];var imgs=document.getElementsByTagName('img');"
-    "for(var i=0;i<imgs.length;i++){var m=imgs[i];if(m.width>=150&&m.height>=100)list.push(m.src);}"
-    "return JSON.stringify(list);}"
-    "function showImage(obj){window.open('http://showimg/?src='+encodeURIComponent(obj.src),'_blank');}"
-    "function getURL(x,y){var e=document.elementFromPoint(x,y);"
-    "while(e&&!e.href)e=e.parentElement;return e&&e.href?String(e.href):'';}"
-    "function getImg(x,y){var imgs=document.getElementsByTagName('img');"
-    "for(var i=0;i<imgs.length;i++){var m=imgs[i];var r=m.getBoundingClientRect();"
-    "var l=r.left+window.pageXOffset;var t=r.top+window.pageYOffset;"
-    "if(x>l&&x<l+m.clientWidth&&y>t&&y<t+m.clientHeight)return m.src;}return null;}"
-    "function displayImage(a){var id=a.getAttribute('href').replace('http://showimg/','');"
-    "var m=document.getElementById(id);if(m){m.style.display='inline';var o=m.getAttribute('original');"
-    "if(o)m.src=o;}a.style.display='none';}"
-    // A tap on a floor's picture (not a smiley) opens the picture viewer,
-    // also when the picture is a link.
-    "document.addEventListener('click',function(e){var m=e.target;"
-    "if(!m||m.tagName!='IMG'||m.width<150||m.height<100)return;var p=document.getElementById('postwrap');"
-    "if(!p||!p.contains(m))return;e.preventDefault();e.stopPropagation();showImage(m);},true);";
+//
+// A section is the reader's own markup, with an empty slot
+// (`<div class="postcontent" data-body></div>`) for each post body; the
+// bodies travel apart and are cleaned one by one (cleanBody) as they go into
+// their slots, in order, so no body can reach outside its own slot.
+//
+// The page has no handlers in its markup: its script answers the clicks.
+// The footer's buttons name their pseudo-link (data-link); a click on a
+// floor's picture opens "http://showimg/?src=<picture>" (with
+// "&link=<address>" for a picture inside a link); a click on a tap-to-load
+// link shows its picture in place.
+const char *const kScript = R"JS(
+function configureImage(enable){document.styleSheets[0].cssRules[0].style.display=enable;}
+function configureAuthorButton(fsize,lsize,top){var b=document.getElementById('authorbnt');
+if(!b)return;b.style.fontSize=fsize;b.style.lineHeight=lsize;b.style.marginTop=top;}
+function fillSection(e,value,bodies,append){var t=document.createElement('template');t.innerHTML=value;
+var slots=t.content.querySelectorAll('[data-body]');
+for(var i=0;i<slots.length;i++){slots[i].removeAttribute('data-body');
+if(bodies&&i<bodies.length)slots[i].appendChild(cleanBody(bodies[i]));}
+if(!append)e.textContent='';e.appendChild(t.content);}
+function setSection(section,value,bodies){var e=document.getElementById(section);if(e)fillSection(e,value,bodies,false);}
+function appendSection(section,value,bodies){var e=document.getElementById(section);if(e)fillSection(e,value,bodies,true);}
+function getImageArray(){var list=[];var imgs=document.getElementsByTagName('img');
+for(var i=0;i<imgs.length;i++){var m=imgs[i];if(m.width>=150&&m.height>=100)list.push(m.src);}
+return JSON.stringify(list);}
+function readerGo(u){var a=document.createElement('a');a.href=u;a.style.display='none';document.body.appendChild(a);
+a.click();a.remove();}
+function showImage(obj,link){readerGo('http://showimg/?src='+encodeURIComponent(obj.src)+(link?'&link='+encodeURIComponent(link):''));}
+function getURL(x,y){var e=document.elementFromPoint(x,y);
+while(e&&!e.href)e=e.parentElement;return e&&e.href?String(e.href):'';}
+function getImg(x,y){var imgs=document.getElementsByTagName('img');
+for(var i=0;i<imgs.length;i++){var m=imgs[i];var r=m.getBoundingClientRect();
+var l=r.left+window.pageXOffset;var t=r.top+window.pageYOffset;
+if(x>l&&x<l+m.clientWidth&&y>t&&y<t+m.clientHeight)return m.src;}return null;}
+function displayImage(a){var id=a.getAttribute('href').replace('http://showimg/','');
+var m=document.getElementById(id);if(m&&m.tagName==='IMG'&&m.closest('.postcontent')){m.style.display='inline';
+var o=m.getAttribute('original');if(o)m.src=o;}a.style.display='none';}
+document.addEventListener('click',function(e){var t=e.target;if(!(t instanceof Element))return;
+var b=t.closest('#footerwrap [data-link]');if(b){e.preventDefault();readerGo(b.getAttribute('data-link'));return;}
+if(!t.closest('#postwrap .postcontent'))return;var a=t.closest('a[href]');
+if(a&&a.getAttribute('href').indexOf('http://showimg/')===0){e.preventDefault();displayImage(a);return;}
+if(t.tagName!=='IMG'||!t.src)return;e.preventDefault();if(e.detail>1)return;showImage(t,a?a.href:'');},true);
+)JS";
 
 QString postTime(const QString &date)
 {
@@ -148,17 +168,43 @@ QString ThreadPageHtml::templateCss(const QString &commonCss, const QString &cus
 {
     return QStringLiteral("<style type=\"text/css\">") + QString::fromLatin1(kRules) + commonCss + customCss
         + QStringLiteral("</style><script language=\"javascript\" type=\"text/javascript\">")
-        + QString::fromLatin1(kScript) + customScript + QStringLiteral("</script>");
+        + ReaderSanitizer::script() + QString::fromLatin1(kScript) + customScript + QStringLiteral("</script>");
 }
 
-QString ThreadPageHtml::templateHtml(const QString &css, bool night, const QString &headerHtml)
+QString ThreadPageHtml::contentSecurityPolicy(const QString &head)
+{
+    // Each script element of the head, by the hash of its text.
+    QString sources;
+    const QLatin1String open("<script"), close("</script>");
+    for (qsizetype at = head.indexOf(open); at >= 0; at = head.indexOf(open, at)) {
+        const qsizetype start = head.indexOf(QLatin1Char('>'), at);
+        const qsizetype end = start < 0 ? -1 : head.indexOf(close, start);
+        if (end < 0)
+            break;
+        const QByteArray text = QStringView(head).mid(start + 1, end - start - 1).toUtf8();
+        sources += QStringLiteral(" 'sha256-")
+            + QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toBase64())
+            + QLatin1Char('\'');
+        at = end + close.size();
+    }
+    if (sources.isEmpty())
+        sources = QStringLiteral(" 'none'");
+    return QStringLiteral("script-src") + sources
+        + QStringLiteral("; object-src 'none'; base-uri 'none'; form-action 'none'");
+}
+
+QString ThreadPageHtml::templateHtml(const QString &css, bool night, const QString &headerHtml,
+                                     const QString &postHtml, const QString &footerHtml)
 {
     return QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>"
-                          "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1.0,"
-                          "user-scalable = no, initial-scale = 1.0\" />")
+                          "<meta http-equiv=\"Content-Security-Policy\" content=\"")
+        + contentSecurityPolicy(css)
+        + QStringLiteral("\"/><meta name=\"viewport\" content=\"width=device-width,initial-scale=1.0,"
+                         "user-scalable = no, initial-scale = 1.0\" />")
         + css + QStringLiteral("</head><body class=\"") + (night ? QStringLiteral("night") : QStringLiteral("day"))
-        + QStringLiteral("\"><div id=\"titlewrap\">") + headerHtml
-        + QStringLiteral("</div><div id=\"postwrap\"></div><div id=\"footerwrap\"></div></body></html>");
+        + QStringLiteral("\"><div id=\"titlewrap\">") + headerHtml + QStringLiteral("</div><div id=\"postwrap\">")
+        + postHtml + QStringLiteral("</div><div id=\"footerwrap\">") + footerHtml
+        + QStringLiteral("</div></body></html>");
 }
 
 QString ThreadPageHtml::headerHtml(const Header &header)
@@ -187,13 +233,22 @@ QString ThreadPageHtml::headerHtml(const Header &header)
     return html;
 }
 
+void ThreadPageHtml::Section::addBody(const QString &body)
+{
+    html += QStringLiteral("<div class=\"postcontent\" data-body></div>");
+    bodies.append(body.isNull() ? QStringLiteral("") : body);
+    bodyChars += body.size();
+}
+
 ThreadPageHtml::PostSection ThreadPageHtml::postSectionHtml(const BBSPostPtr &owner,
                                                             const std::optional<QList<BBSPostPtr>> &posts,
                                                             const PostOptions &options)
 {
     PostPieces pieces(owner, posts, options);
     PostSection section;
-    section.html = pieces.next(std::numeric_limits<qsizetype>::max());
+    const Section whole = pieces.next(std::numeric_limits<qsizetype>::max());
+    section.html = whole.html;
+    section.bodies = whole.bodies;
     section.filterCounts = pieces.filterCounts();
     return section;
 }
@@ -215,11 +270,12 @@ bool ThreadPageHtml::PostPieces::isShown(const BBSPostPtr &post) const
     return !mOptions.onlyAuthor || BBSModel::sameText(post->rpUserName(), mOptions.posterName);
 }
 
-QString ThreadPageHtml::PostPieces::next(qsizetype chars)
+ThreadPageHtml::Section ThreadPageHtml::PostPieces::next(qsizetype chars)
 {
     if (atEnd())
-        return QString();
-    QString html;
+        return Section();
+    Section section;
+    QString &html = section.html;
     if (mMissing) {
         mNext = mFloors.size();
         mEnded = true;
@@ -227,7 +283,7 @@ QString ThreadPageHtml::PostPieces::next(qsizetype chars)
             "<div class=\"er\">抱歉，您所访问的页面不存在，该页面可能已被删除、更名或暂时不可用。</div>");
         if (!mOptions.nativeAdsHtml.isNull())
             html += nativeAdBlock(mOptions.nativeAdsHtml);
-        return html;
+        return section;
     }
     if (!mStarted && mOwner) {
         const QString userId = mOwner->rpUserID();
@@ -239,7 +295,7 @@ QString ThreadPageHtml::PostPieces::next(qsizetype chars)
             html += QStringLiteral("<div class=\"lk\"><span class=\"louzhu\">") + escape(mOwner->rpUserName())
                 + QStringLiteral("</span>") + postTime(mOwner->rpDateString()) + QStringLiteral("</div>");
         }
-        html += QStringLiteral("<div class=\"postcontent\">") + mOwner->mContentString() + QStringLiteral("</div>");
+        section.addBody(mOwner->mContentString());
         if (!mOptions.nativeAdsHtml.isNull())
             html += nativeAdBlock(mOptions.nativeAdsHtml);
         html += actionLine(mOwner->postID(), mOptions.canReply, mOptions.canReport);
@@ -247,7 +303,7 @@ QString ThreadPageHtml::PostPieces::next(qsizetype chars)
     mStarted = true;
 
     // Whole floors until the piece holds `chars` characters.
-    while (mNext < mFloors.size() && (html.isEmpty() || html.size() < chars)) {
+    while (mNext < mFloors.size() && (section.size() == 0 || section.size() < chars)) {
         const BBSPostPtr &post = mFloors.at(mNext++);
         if (!post || !isShown(post))
             continue;
@@ -266,7 +322,7 @@ QString ThreadPageHtml::PostPieces::next(qsizetype chars)
                 + escape(name) + QStringLiteral("</span>") + postTime(post->rpDateString())
                 + QStringLiteral("</div>");
         }
-        html += QStringLiteral("<div class=\"postcontent\">") + post->mContentString() + QStringLiteral("</div>");
+        section.addBody(post->mContentString());
         html += actionLine(post->postID(), mOptions.canReply, mOptions.canReport);
         ++mWritten;
     }
@@ -275,7 +331,7 @@ QString ThreadPageHtml::PostPieces::next(qsizetype chars)
         if (mOptions.onlyAuthor && !mOwner && mWritten == 0)
             html += QStringLiteral("<div style=\"text-align:center;\">该页无楼主文章</div><br/>");
     }
-    return html;
+    return section;
 }
 
 QString ThreadPageHtml::footerHtml(int currentPage, int totalPage, bool tablet)
@@ -294,8 +350,8 @@ QString ThreadPageHtml::footerHtml(int currentPage, int totalPage, bool tablet)
                    .arg(currentPage)
                    .arg(totalPage);
     }
-    html += QStringLiteral("<div class = \"longbtn\" onClick=\"window.open('http://weborg','_blank');\" >查看原文</div>"
-                           "<div class = \"longbtn\" onClick=\"window.open('http://kelp','_blank');\" >更多精彩</div>");
+    html += longButton(ReaderLinkHandler::weborg(), QStringLiteral("查看原文"))
+        + longButton(ReaderLinkHandler::kelp(), QStringLiteral("更多精彩"));
     html += tablet ? QStringLiteral("<div style=\"height:110px;\" />") : QStringLiteral("<div style=\"height:80px;\" />");
     return html;
 }
@@ -356,23 +412,45 @@ QString ThreadPageHtml::jsStringLiteral(const QString &text)
     return literal;
 }
 
-QString ThreadPageHtml::setSectionScript(const QString &elementId, const QString &html)
+QString ThreadPageHtml::longButton(const QString &link, const QString &title)
 {
-    return QStringLiteral("setSection(") + jsStringLiteral(elementId) + QLatin1Char(',') + jsStringLiteral(html)
-        + QStringLiteral(");");
+    return QStringLiteral("<div class = \"longbtn\" data-link=\"") + escape(link) + QStringLiteral("\">") + title
+        + QStringLiteral("</div>");
 }
 
-QString ThreadPageHtml::appendSectionScript(const QString &elementId, const QString &html)
+namespace {
+
+QString sectionCall(const char *function, const QString &elementId, const ThreadPageHtml::Section &section)
 {
-    return QStringLiteral("appendSection(") + jsStringLiteral(elementId) + QLatin1Char(',') + jsStringLiteral(html)
-        + QStringLiteral(");");
+    QString call = QString::fromLatin1(function) + QLatin1Char('(') + ThreadPageHtml::jsStringLiteral(elementId)
+        + QLatin1Char(',') + ThreadPageHtml::jsStringLiteral(section.html);
+    if (!section.bodies.isEmpty()) {
+        call += QStringLiteral(",[");
+        for (qsizetype i = 0; i < section.bodies.size(); ++i) {
+            if (i > 0)
+                call += QLatin1Char(',');
+            call += ThreadPageHtml::jsStringLiteral(section.bodies.at(i));
+        }
+        call += QLatin1Char(']');
+    }
+    return call + QStringLiteral(");");
+}
+
+} // namespace
+
+QString ThreadPageHtml::setSectionScript(const QString &elementId, const Section &section)
+{
+    return sectionCall("setSection", elementId, section);
+}
+
+QString ThreadPageHtml::appendSectionScript(const QString &elementId, const Section &section)
+{
+    return sectionCall("appendSection", elementId, section);
 }
 
 QString ThreadPageHtml::baseScript(const QString &address)
 {
-    return QStringLiteral("(function(u){var b=document.querySelector('base');if(!b){b=document.createElement('base');"
-                          "document.head.appendChild(b);}b.href=u;})(")
-        + jsStringLiteral(address) + QStringLiteral(");");
+    return QStringLiteral("setBase(") + jsStringLiteral(address) + QStringLiteral(");");
 }
 
 QString ThreadPageHtml::themeScript(const QString &textColor, const QString &backgroundColor, const QString &bodyClass)

@@ -14,10 +14,15 @@
 // that write them. Pure functions of their inputs.
 //
 // Texts from the service (titles, poster names, dates, ad texts) are
-// HTML-escaped where they go into the page; floor bodies are HTML already
-// cleaned by the page parser. A section's HTML reaches the page as a string
-// literal of the script call, so quotes, backslashes and line breaks (a
-// <pre> block) arrive unchanged.
+// HTML-escaped where they go into the page. Floor bodies, the only HTML from
+// the service, never join the reader's own markup: a section is that markup
+// with an empty slot for each body, and the bodies travel beside it, to be
+// cleaned by the page one by one as they go into their slots
+// (ReaderSanitizer). A section's HTML reaches the page as a string literal of
+// the script call, so quotes, backslashes and line breaks (a <pre> block)
+// arrive unchanged. The document's only script is its own template's (a
+// Content-Security-Policy with the script's hash); its markup has no
+// handlers.
 class ThreadPageHtml
 {
 public:
@@ -56,18 +61,44 @@ public:
         QString nativeAdsHtml;
     };
 
+    // A section as it travels: the reader's markup with a slot
+    // (`<div class="postcontent" data-body></div>`) for each post body, and
+    // the bodies in the order of their slots.
+    struct Section
+    {
+        QString html;
+        QStringList bodies;
+        qsizetype bodyChars = 0;
+
+        Section() = default;
+        // The reader's own markup (no bodies).
+        Section(const QString &markup) : html(markup) {}
+        // Adds a slot for `body` at the end of the markup.
+        void addBody(const QString &body);
+        qsizetype size() const { return html.size() + bodyChars; }
+    };
+
     struct PostSection
     {
         QString html;
+        QStringList bodies;
         // Floors left out because their poster is blacklisted.
         int filterCounts = 0;
     };
 
-    // The style block and the script block.
+    // The style block and the script block (the body sanitizer, the page's
+    // functions, `customScript`).
     static QString templateCss(const QString &commonCss, const QString &customCss, const QString &customScript);
-    // The whole document with the header in place and empty post and footer
-    // sections; no document-type line.
-    static QString templateHtml(const QString &css, bool night, const QString &headerHtml);
+    // The whole document with the header in place and the post and footer
+    // sections as given (the reader's own markup: a page shipped with the
+    // application at most, never a body); no document-type line. Its policy
+    // lets only the script elements of `css` run.
+    static QString templateHtml(const QString &css, bool night, const QString &headerHtml,
+                                const QString &postHtml = QString(), const QString &footerHtml = QString());
+    // The Content-Security-Policy of a document whose head is `head`: its
+    // script elements by their hashes, no plug-ins, no base address, no
+    // form target.
+    static QString contentSecurityPolicy(const QString &head);
 
     static QString headerHtml(const Header &header);
     // Floors in order: the starter's floor (when present) first, then the
@@ -89,8 +120,8 @@ public:
         bool atEnd() const { return mEnded; }
         // The next piece: whole floors until it holds `chars` characters or
         // more (one floor at least); the first piece also holds the
-        // starter's floor. Null at the end.
-        QString next(qsizetype chars);
+        // starter's floor. Empty at the end.
+        Section next(qsizetype chars);
 
     private:
         bool isShown(const BBSPostPtr &post) const;
@@ -106,17 +137,19 @@ public:
         bool mEnded = false;
     };
     static QString footerHtml(int currentPage, int totalPage, bool tablet);
+    // A long button of the footer that follows `link` when clicked.
+    static QString longButton(const QString &link, const QString &title);
     static QString nativeAdHtml(const QString &title, const QString &description);
 
     // --- Script calls ---
     // A JavaScript string literal of the text (JSON form; also escapes the
     // line and paragraph separators).
     static QString jsStringLiteral(const QString &text);
-    static QString setSectionScript(const QString &elementId, const QString &html);
-    // Adds the HTML at the end of a section.
-    static QString appendSectionScript(const QString &elementId, const QString &html);
-    // Makes `address` the document's base address: relative addresses in
-    // sections set later resolve against it.
+    static QString setSectionScript(const QString &elementId, const Section &section);
+    // Adds the section at the end of the element.
+    static QString appendSectionScript(const QString &elementId, const Section &section);
+    // Makes `address` the one relative addresses of bodies written later
+    // resolve against (the document has no base address of its own).
     static QString baseScript(const QString &address);
     static QString themeScript(const QString &textColor, const QString &backgroundColor, const QString &bodyClass);
     static QString textColorScript(const QString &textColor);

@@ -31,6 +31,7 @@
 #include "screens/thread/ReaderLinkHandler.h"
 #include "screens/thread/ReaderOptionsPanel.h"
 #include "screens/thread/ReaderPageMenu.h"
+#include "screens/thread/ReaderPictureMenu.h"
 #include "screens/thread/ReaderTextMenu.h"
 #include "screens/thread/ReaderWebView.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
@@ -120,6 +121,16 @@ QPixmap barImage(const QString &name, bool night)
             painter.drawEllipse(QPointF(9 + i * 7, 16), 1.2, 1.2);
     }
     return pixmap;
+}
+
+// The section with spam words masked (in review mode), in its markup and
+// its bodies.
+ThreadPageHtml::Section filteredSection(ThreadPageHtml::Section section)
+{
+    section.html = Utility::filterString(section.html);
+    for (QString &body : section.bodies)
+        body = Utility::filterString(body);
+    return section;
 }
 
 } // namespace
@@ -576,8 +587,8 @@ void ThreadViewController::writePostPiece()
 {
     if (!mPostPieces)
         return;
-    const QString html = Utility::filterString(mPostPieces->next(kPostPieceChars));
-    runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, html));
+    runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap,
+                                                  filteredSection(mPostPieces->next(kPostPieceChars))));
     if (!mPostPieces->atEnd()) {
         platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
         return;
@@ -598,7 +609,7 @@ void ThreadViewController::updateFooterSection(int currentPage, int totalPage)
     updateSection(2, ThreadPageHtml::footerHtml(currentPage, totalPage, isTabletLayout()));
 }
 
-void ThreadViewController::updateSection(int section, const QString &innerHTML)
+void ThreadViewController::updateSection(int section, const ThreadPageHtml::Section &content)
 {
     static const QStringList ids = {ThreadPageHtml::kTitleWrap, ThreadPageHtml::kPostWrap,
                                     ThreadPageHtml::kFooterWrap};
@@ -608,8 +619,7 @@ void ThreadViewController::updateSection(int section, const QString &innerHTML)
     if (section == 1)
         cancelPostPieces();
     // Spam words are masked in the header and the floors while in review.
-    const QString html = section < 2 ? Utility::filterString(innerHTML) : innerHTML;
-    runScript(ThreadPageHtml::setSectionScript(ids.at(section), html));
+    runScript(ThreadPageHtml::setSectionScript(ids.at(section), section < 2 ? filteredSection(content) : content));
 }
 
 bool ThreadViewController::canCustomReport()
@@ -693,12 +703,17 @@ bool ThreadViewController::loadTemplatePage()
     return true;
 }
 
-void ThreadViewController::generateLoadingHtml(int page)
+void ThreadViewController::writeLoadingHeader(int page)
 {
     const quint64 total = std::max<quint64>(quint64(std::max(0, linkTotalPage())), quint64(std::max(0, page)));
     updateHeaderSection(mItem ? mItem->title() : QString(), mItem ? mItem->mAccessNumber() : 0,
                         mItem ? mItem->mReplyNumber() : ThreadPageHtml::kUnknownCount, quint64(std::max(0, page)),
                         total, mViewType > 0, true);
+}
+
+void ThreadViewController::generateLoadingHtml(int page)
+{
+    writeLoadingHeader(page);
     updateSection(1, QString());
     updateSection(2, QString());
 }
@@ -752,8 +767,22 @@ void ThreadViewController::loadErrorPage()
 {
     platform::Delayed::nextTurn(this, [this] { hideActive(); });
     mHtmlType = HtmlError;
-    runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, bundlePage(QStringLiteral("Error.html"))));
-    runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kFooterWrap, QString()));
+    // A fresh document, with nothing of the page before it left running:
+    // the template with the header of the page asked for and the error in
+    // place of the floors. Later pages are written into it as into the
+    // template.
+    if (!mItem || mTemplateCss.isNull()) {
+        runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, bundlePage(QStringLiteral("Error.html"))));
+        runScript(ThreadPageHtml::setSectionScript(ThreadPageHtml::kFooterWrap, QString()));
+        return;
+    }
+    mWebView->loadHTMLString(ThreadPageHtml::templateHtml(templateCss(), Settings::defaultSetting()->night(),
+                                                          QString(), bundlePage(QStringLiteral("Error.html"))),
+                             QUrl(mItem->urlString()));
+    writeLoadingHeader(mLoadingPage);
+    updateFromTheme();
+    updateFromBrightness();
+    updateFromFontChanged();
 }
 
 // ---- Loading ----
@@ -1313,6 +1342,9 @@ void ThreadViewController::doubleTapOnWeb(ReaderWebView *webView, const QPointF 
 {
     if (!webView)
         return;
+    // The first click's picture, if any, is the one shown now.
+    platform::Delayed::cancel(this, kPhotoKey);
+    mShouldPushImageURL = QString();
     QPointer<ThreadViewController> guard(this);
     webView->evaluateJavaScript(ThreadPageHtml::getImgScript(location.x(), location.y() + webView->scrollOffsetY()),
                                 [this, guard](const QVariant &answer) {
@@ -1325,6 +1357,21 @@ void ThreadViewController::doubleTapOnWeb(ReaderWebView *webView, const QPointF 
                                         return;
                                     presentPhotoBrowserWithCurrentImage(address);
                                 });
+}
+
+bool ThreadViewController::pictureMenuOnWeb(ReaderWebView *, const QUrl &picture, const QPoint &globalPosition)
+{
+    mSaveImageURL = picture.toString(QUrl::FullyEncoded);
+    const QString address = mSaveImageURL;
+    QPointer<ThreadViewController> guard(this);
+    const ReaderPictureMenu::Choice choice = ReaderPictureMenu::ask(view(), globalPosition);
+    if (!guard)
+        return true;
+    if (choice == ReaderPictureMenu::View)
+        presentPhotoBrowserWithCurrentImage(address);
+    else
+        ReaderPictureMenu::download(QUrl(address), mItem ? mItem->urlString() : QString(), choice);
+    return true;
 }
 
 void ThreadViewController::leftSwipeOnWeb(ReaderWebView *webView)
@@ -1433,6 +1480,8 @@ bool ThreadViewController::webViewShouldStartLoad(ReaderWebView *, const QUrl &u
         return false;
     case ReaderLinkAction::AskOpen:
         platform::Delayed::cancel(this, kPhotoKey);
+        // A picture inside the link is offered beside it.
+        mShouldPushImageURL = decision.picture;
         mOpenURL = argument;
         // The question waits for the user: never inside the engine's call.
         platform::Delayed::nextTurn(this, [this] { askOpenLink(mOpenURL); });
@@ -1665,8 +1714,19 @@ void ThreadViewController::webWillRequestURL(const QString &address, const QStri
     const bool pc = userAgentPC && insideWebViewUserPCUserAgent();
     browser->setMPCUserAgent(pc);
     browser->setAutoUserAgent(pc);
+    presentOwnedScreen(browser);
+}
+
+void ThreadViewController::presentOwnedScreen(platform::ViewController *screen)
+{
     mIsPushOtherViewController = true;
-    vtPresentModalViewController(browser, true);
+    vtPresentModalViewController(screen, true);
+    // Refused (another screen is up over this one): what was made for it
+    // goes.
+    if (!screen->presentingViewController()) {
+        mIsPushOtherViewController = false;
+        delete screen;
+    }
 }
 
 void ThreadViewController::presentPhotoBrowser(const QStringList &photos, int index, const QString &referer)
@@ -1681,8 +1741,7 @@ void ThreadViewController::presentPhotoBrowser(const QStringList &photos, int in
     viewer->setNeedTitle(photoViewShowTitle());
     viewer->setInitialPageIndex(index);
     viewer->setDissDelegate(this);
-    mIsPushOtherViewController = true;
-    vtPresentModalViewController(viewer, true);
+    presentOwnedScreen(viewer);
 }
 
 void ThreadViewController::DidDissModalViewController(platform::ViewController *)

@@ -139,8 +139,9 @@ public:
     virtual void updatePostSection(const QString &author, const BBSPostPtr &owner,
                                    const std::optional<QList<BBSPostPtr>> &reviews, bool onlyAuthor);
     virtual void updateFooterSection(int currentPage, int totalPage);
-    // 0 header, 1 floors, 2 footer.
-    virtual void updateSection(int section, const QString &innerHTML);
+    // 0 header, 1 floors, 2 footer. Post bodies go in their slots of the
+    // section (ThreadPageHtml::Section), never in its markup.
+    virtual void updateSection(int section, const ThreadPageHtml::Section &content);
     virtual bool enableAuthorButton() { return true; }
     virtual bool canCustomReply() { return true; }
     virtual bool canCustomReport();
@@ -170,6 +171,8 @@ public:
     // --- Document operations ---
     bool loadTemplatePage();
     void generateLoadingHtml(int page);
+    // The header while `page` is on its way.
+    void writeLoadingHeader(int page);
     void generateHTML();
     void loadHelpPage();
     void loadErrorPage();
@@ -249,6 +252,9 @@ public:
     // The picture viewer on `photos` (each fetched with `referer`), from
     // `index`.
     virtual void presentPhotoBrowser(const QStringList &photos, int index, const QString &referer);
+    // Presents a screen made for the purpose over this one; deletes it when
+    // the presentation is refused.
+    void presentOwnedScreen(platform::ViewController *screen);
     // Sharing and mail of the thread.
     WBShareItemPtr mThreadShareItem() const { return mShareItem; }
     void postThreadToWeibo();
@@ -296,6 +302,7 @@ public:
     // --- VTWebDelegate ---
     void singleTapOnWeb(ReaderWebView *webView, const QPointF &location) override;
     void doubleTapOnWeb(ReaderWebView *webView, const QPointF &location) override;
+    bool pictureMenuOnWeb(ReaderWebView *webView, const QUrl &picture, const QPoint &globalPosition) override;
     void leftSwipeOnWeb(ReaderWebView *webView) override;
     void rightSwipeOnWeb(ReaderWebView *webView) override;
     void pullFromTop(ReaderWebView *webView) override;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
+#include <QUrl>
 
 class ReaderWebView;
 
@@ -16,6 +18,12 @@ public:
     virtual void doubleTapOnWeb(ReaderWebView *webView, const QPointF &location) {}
     // A finished long press (no long-press gesture is attached).
     virtual void singleTapAndHoldOnWeb(ReaderWebView *webView, const QPointF &location) {}
+    // A right click on a picture of the page; true when the host showed a
+    // menu of its own (the engine's then shows none).
+    virtual bool pictureMenuOnWeb(ReaderWebView *webView, const QUrl &picture, const QPoint &globalPosition)
+    {
+        return false;
+    }
     virtual void leftSwipeOnWeb(ReaderWebView *webView) {}
     // Only for swipes that start more than 100 points from the left edge, on
     // a phone.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <utility>
 
 namespace {
 
@@ -60,10 +61,42 @@ QWebEngineProfile *VTWebPage::readerProfile()
     return ReaderPagePool::shared()->profile();
 }
 
+void VTWebPage::setLocked(bool locked)
+{
+    mLocked = locked;
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, !locked);
+}
+
+void VTWebPage::loadDocument(const QString &html, const QUrl &baseURL)
+{
+    mDocumentExpected = true;
+    setHtml(html, baseURL);
+}
+
+void VTWebPage::noteUserInput()
+{
+    mUserInput.start();
+}
+
+bool VTWebPage::takeUserInput()
+{
+    const bool recent = mUserInput.isValid() && mUserInput.elapsed() <= kUserInputMs;
+    mUserInput.invalidate();
+    return recent;
+}
+
 bool VTWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (!isMainFrame)
         return false;
+    if (mLocked) {
+        // The view's own document.
+        if (type == NavigationTypeTyped && std::exchange(mDocumentExpected, false))
+            return true;
+        if (type != NavigationTypeLinkClicked || !takeUserInput())
+            return false;
+        return mDecision ? mDecision(url, ReaderNavigationType::LinkClicked) : false;
+    }
     if (!mDecision)
         return true;
     const ReaderNavigationType kind =
@@ -73,6 +106,8 @@ bool VTWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bo
 
 QWebEnginePage *VTWebPage::createWindow(WebWindowType)
 {
+    if (mLocked)
+        return nullptr;
     // The catcher belongs to nobody: it deletes itself after its first
     // navigation, and the profile outlives it.
     return new WindowCatcher(profile(), this, mDecision);

@@ -25,7 +25,9 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QStyleHints>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineSettings>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,8 @@ private:
 VTWebView::VTWebView(QWidget *parent, QWebEngineProfile *profile) : QWebEngineView(parent)
 {
     mPage = new VTWebPage(profile ? profile : VTWebPage::readerProfile(), this);
+    // The reader's pages hold text from the network.
+    mPage->setLocked(!profile);
     setPage(mPage);
     mPage->setDecision([this](const QUrl &url, ReaderNavigationType type) {
         return mPageDelegate ? mPageDelegate->webViewShouldStartLoad(this, url, type) : true;
@@ -195,7 +199,7 @@ void VTWebView::setPageBackgroundColor(const QColor &color)
 void VTWebView::loadHTMLString(const QString &html, const QUrl &baseURL)
 {
     mDocumentPending = true;
-    mPage->setHtml(html, baseURL);
+    mPage->loadDocument(html, baseURL);
 }
 
 void VTWebView::resetForReuse()
@@ -206,6 +210,7 @@ void VTWebView::resetForReuse()
     mCustomMenuActions.clear();
     mDisableWebMenu = true;
     mPendingScripts.clear();
+    mPage->clearUserInput();
     platform::Delayed::cancelAll(this);
     mSingleTapTimer.stop();
     mPullRelease.stop();
@@ -666,8 +671,25 @@ bool VTWebView::event(QEvent *event)
 
 bool VTWebView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mFilteredChild && event->type() == QEvent::Wheel)
-        wheelPull(static_cast<QWheelEvent *>(event));
+    if (watched == mFilteredChild) {
+        switch (event->type()) {
+        case QEvent::Wheel:
+            wheelPull(static_cast<QWheelEvent *>(event));
+            break;
+        // What lets a followed link through (see VTWebPage).
+        case QEvent::MouseButtonRelease:
+            mPage->noteUserInput();
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+                mPage->noteUserInput();
+            break;
+        }
+        default:
+            break;
+        }
+    }
     return QWebEngineView::eventFilter(watched, event);
 }
 
@@ -708,6 +730,10 @@ bool VTWebView::canPerformAction(QWebEnginePage::WebAction action) const
 
 void VTWebView::contextMenuEvent(QContextMenuEvent *event)
 {
+    const QWebEngineContextMenuRequest *request = lastContextMenuRequest();
+    if (request && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage && mVtWebDelegate &&
+        mVtWebDelegate->pictureMenuOnWeb(this, request->mediaUrl(), event->globalPos()))
+        return;
     QMenu *standard = createStandardContextMenu();
     QMenu menu(this);
     for (QAction *action : standard->actions()) {

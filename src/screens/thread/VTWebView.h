@@ -39,8 +39,9 @@ class GestureRecognizer;
 //   host's own items stand alone.
 //
 // Pages live on one off-the-record profile. Scripts asked for while a
-// document loads are kept and run, in order, once it has loaded. Main
-// thread only.
+// document loads are kept and run, in order, once it has loaded. A click or
+// a key press (Return, Enter, Space) in the page is what lets a locked
+// page's next followed link through. Main thread only.
 class VTWebView : public QWebEngineView, public ReaderWebView
 {
     Q_OBJECT
@@ -58,7 +59,8 @@ public:
     static constexpr qreal kBackSwipeEdge = 100.0;
     static constexpr qreal kDoubleTapSlop = 20.0;
 
-    // Pages live on `profile`, the reader's profile when null.
+    // Pages live on `profile`, the reader's profile when null; a page on the
+    // reader's profile is locked (VTWebPage).
     explicit VTWebView(QWidget *parent = nullptr, QWebEngineProfile *profile = nullptr);
     ~VTWebView() override;
 

@@ -1,0 +1,83 @@
+#include "screens/thread/ReaderSanitizer.h"
+
+#include "screens/thread/ReaderLinkHandler.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QString readScript(const char *path)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    // The script goes into the page inline: a closing tag inside it would
+    // end it early.
+    if (text.isEmpty() || text.contains(QLatin1String("</script"), Qt::CaseInsensitive))
+        return QString();
+    return text;
+}
+
+// What a floor may hold. Everything else goes, its text kept (the text of
+// script, style and the like goes too).
+const char *const kConfig = R"JS(
+var readerCleanConfig={
+ALLOWED_TAGS:['a','abbr','acronym','address','b','bdi','bdo','big','blockquote','br','caption','center','cite',
+'code','col','colgroup','dd','del','dfn','div','dl','dt','em','font','h1','h2','h3','h4','h5','h6','hr','i','img',
+'ins','kbd','li','mark','ol','p','pre','q','rp','rt','ruby','s','samp','small','span','strike','strong','sub','sup',
+'table','tbody','td','tfoot','th','thead','tr','tt','u','ul','var','wbr','video','source'],
+ALLOWED_ATTR:['href','src','original','id','class','title','alt','width','height','align','valign','color','face',
+'size','bgcolor','border','cellpadding','cellspacing','colspan','rowspan','nowrap','dir','lang','start','type',
+'controls','summary','datetime','hspace','vspace'],
+ALLOW_DATA_ATTR:false,ALLOW_ARIA_ATTR:false,ALLOW_UNKNOWN_PROTOCOLS:false,RETURN_DOM_FRAGMENT:true};
+)JS";
+
+// The page functions. A body's addresses resolve against the thread's
+// address and must be http or https; links to the reader's pseudo-hosts go,
+// but for the parsers' tap-to-load picture links ("http://showimg/<id>"
+// before a picture of that id). An id stays only on such a picture.
+const char *const kFunctions = R"JS(
+var readerBase=document.baseURI;
+function setBase(u){readerBase=String(u);}
+var readerCleanBody=(function(P,config,pseudo){
+var idForm=/^[0-9A-Za-z-]{1,64}$/;
+function web(v){var u;try{u=new URL(v,readerBase);}catch(e){return null;}
+return u.protocol==='http:'||u.protocol==='https:'?u:null;}
+function tapToLoad(u){return u.protocol==='http:'&&u.hostname==='showimg'&&!u.port&&!u.username&&!u.search&&!u.hash
+&&idForm.test(u.pathname.substring(1));}
+if(P&&P.isSupported){
+P.addHook('uponSanitizeAttribute',function(node,data){var n=data.attrName;
+if(n==='href'||n==='src'||n==='original'){var u=web(data.attrValue);
+if(!u||(pseudo.indexOf(u.hostname)>=0&&!(n==='href'&&node.nodeName==='A'&&tapToLoad(u)))){data.keepAttr=false;return;}
+data.attrValue=u.href;}
+else if(n==='id'&&!(node.nodeName==='IMG'&&idForm.test(data.attrValue)))data.keepAttr=false;});
+return function(html){return P.sanitize(String(html),config);};}
+return function(html){var f=document.createDocumentFragment();
+f.appendChild(document.createTextNode(new DOMParser().parseFromString(String(html),'text/html').body.textContent));
+return f;};
+})(typeof DOMPurify==='undefined'?null:DOMPurify,readerCleanConfig,%1);
+function cleanBody(html){return readerCleanBody(html);}
+)JS";
+
+} // namespace
+
+QString ReaderSanitizer::purifierScript()
+{
+    static const QString script = [] {
+        const QString installed = readScript(DRAVIK_PURIFY_INSTALLED);
+        return installed.isNull() ? readScript(DRAVIK_PURIFY_COPY) : installed;
+    }();
+    return script;
+}
+
+QString ReaderSanitizer::script()
+{
+    const QString pseudo =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ReaderLinkHandler::pseudoHostNames()))
+                              .toJson(QJsonDocument::Compact));
+    return purifierScript() + QLatin1Char('\n') + QString::fromLatin1(kConfig)
+        + QString::fromLatin1(kFunctions).arg(pseudo);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// What cleans a post body inside the reader's page, just before it goes in.
+//
+// The C++ cleaning of the page parsers is a first pass only: it sees the
+// page as libxml2's HTML4 parser builds it, while the web engine reads the
+// HTML written into the page with its own HTML5 parser, and the two differ
+// (comments, style and foreign elements, raw-text elements). So the engine's
+// own parser decides: every body is parsed by the page and cleaned by
+// DOMPurify (Debian's node-dompurify) against an allowlist of what floors
+// need, and only the cleaned nodes are put into the document.
+//
+// The allowlist: text formatting, paragraphs, line breaks, lists, tables,
+// quotes, links and pictures with http or https addresses (relative ones
+// resolved against the thread's address first), the font and colour
+// attributes posts use, and what the parsers' own rewriting adds (the
+// tap-to-load picture links, by their form, and video elements). Comments,
+// style, svg, math, forms and their fields, frames, objects, base, meta,
+// link, every event attribute and every link to one of the reader's
+// pseudo-hosts go.
+//
+// Page functions (all of them in script(), one block of the template):
+// - `setBase(address)`: the address relative links and pictures resolve
+//   against;
+// - `cleanBody(html)`: a document fragment of the cleaned body. Without the
+//   sanitizer (the file missing) a body becomes its plain text.
+class ReaderSanitizer
+{
+public:
+    ReaderSanitizer() = delete;
+
+    // The sanitizer's own script: the installed package's file, else the
+    // copy the build made; null when neither can be read. Read once.
+    static QString purifierScript();
+    // The sanitizer, its configuration and the page functions above.
+    static QString script();
+};
