@@ -13,6 +13,7 @@
 #include "platform/Delayed.h"
 #include "platform/Analytics.h"
 #include "platform/NetworkProxy.h"
+#include "platform/XdgMailComposer.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/Window.h"
 #include "screens/thread/ThreadViewController.h"
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("岚舟书简"));
     QApplication::setApplicationVersion(QStringLiteral(DRAVIK_VERSION));
     platform::AlertPresenter::setShared(std::make_shared<platform::QtAlertPresenter>());
+    // Mail goes to the desktop's mail client.
+    platform::MailComposer::setShared(std::make_shared<platform::XdgMailComposer>());
     // One cookie store for every request and web view; the account's verify
     // codes and hidden visits use the widget and web-engine implementations.
     BBSCookieStorage::install();

@@ -33,6 +33,7 @@ public:
     PostTitleCell *postTitleTextCellFromTableView() const { return mTitleCell; }
 
     int trackerType() const override { return 1; }
+    bool userRowsFold() const override { return false; }
     bool cacheTitle() const override { return true; }
     // The bar's buttons wait while the title has the keyboard: what they
     // add goes into the text.

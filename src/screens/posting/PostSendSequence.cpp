@@ -303,15 +303,19 @@ bool PostSendSequence::performPostImageToServere(std::unique_ptr<BBSPostImage> i
         return false;
     }
 
-    bool uploaded = false;
+    // The upload is the delegate's: one that does not answer it uploads
+    // nothing, and nothing has failed.
+    std::optional<bool> uploaded;
     if (mForm == Form::Reply)
-        uploaded = mReplyDelegate->ReplyPostInsertImage(mReplyForm, image.get(), true, &status).value_or(false);
+        uploaded = mReplyDelegate->ReplyPostInsertImage(mReplyForm, image.get(), true, &status);
     else if (mPostDelegate)
         uploaded = mPostDelegate->PostNewThreadInsertImage(mNewThreadForm, image.get(), true, &status);
     if (!alive)
         return false;
     mHost->hideMBActive();
-    if (!uploaded) {
+    if (!uploaded)
+        return false;
+    if (!*uploaded) {
         NLBaseAlert::SystemAlert(QStringLiteral("上传图片失败！"));
         return false;
     }

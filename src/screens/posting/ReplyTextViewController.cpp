@@ -21,6 +21,8 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+const QString ReplyTextViewController::kPreparingTip = QStringLiteral("图片还在处理中，请稍候再发送");
+
 namespace {
 
 constexpr int kBarHeight = 44;
@@ -324,9 +326,18 @@ void ReplyTextViewController::hideAllKeyboard()
 
 void ReplyTextViewController::toggeUser()
 {
+    if (!userRowsFold())
+        return;
     mInitContent = currentText();
     mShowUser = !mShowUser;
+    updateTitleArrow();
     mTableView->reloadData();
+}
+
+void ReplyTextViewController::updateTitleArrow()
+{
+    if (mTitleButton && userRowsFold())
+        mTitleButton->setArrowType(mShowUser ? Qt::UpArrow : Qt::DownArrow);
 }
 
 // --- keyboard bar and panels ---
@@ -503,6 +514,9 @@ void ReplyTextViewController::insertImageFromCameraAction()
 
 void ReplyTextViewController::openPicker(VTImagePickerController::SourceType source)
 {
+    // The text is on its way: a picture now would come too late for it.
+    if (mSequence->isSending())
+        return;
     if (!VTImagePickerController::isSourceTypeAvailable(source)) {
         NLBaseAlert::SystemAlert(source == VTImagePickerController::SourceType::Camera
                                      ? QStringLiteral("设备无此功能")
@@ -527,6 +541,9 @@ void ReplyTextViewController::imagePickerControllerDidFinishPicking(VTImagePicke
     // Decoding, scaling and encoding run on the thread pool.
     PostImagePreparer::prepareAsync(filePath, this, [this](PreparedPicture picture) {
         --mPreparing;
+        // A form closed meanwhile uploads nothing and says nothing.
+        if (mClosing || mSequence->isCanceled())
+            return;
         pictureReady(picture);
     });
 }
@@ -570,6 +587,12 @@ void ReplyTextViewController::sendAction()
 {
     if (mSequence->isSending())
         return;
+    // A picture still being prepared would miss the post, and its address
+    // would land in a text already sent.
+    if (mPreparing > 0) {
+        NLBaseAlert::ShowTipMessage(kPreparingTip);
+        return;
+    }
     const QString text = postMessage();
     if (!readyToSend(text))
         return;
@@ -674,9 +697,20 @@ void ReplyTextViewController::loadView()
     mBtnSend->setAutoRaise(true);
     mBtnSend->setGeometry(root->width() - 46, 2, 40, 40);
     mBtnSend->setAccessibleName(QStringLiteral("发送"));
-    mLabel = new QLabel(customTitle(), mNav);
-    mLabel->setAlignment(Qt::AlignCenter);
-    mLabel->setGeometry(50, 0, root->width() - 100, kBarHeight);
+    // The title button: in the forms whose title and account rows fold,
+    // its arrow shows which way a tap moves them.
+    mTitleButton = new QToolButton(mNav);
+    mTitleButton->setAutoRaise(true);
+    mTitleButton->setText(customTitle());
+    mTitleButton->setGeometry(50, 0, root->width() - 100, kBarHeight);
+    mTitleButton->setFocusPolicy(Qt::NoFocus);
+    if (userRowsFold()) {
+        mTitleButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        mTitleButton->setAccessibleDescription(QStringLiteral("显示或隐藏标题和帐号"));
+    } else {
+        mTitleButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        mTitleButton->setEnabled(false);
+    }
     mTableView = new platform::TableView(root);
     mTableView->setGeometry(0, kBarHeight, root->width(), root->height() - kBarHeight);
     mTableView->setDataSource(this);
@@ -697,9 +731,12 @@ void ReplyTextViewController::viewDidLoad()
     tablePalette.setColor(QPalette::Window, settings->backgroundColor2());
     tablePalette.setColor(QPalette::Base, settings->backgroundColor2());
     mTableView->setPalette(tablePalette);
-    QPalette labelPalette = mLabel->palette();
-    labelPalette.setColor(QPalette::WindowText, settings->frontColor());
-    mLabel->setPalette(labelPalette);
+    QPalette titlePalette = mTitleButton->palette();
+    titlePalette.setColor(QPalette::ButtonText, settings->frontColor());
+    titlePalette.setColor(QPalette::Disabled, QPalette::ButtonText, settings->frontColor());
+    titlePalette.setColor(QPalette::WindowText, settings->frontColor());
+    mTitleButton->setPalette(titlePalette);
+    connect(mTitleButton, &QToolButton::clicked, this, [this] { toggeUser(); });
     mBtnBack->setIcon(QIcon(UIKitImages::imageNamed(settings->night() ? QStringLiteral("nav_btn_back_nt.png")
                                                                       : QStringLiteral("nav_btn_back.png"))));
     const QPixmap send = UIKitImages::imageNamed(sendButtonImageName());
@@ -714,6 +751,7 @@ void ReplyTextViewController::viewDidLoad()
     connect(mBtnBack, &QToolButton::clicked, this, [this] { backAction(); });
     connect(mBtnSend, &QToolButton::clicked, this, [this] { sendAction(); });
     mShowUser = true;
+    updateTitleArrow();
     mTableView->reloadData();
     static const char *const categories[] = {"回帖", "发帖", "报告"};
     const int tracker = trackerType();

@@ -53,6 +53,8 @@ public:
     static constexpr int kSendDelayMs = 100;
     static constexpr int kRowHeight = 44;
     static constexpr int kKeyBoardTopViewHeight = 44;
+    // A send while a picture is being prepared is refused with this tip.
+    static const QString kPreparingTip;
     // The keyboard bar's button tags.
     enum ItemTag { CameraTag = 9, SmileTag = 10, KeyboardTag = 11, WordTag = 16 };
 
@@ -91,6 +93,10 @@ public:
     virtual bool cachePostImages() const { return true; }
     virtual int trackerType() const { return 0; }
     virtual bool titleCellFirstResponder() const { return false; }
+    // Whether the title button folds the title and account rows: a reply's
+    // rows only show; a new thread's title row is typed in, a report's names
+    // whom it reports.
+    virtual bool userRowsFold() const { return true; }
     bool needMonitorKeyBoard() override { return true; }
     bool needShowKeyBoardTopView() override { return true; }
 
@@ -115,6 +121,8 @@ public:
     void showKeyBoard();
     void hidKeyBoard();
     void hideAllKeyboard();
+    // Shows or hides the title and account rows (the title button's tap);
+    // the text stays as it is.
     void toggeUser();
 
     // --- keyboard bar, panels and pictures ---
@@ -165,7 +173,9 @@ public:
     QPlainTextEdit *textView() const { return mTextView; }
     QToolButton *btnBack() const { return mBtnBack; }
     QToolButton *btnSend() const { return mBtnSend; }
-    QLabel *titleLabel() const { return mLabel; }
+    // The navigation title; in the reply forms a tap folds or unfolds the
+    // title and account rows.
+    QToolButton *titleButton() const { return mTitleButton; }
 
     // The progress overlay covers the upper three quarters, clear of the
     // keyboard; below the sheet's own bar when the form was presented with
@@ -204,6 +214,7 @@ private:
     void slidePanel(QWidget *panel, bool in);
     void openPicker(VTImagePickerController::SourceType source);
     void pictureReady(const PreparedPicture &picture);
+    void updateTitleArrow();
 
     PostSendSequence *mSequence;
     ReplyTextThreadProtocal *mDelegate = nullptr;
@@ -216,7 +227,7 @@ private:
     NavigationView *mNav = nullptr;
     QToolButton *mBtnBack = nullptr;
     QToolButton *mBtnSend = nullptr;
-    QLabel *mLabel = nullptr;
+    QToolButton *mTitleButton = nullptr;
     platform::TableView *mTableView = nullptr;
     QPointer<QPlainTextEdit> mTextView;
     QPointer<VTKeyboardExView> mKeyboardBar;

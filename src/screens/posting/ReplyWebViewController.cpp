@@ -8,16 +8,18 @@
 #include "uikit/UIKitImages.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
-#include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 // The page of the compose screen: every navigation is the screen's question.
@@ -33,6 +35,26 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         return !mScreen || mScreen->shouldStartLoad(url, type, isMainFrame);
+    }
+
+private:
+    QPointer<ReplyWebViewController> mScreen;
+};
+
+// The page's requests, as the engine sends them: each is the screen's to
+// see and amend.
+class ReplyWebRequestInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    ReplyWebRequestInterceptor(ReplyWebViewController *screen, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent), mScreen(screen)
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (mScreen)
+            mScreen->interceptRequest(info);
     }
 
 private:
@@ -111,7 +133,7 @@ QString ReplyWebViewController::textAreaScript(const QString &text)
 
 bool ReplyWebViewController::isSuccessNavigation(const QUrl &url, bool mainFrame) const
 {
-    if (!mainFrame || !mSubmitted || mUrlVerifyReg.isEmpty())
+    if (!mainFrame || !(mSubmitted || mScriptPosted) || mUrlVerifyReg.isEmpty())
         return false;
     const IcuRegex pattern(mUrlVerifyReg);
     return pattern.isValid() && pattern.hasMatch(url.toString(QUrl::FullyEncoded));
@@ -145,7 +167,13 @@ void ReplyWebViewController::loadView()
     mLayout->addWidget(mNav);
 
     mWebView = new QWebEngineView(root);
-    mWebView->setPage(new ReplyWebPage(composeProfile(), this, mWebView));
+    auto *page = new ReplyWebPage(composeProfile(), this, mWebView);
+    page->setUrlRequestInterceptor(new ReplyWebRequestInterceptor(this, page));
+    mWebView->setPage(page);
+    // The user's own taps and keys, wherever the engine puts its widget.
+    mWebView->installEventFilter(this);
+    for (QWidget *child : mWebView->findChildren<QWidget *>())
+        child->installEventFilter(this);
     mLayout->addWidget(mWebView, 1);
     setView(root);
 }
@@ -182,10 +210,43 @@ void ReplyWebViewController::viewDidLoad()
     QUrl origin = mReplyRequest.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     for (const QNetworkCookie &cookie : std::as_const(mCookies))
         store->setCookie(cookie, origin);
-    QWebEngineHttpRequest request(mReplyRequest.url);
-    if (!mReplyRequest.referer.isEmpty())
-        request.setHeader("Referer", mReplyRequest.referer);
-    mWebView->load(request);
+    // The Referer goes on in the request interceptor: the engine drops one
+    // set on the request itself.
+    mWebView->load(mReplyRequest.url);
+}
+
+void ReplyWebViewController::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    const QByteArray method = info.requestMethod();
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame && method == "GET"
+        && !mReplyRequest.referer.isEmpty()
+        && info.requestUrl().toString(QUrl::FullyEncoded) == mReplyRequest.url.toString(QUrl::FullyEncoded)) {
+        info.setHttpHeader("Referer", mReplyRequest.referer);
+    } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr && method == "POST") {
+        // The page posts by script, then moves on by itself.
+        mScriptPosted = true;
+    }
+}
+
+bool ReplyWebViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::KeyPress:
+        // What the user does next is the user's: a link tapped after a
+        // script post is no move of the page's.
+        mScriptPosted = false;
+        break;
+    default:
+        break;
+    }
+    return VTProgressViewController::eventFilter(watched, event);
 }
 
 void ReplyWebViewController::vt_viewDidLoad()
@@ -245,8 +306,9 @@ void ReplyWebViewController::webViewDidFinishLoad(bool ok)
 {
     if (ok)
         ++mFinishedLoads;
-    // A page shown is no longer on its way from a submit.
+    // A page shown is no longer on its way from a submit or a script post.
     mSubmitted = false;
+    mScriptPosted = false;
     // The starting text goes in once: a page that comes back after a
     // refused submit holds what the user wrote.
     if (ok && !mScriptRun && !mCustomJavascript.isEmpty()) {

@@ -12,19 +12,25 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 class QWebEngineProfile;
+class QWebEngineUrlRequestInfo;
 class QWebEngineView;
 class NavigationView;
 
 // The service's own mobile compose or reply page inside the application.
 // It loads the page with the account's session cookies, hides the page's
 // header and footer with a style sheet of its own, fills the text area
-// once, and closes itself with a success message when a submitted form
-// leads to the service's post or list page.
+// once, and closes itself with a success message when a post leads to the
+// service's post or list page.
 //
-// Success is recognised only for a main-frame navigation after a form was
-// submitted, to the configured forum host (compared exactly) under its
-// "/m/post" or "/m/list" paths; the navigation is refused, so that page is
-// never loaded. A link tapped in the page to a thread is no success.
+// Success is recognised only for a main-frame navigation to the configured
+// forum host (compared exactly) under its "/m/post" or "/m/list" paths that
+// follows a form submit, or a script's post from the page on screen (which
+// then moves on by setting its address, reported like a tapped link); the
+// navigation is refused, so that page is never loaded. A link tapped in the
+// page to a thread is no success, nor is one tapped after a script post.
+//
+// The page's Referer goes on in a request interceptor of the page, where
+// the engine lets the header through.
 //
 // The pages live on an off-the-record profile of their own whose cookies
 // are the account's session cookies set at opening and removed when the
@@ -81,6 +87,9 @@ public:
     // Whether a navigation ends the compose: it is the success address.
     bool isSuccessNavigation(const QUrl &url, bool mainFrame) const;
     bool hasSubmitted() const { return mSubmitted; }
+    // Whether the page on screen posted by script since the user last
+    // tapped or typed.
+    bool hasScriptPosted() const { return mScriptPosted; }
     // The page's loads, in order: true for each successful one.
     int finishedLoads() const { return mFinishedLoads; }
 
@@ -95,8 +104,14 @@ Q_SIGNALS:
     void pageLoaded(bool ok);
     void succeeded(const QString &message);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     friend class ReplyWebPage;
+    friend class ReplyWebRequestInterceptor;
+    // A request of the page as the engine sends it.
+    void interceptRequest(QWebEngineUrlRequestInfo &info);
     // The web page's navigation question; false refuses it.
     bool shouldStartLoad(const QUrl &url, int type, bool mainFrame);
     void webViewDidFinishLoad(bool ok);
@@ -115,6 +130,7 @@ private:
     QString mSuccessMsgString;
     QList<QNetworkCookie> mCookies;
     bool mSubmitted = false;
+    bool mScriptPosted = false;
     bool mScriptRun = false;
     bool mDone = false;
     int mFinishedLoads = 0;

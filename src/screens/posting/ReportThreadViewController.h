@@ -35,6 +35,7 @@ public:
     QString postTitle() const override;
 
     int trackerType() const override { return 2; }
+    bool userRowsFold() const override { return false; }
     int defaultMaxImageNumber() const override { return 0; }
     bool needMonitorKeyBoard() override { return false; }
     bool needShowKeyBoardTopView() override { return false; }

@@ -47,7 +47,8 @@ std::optional<QString> ThreadPosting::ReplyPostWithHandleLogin(ReplyTextViewCont
         *status = 4;
         return PostingSession::kNoNetworkMessage;
     }
-    if (!center->currentUser()->canLogin() && !PostingSession::hasStoredAccount()) {
+    // The login runs with the stored account, so that is what must do.
+    if (!PostingSession::hasStoredAccount()) {
         *status = 2;
         return PostingSession::kNoAccountMessage;
     }
@@ -244,6 +245,7 @@ ReplyWebViewController *ThreadPosting::gotoWebReplyViewController(const QString 
     page->setCustomCss(getReplyCustomCss());
     page->setCustomJavascript(getReplyJavascript(text));
     page->setUrlVerifyReg(ReplyWebViewController::getUrlVerifyReg());
+    page->setTopTitleString(QStringLiteral("回复"));
     page->setSessionCookies(PostingSession::session(QString(), QString()).cookies);
     page->setModalPresentationStyle(platform::ViewController::PresentationStyle::FormSheet);
     mScreen->presentViewController(page, true);

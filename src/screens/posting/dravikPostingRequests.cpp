@@ -159,14 +159,16 @@ QString dravikPostingRequests::composeResult(const QByteArray &body, qint32 *sta
     if (const std::optional<QVariantMap> object = answerObject(body)) {
         message = messageOf(*object, nullptr);
         const bool success = object->value(QStringLiteral("success")).toBool();
-        if (success) {
-            // The thread stands, whatever else the answer says: asking again
-            // would post it twice.
-            *status = 0;
-            if (!saysSuccess(message))
-                message = QStringLiteral("发帖成功");
-        } else if (message.contains(QStringLiteral("验证码"))) {
+        if (message.contains(QStringLiteral("验证码"))) {
+            // Asked for a verify code: nothing was posted yet, whatever
+            // "success" says.
             *status = 8;
+        } else if (success) {
+            // The thread stands, with the service's own word on it ("已提交，
+            // 审核后显示") when it gave one: asking again would post it twice.
+            *status = 0;
+            if (message.isEmpty())
+                message = QStringLiteral("发帖成功");
         } else if (saysSuccess(message)) {
             *status = 0;
         }
@@ -182,7 +184,12 @@ std::unique_ptr<HttpRequest> dravikPostingRequests::replyRequest(const QString &
                                                                  const Session &session)
 {
     const QUrl url(replyURL, QUrl::StrictMode);
-    if (replyURL.isEmpty() || !url.isValid() || replyParams.isEmpty())
+    if (replyURL.isEmpty() || !url.isValid())
+        return nullptr;
+    // A page without the reply menu names neither board nor thread: the
+    // service could not tell where the reply goes.
+    if (replyParams.value(QStringLiteral("params.item")).isEmpty()
+        || replyParams.value(QStringLiteral("params.artId")).isEmpty())
         return nullptr;
     auto request = std::make_unique<HttpRequest>(url);
 

@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/Delayed.h"
+#include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "shell/ads/AppStore.h"
@@ -162,6 +163,11 @@ QUrl AppUtils::htmlCCMailUrl(const QString &address, const QString &cc, const QS
         mail += QStringLiteral("cc=") + escaped(cc) + QLatin1Char('&');
     mail += QStringLiteral("subject=") + escaped(subject) + QStringLiteral("&body=") + escaped(htmlBody);
     return QUrl(mail, QUrl::StrictMode);
+}
+
+bool AppUtils::canUseMailComposer()
+{
+    return platform::MailComposer::shared()->canSendMail();
 }
 
 bool AppUtils::sendCCMailWithAddressStr(const QString &address, const QString &cc, const QString &subject,

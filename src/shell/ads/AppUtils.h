@@ -52,6 +52,9 @@ public:
                               const QString &htmlBody);
     bool sendCCMailWithAddressStr(const QString &address, const QString &cc, const QString &subject,
                                   const QString &body);
+    // Whether mail can be written here: the shared mail composer has a mail
+    // client to hand it to.
+    static bool canUseMailComposer();
     // "address+city,+state" with blanks as "+", and "+zip" when given; null
     // without address, city or state.
     static QString buildMapUrlStr(const QString &address, const QString &city, const QString &state,

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -127,6 +128,10 @@ TEST_F(ComposePage, ANewThreadIsPostedOnTheServicesPageAndTheScreenCloses)
     present(page);
     ASSERT_TRUE(waitForLoads(1));
     EXPECT_EQ(page->labTitle()->text(), u"发帖"_s);
+    // The page went out with the board's list as its Referer.
+    ASSERT_FALSE(requestsTo("/m/compose.jsp").isEmpty());
+    EXPECT_EQ(requestsTo("/m/compose.jsp").last().header("Referer"),
+              QByteArray("http://bbs.dravik.example/list-free-1.shtml"));
 
     // The page's own header and footer are hidden from the first paint.
     EXPECT_EQ(runScript(page, u"getComputedStyle(document.querySelector('.header-static')).display"_s).toString(),
@@ -158,6 +163,68 @@ TEST_F(ComposePage, ANewThreadIsPostedOnTheServicesPageAndTheScreenCloses)
     EXPECT_TRUE(test::waitUntil([&] { return mPage.isNull(); }, 5000));
 }
 
+TEST_F(ComposePage, APageThatPostsByScriptAndThenMovesIsASuccessButATapAfterwardsIsNot)
+{
+    auto board = BBSTopicPtr::create();
+    board->setName(u"娱乐八卦"_s);
+    board->setLink(u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    auto *page = new ReplyWebViewController;
+    page->setReplyRequest(AppDelegatePosting::getPostRequest(board));
+    page->setUrlVerifyReg(ReplyWebViewController::getUrlVerifyReg());
+    page->setSuccessMsgString(u"发帖成功!"_s);
+    page->setSessionCookies(BBSLoginCenter::loginCenter()->mLoginResCookie().value_or(QList<QNetworkCookie>()));
+    present(page);
+    ASSERT_TRUE(waitForLoads(1));
+    const int listHits = requestsTo("/m/list-free-1.shtml").size();
+    const auto scriptPosts = [] {
+        int count = 0;
+        for (const FakeRequest &r : requestsTo("/m/compose.jsp"))
+            count += r.header("X-Requested-With") == "XMLHttpRequest" ? 1 : 0;
+        return count;
+    };
+
+    // Refused by the service (no title): the page says so and stays.
+    runScript(page, u"document.getElementById('textAreaContainer').value='大家好';"
+                    "document.getElementById('send').click(); true"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return runScript(page, u"document.getElementById('notice').textContent"_s).toString() == u"标题和内容不能为空"_s;
+    }, 15000));
+    EXPECT_EQ(scriptPosts(), 1);
+    EXPECT_TRUE(page->hasScriptPosted());
+
+    // The user then taps the page's thread link: that is no success.
+    QWidget *surface = page->webView()->focusProxy();
+    ASSERT_TRUE(surface);
+    const QVariantList rect =
+        runScript(page, u"(function(){var r=document.querySelector('.header-static a').getBoundingClientRect();"
+                        "return [r.left+r.width/2,r.top+r.height/2];})()"_s)
+            .toList();
+    ASSERT_EQ(rect.size(), 2);
+    const QPointF at(rect[0].toDouble(), rect[1].toDouble());
+    QMouseEvent press(QEvent::MouseButtonPress, at, surface->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, surface->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &press);
+    QCoreApplication::sendEvent(surface, &release);
+    EXPECT_FALSE(page->hasScriptPosted());
+    ASSERT_TRUE(waitForLoads(2));
+    EXPECT_TRUE(mStatusBar.texts.isEmpty());
+
+    // Back on the compose page, a post the service takes: the page moves to
+    // the list by itself, which closes the screen unloaded.
+    page->webView()->page()->load(page->replyRequest().url);
+    ASSERT_TRUE(waitForLoads(3));
+    runScript(page, u"document.getElementById('title').value='新帖';"
+                    "document.getElementById('textAreaContainer').value='大家好';"
+                    "document.getElementById('send').click(); true"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !mStatusBar.texts.isEmpty(); }, 15000));
+    EXPECT_EQ(mStatusBar.texts, QStringList{u"发帖成功!"_s});
+    EXPECT_EQ(scriptPosts(), 2);
+    EXPECT_EQ(requestsTo("/m/list-free-1.shtml").size(), listHits);
+    EXPECT_TRUE(test::waitUntil([&] { return mPage.isNull(); }, 5000));
+}
+
 TEST_F(ComposePage, AReplyToAFloorQuotesItOnceAndSendsOnTheReplyPage)
 {
     auto item = BBSItemPtr::create();
@@ -180,6 +247,10 @@ TEST_F(ComposePage, AReplyToAFloorQuotesItOnceAndSendsOnTheReplyPage)
     mPage = qobject_cast<ReplyWebViewController *>(screen->presentedViewController());
     ASSERT_TRUE(mPage);
     ASSERT_TRUE(waitForLoads(1));
+    EXPECT_EQ(mPage->labTitle()->text(), u"回复"_s);
+    ASSERT_FALSE(requestsTo("/m/reply.jsp").isEmpty());
+    EXPECT_EQ(requestsTo("/m/reply.jsp").last().header("Referer"),
+              QByteArray("http://bbs.dravik.example/m/post-free-1001-1.shtml"));
     ASSERT_TRUE(test::waitUntil([&] {
         return !runScript(mPage, u"document.getElementById('textAreaContainer').value"_s).toString().isEmpty();
     }));

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -173,6 +174,13 @@ TEST_F(NewThreadForm, AVerifyCodeIsAskedOnceAndTheSameTextGoesAgainWithIt)
     form->sendAction();
     ASSERT_TRUE(test::waitUntil([&] { return mForm.isNull(); }, 20000));
     EXPECT_EQ(FakeVerifyPanel::sCreated, 1);
+    // The picture was asked for from the compose page.
+    QByteArray pictureReferer;
+    for (const FakeRequest &r : PostingTestEnvironment::fake().requests()) {
+        if (r.path() == "/services/ImageCodeService")
+            pictureReferer = r.header("Referer");
+    }
+    EXPECT_EQ(pictureReferer, QByteArray("http://bbs.dravik.example/compose.jsp"));
     const QList<FakeRequest> sent = composeRequests().mid(before);
     ASSERT_EQ(sent.size(), 2);
     EXPECT_FALSE(sent.first().hasFormField("params.vCode"));
@@ -261,6 +269,9 @@ TEST_F(NewThreadForm, EachFormHasTheKeyboardBarAndPictureLimitOfItsKind)
     }
 
     DKNewThreadViewController *form = open();
+    // The title row is typed in: the title button never folds it away.
+    form->titleButton()->click();
+    EXPECT_TRUE(form->showUser());
     VTKeyboardExView *bar = form->keyboardBar();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->isVisible());

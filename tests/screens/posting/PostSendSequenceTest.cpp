@@ -258,10 +258,19 @@ TEST_F(SendSequence, ThePictureStepHidesTheOverlayHoweverItEnds)
     EXPECT_EQ(mForm.images, 1);
     EXPECT_EQ(mForm.hides, 2);
 
+    // An upload step the delegate does not answer uploads nothing and has
+    // not failed: no alert.
+    mDelegate.script.uploads = std::nullopt;
+    EXPECT_FALSE(sequence->performPostImageToServere(std::make_unique<BBSPostImage>(u"/tmp/a.jpg"_s)));
+    EXPECT_EQ(alertTitles(mAlerts.presenter()).size(), 1);
+    EXPECT_EQ(mForm.images, 1);
+    EXPECT_EQ(mForm.addedAddresses.size(), 1);
+    EXPECT_EQ(mForm.hides, 3);
+
     // Login refused, and no image at all.
     mDelegate.script.loginStatus = 2;
     EXPECT_FALSE(sequence->performPostImageToServere(std::make_unique<BBSPostImage>(u"/tmp/a.jpg"_s)));
     EXPECT_EQ(alertTitles(mAlerts.presenter()).last(), u"登录失败"_s);
     EXPECT_FALSE(sequence->performPostImageToServere(nullptr));
-    EXPECT_EQ(mForm.hides, 4);
+    EXPECT_EQ(mForm.hides, 5);
 }

@@ -47,7 +47,8 @@ struct Script
     QList<QPair<qint32, QString>> results = {{0, QString()}};
     // Answers of getVerifyCode (nullopt: not answered), one per ask.
     QList<std::optional<bool>> verifyAnswers;
-    bool uploads = true;
+    // The reply delegate's upload (nullopt: not answered).
+    std::optional<bool> uploads = true;
 };
 
 class RecordingDelegate : public ReplyTextThreadProtocal, public PostNewThreadProtocal, public ReportThreadProtocol
@@ -88,8 +89,10 @@ public:
     }
     std::optional<bool> ReplyPostInsertImage(ReplyTextViewController *, BBSPostImage *image, bool, qint32 *) override
     {
+        if (!script.uploads)
+            return std::nullopt;
         calls << QStringLiteral("upload");
-        if (script.uploads)
+        if (*script.uploads)
             image->mImageServerURL = QStringLiteral("http://img.dravik.example/p.jpg");
         return script.uploads;
     }
@@ -114,7 +117,7 @@ public:
     bool PostNewThreadInsertImage(NewThreadViewController *, BBSPostImage *image, bool, qint32 *) override
     {
         calls << QStringLiteral("upload");
-        return script.uploads;
+        return script.uploads.value_or(false);
     }
     std::unique_ptr<HttpRequest> PostNewThreadRequestMessage(NewThreadViewController *, const QString &text,
                                                              QString *, qint32 *status) override

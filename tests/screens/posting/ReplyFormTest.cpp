@@ -23,6 +23,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QThreadPool>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -343,4 +347,68 @@ TEST_F(ReplyForm, APickedPictureIsPreparedOffTheInterfaceThreadAndUploaded)
     ASSERT_EQ(form->mBBSPostImages().size(), 1);
     EXPECT_TRUE(form->mBBSPostImages()[0].mImageLocalPath.endsWith(u".jpg"_s));
     EXPECT_EQ(form->postMessage(), u"abc\r\nhttp://img.dravik.example/p.jpg\r\n"_s);
+}
+
+TEST_F(ReplyForm, APictureBeingPreparedHoldsTheSendAndAClosedFormUploadsNothing)
+{
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(Qt::darkMagenta);
+    const QString path = mHome.path() + u"/big.png"_s;
+    ASSERT_TRUE(image.save(path));
+    pickFile(path);
+
+    ReplyTextViewController *form = open(u"abc"_s);
+    form->insertImageFromAlbumAction();
+    ASSERT_EQ(form->preparingPictures(), 1);
+    // The send waits for the picture: refused with a tip, nothing sent.
+    form->sendAction();
+    EXPECT_FALSE(form->sequence()->isSending());
+    ASSERT_TRUE(NLBaseAlert::currentTip());
+    EXPECT_EQ(tipText(), ReplyTextViewController::kPreparingTip);
+    ASSERT_TRUE(test::waitUntil([&] { return mDelegate.calls.contains(u"upload"_s); }));
+    const auto sent = [&] { return mDelegate.calls.filter(QRegularExpression(u"^request:"_s)); };
+    EXPECT_TRUE(sent().isEmpty());
+    // Once the picture is in, the send goes out with it.
+    form->sendAction();
+    ASSERT_TRUE(test::waitUntil([&] { return !sent().isEmpty(); }, 5000));
+    EXPECT_EQ(sent().first(), u"request:abc\r\nhttp://img.dravik.example/p.jpg\r\n"_s);
+
+    // A form closed while its picture is prepared: no upload, no alert.
+    mDelegate.calls.clear();
+    form = open(u"abc"_s);
+    form->insertImageFromAlbumAction();
+    ASSERT_EQ(form->preparingPictures(), 1);
+    mAlerts.presenter().clear();
+    mAlerts.presenter().answer(0); // "删除草稿"
+    form->backAction();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mDelegate.calls.contains(u"upload"_s));
+    for (const platform::AskedAlert &asked : mAlerts.presenter().asked())
+        EXPECT_EQ(asked.kind, platform::AskedAlert::ActionSheet) << asked.title.toStdString();
+}
+
+TEST_F(ReplyForm, TheTitleButtonFoldsAndUnfoldsTheTitleAndAccountRows)
+{
+    ReplyTextViewController *form = open(u"第一行\n第二行"_s);
+    QToolButton *title = form->titleButton();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), u"回复"_s);
+    EXPECT_EQ(form->tableView()->numberOfRows(0), 3);
+    EXPECT_EQ(title->arrowType(), Qt::UpArrow);
+
+    form->textView()->moveCursor(QTextCursor::End);
+    form->textView()->insertPlainText(u"！"_s);
+    title->click();
+    EXPECT_FALSE(form->showUser());
+    EXPECT_EQ(form->tableView()->numberOfRows(0), 1);
+    EXPECT_EQ(title->arrowType(), Qt::DownArrow);
+    // The text row is all there is, with what was typed.
+    EXPECT_EQ(form->textView()->toPlainText(), u"第一行\n第二行！"_s);
+    test::saveScreenshot(mWindow.get(), u"reply-form-folded"_s);
+
+    title->click();
+    EXPECT_TRUE(form->showUser());
+    EXPECT_EQ(form->tableView()->numberOfRows(0), 3);
+    EXPECT_EQ(form->textView()->toPlainText(), u"第一行\n第二行！"_s);
 }

@@ -4,6 +4,7 @@
 #include "forum/model/BBSItem.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSLoginCenter.h"
+#include "forum/session/BBSUser.h"
 #include "forum/session/dravikEndpoints.h"
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
@@ -103,6 +104,28 @@ TEST_F(ThreadReply, LogsInReloadsAndSendsTheReplyWithThePagesFields)
     EXPECT_EQ(sent.header("Referer"), mScreen->currentURL().toUtf8());
     EXPECT_EQ(sent.header("X-Requested-With"), QByteArray("XMLHttpRequest"));
     EXPECT_EQ(sent.cookie("sso"), FakePostingSite::sessionValue());
+}
+
+TEST_F(ThreadReply, TheLoginStepChecksTheStoredAccountTheLoginWillUse)
+{
+    // The account object still holds a usable name, but the login runs with
+    // the stored one, which is too short.
+    BBSUser *user = BBSLoginCenter::loginCenter()->currentUser();
+    user->setName(QString::fromLatin1(FakePostingSite::kAccount));
+    user->setPassword(QString::fromLatin1(FakePostingSite::kPassword));
+    Settings::defaultSetting()->setUsername(u"r"_s);
+    const auto logins = [] {
+        int count = 0;
+        for (const FakeRequest &r : PostingTestEnvironment::fake().requests())
+            count += r.path() == "/login" ? 1 : 0;
+        return count;
+    };
+    const int before = logins();
+    qint32 status = 1;
+    const std::optional<QString> message = ThreadPosting::of(mScreen)->ReplyPostWithHandleLogin(nullptr, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(message.value_or(QString()), u"帐号密码不能为空"_s);
+    EXPECT_EQ(logins(), before);
 }
 
 TEST_F(ThreadReply, BadAnswersShowAClearMessageAndKeepTheText)

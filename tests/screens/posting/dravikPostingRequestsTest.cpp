@@ -21,7 +21,7 @@ QByteArray json(const QString &text)
 
 } // namespace
 
-TEST(PostingAnswers, NewThreadResultsPutASuccessFirstAndAVerifyCodeNext)
+TEST(PostingAnswers, NewThreadResultsPutAVerifyCodeFirstAndASuccessNext)
 {
     struct Case
     {
@@ -32,8 +32,11 @@ TEST(PostingAnswers, NewThreadResultsPutASuccessFirstAndAVerifyCodeNext)
     const QList<Case> cases = {
         {json(u"{\"success\":true,\"message\":\"\"}"_s), 0, u"发帖成功"_s},
         {json(u"{\"success\":true,\"message\":\"发帖成功啦\"}"_s), 0, u"发帖成功啦"_s},
-        // The thread stands once the service says so: no second post.
-        {json(u"{\"success\":true,\"message\":\"请输入验证码\"}"_s), 0, u"发帖成功"_s},
+        // The thread stands once the service says so, with the service's
+        // own word on it: no second post.
+        {json(u"{\"success\":true,\"message\":\"已提交，审核后显示\"}"_s), 0, u"已提交，审核后显示"_s},
+        // A verify code asked for is no post, whatever "success" says.
+        {json(u"{\"success\":true,\"message\":\"请输入验证码\"}"_s), 8, u"请输入验证码"_s},
         {json(u"{\"success\":false,\"message\":\"请输入验证码\"}"_s), 8, u"请输入验证码"_s},
         {json(u"{\"success\":false,\"message\":\"操作成功\"}"_s), 0, u"操作成功"_s},
         {json(u"{\"success\":false,\"message\":\"发帖不成功\"}"_s), -1, u"发帖不成功"_s},
@@ -219,4 +222,16 @@ TEST(PostingAnswers, NewThreadAndReplyRequestsCarryTheirFieldsAndASignedTrace)
     EXPECT_FALSE(reply->postBody().contains("vCode"));
     EXPECT_FALSE(dravikPostingRequests::replyRequest(QString(), params, u"x"_s, QString(), session));
     EXPECT_FALSE(dravikPostingRequests::replyRequest(u"http://bbs.dravik.example/api"_s, {}, u"x"_s, QString(), session));
+    // A page without the reply menu names no board or no thread: no reply.
+    for (const QString &missing : {u"params.item"_s, u"params.artId"_s}) {
+        QMap<QString, QString> partial = params;
+        partial.insert(missing, QString());
+        EXPECT_FALSE(dravikPostingRequests::replyRequest(u"http://bbs.dravik.example/api"_s, partial, u"x"_s,
+                                                         QString(), session))
+            << missing.toStdString();
+        partial.remove(missing);
+        EXPECT_FALSE(dravikPostingRequests::replyRequest(u"http://bbs.dravik.example/api"_s, partial, u"x"_s,
+                                                         QString(), session))
+            << missing.toStdString();
+    }
 }

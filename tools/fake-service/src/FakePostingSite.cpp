@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -52,7 +53,20 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-QString mobilePage(const QString &title, const QString &action, const QString &fields, const QString &notice)
+// The compose page's script: the send button posts the form by script and,
+// once the service has taken it, moves to the address the answer names
+// (a script call of form.submit() still posts the form itself).
+const QString kScriptPost = QStringLiteral(
+    "<script>document.forms[0].addEventListener('submit',function(e){e.preventDefault();"
+    "var f=e.target,x=new XMLHttpRequest();x.open('POST',f.getAttribute('action'));"
+    "x.setRequestHeader('Content-Type','application/x-www-form-urlencoded');"
+    "x.setRequestHeader('X-Requested-With','XMLHttpRequest');"
+    "x.onload=function(){var a={};try{a=JSON.parse(x.responseText);}catch(err){}"
+    "if(a.success){location.href=a.url;}else{document.getElementById('notice').textContent=a.message||'发表失败';}};"
+    "x.send(new URLSearchParams(new FormData(f)).toString());});</script>");
+
+QString mobilePage(const QString &title, const QString &action, const QString &fields, const QString &notice,
+                   const QString &script = QString())
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
                           "<meta name=\"viewport\" content=\"width=device-width\"></head><body>"
@@ -60,9 +74,25 @@ QString mobilePage(const QString &title, const QString &action, const QString &f
                           "<p id=\"notice\">%4</p>"
                           "<form method=\"post\" action=\"%2\">%3"
                           "<textarea id=\"textAreaContainer\" name=\"content\" rows=\"8\" style=\"width:95%\"></textarea>"
-                          "<br><input id=\"send\" type=\"submit\" value=\"发表\"></form>"
+                          "<br><input id=\"send\" type=\"submit\" value=\"发表\"></form>%5"
                           "<div class=\"footer-static\">手机版 · 岫原论坛</div></body></html>")
-        .arg(escaped(title), action, fields, escaped(notice));
+        .arg(escaped(title), action, fields, escaped(notice), script);
+}
+
+// The mobile pages are opened from the forum's own pages: without such a
+// Referer the service shows where to start instead.
+std::optional<FakeResponse> refusedWithoutReferer(const FakeRequest &request, const QByteArray &expected)
+{
+    const QByteArray referer = request.header("Referer");
+    const QByteArray forum = "http://" + kForum.toLatin1() + '/';
+    const bool good = expected.isEmpty() ? referer.startsWith(forum) : referer == expected;
+    if (good)
+        return std::nullopt;
+    return FakeResponse(403,
+                        QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><p id=\"notice\">"
+                                       "请从论坛页面进入</p></body></html>")
+                            .toUtf8(),
+                        "text/html; charset=utf-8");
 }
 
 } // namespace
@@ -178,19 +208,26 @@ FakeResponse FakePostingSite::mobileComposePage(const FakeRequest &request)
     const QString fields = QStringLiteral("<input type=\"hidden\" name=\"item\" value=\"%1\">"
                                           "<input id=\"title\" name=\"title\" placeholder=\"标题\"><br>")
                                .arg(escaped(board));
+    const QString action = QStringLiteral("/m/compose.jsp");
     if (request.method() == "POST") {
         QString notice;
         if (!loggedIn(request))
             notice = QStringLiteral("请先登录");
         else if (request.formValue("title").trimmed().isEmpty() || request.formValue("content").trimmed().isEmpty())
             notice = QStringLiteral("标题和内容不能为空");
+        const QByteArray list = "/m/list-" + QUrl::toPercentEncoding(board) + "-1.shtml";
+        if (request.header("X-Requested-With") == "XMLHttpRequest") {
+            if (!notice.isEmpty())
+                return answer(false, notice);
+            return FakeResponse::json("{\"success\":true,\"url\":\"" + list + "\"}");
+        }
         if (notice.isEmpty())
-            return FakeResponse::redirect("/m/list-" + QUrl::toPercentEncoding(board) + "-1.shtml");
-        return FakeResponse::html(mobilePage(QStringLiteral("发帖"), QStringLiteral("/m/compose.jsp"), fields, notice),
-                                  "utf-8");
+            return FakeResponse::redirect(list);
+        return FakeResponse::html(mobilePage(QStringLiteral("发帖"), action, fields, notice, kScriptPost), "utf-8");
     }
-    return FakeResponse::html(mobilePage(QStringLiteral("发帖"), QStringLiteral("/m/compose.jsp"), fields, QString()),
-                              "utf-8");
+    if (std::optional<FakeResponse> refused = refusedWithoutReferer(request, QByteArray()))
+        return *refused;
+    return FakeResponse::html(mobilePage(QStringLiteral("发帖"), action, fields, QString(), kScriptPost), "utf-8");
 }
 
 FakeResponse FakePostingSite::mobileReplyPage(const FakeRequest &request)
@@ -202,8 +239,13 @@ FakeResponse FakePostingSite::mobileReplyPage(const FakeRequest &request)
                                           "<input type=\"hidden\" name=\"id\" value=\"%2\">")
                                .arg(escaped(board), escaped(thread));
     const QString action = QStringLiteral("/m/reply.jsp");
-    if (!post)
+    if (!post) {
+        const QByteArray page = "http://" + kForum.toLatin1() + "/m/post-" + QUrl::toPercentEncoding(board) + '-'
+                                + QUrl::toPercentEncoding(thread) + "-1.shtml";
+        if (std::optional<FakeResponse> refused = refusedWithoutReferer(request, page))
+            return *refused;
         return FakeResponse::html(mobilePage(QStringLiteral("回复"), action, fields, QString()), "utf-8");
+    }
     const QString content = request.formValue("content");
     QString notice;
     if (!loggedIn(request))

@@ -21,9 +21,12 @@ class FakeService;
 //   report           POST bbs /dk_report.jsp: "0"
 //   upload           POST upload /photo: the address in an HTML page
 //   bookmark         GET www /api/tw
-//   mobile pages     GET bbs /m/compose.jsp, /m/reply.jsp; their form posts
-//                    redirect to /m/list-<board>-1.shtml and
-//                    /m/post-<board>-<thread>-1.shtml
+//   mobile pages     GET bbs /m/compose.jsp, /m/reply.jsp, opened with the
+//                    forum's Referer (the board's list, the thread's mobile
+//                    page; else 403); their form posts redirect to
+//                    /m/list-<board>-1.shtml and /m/post-<board>-<thread>-1.shtml.
+//                    The compose page's send button posts by script and then
+//                    sets location.href to the list the JSON answer names.
 //
 // The posting interface checks the session cookie, the behaviour trace's
 // digests and that the trace names the request's own User-Agent. A text
