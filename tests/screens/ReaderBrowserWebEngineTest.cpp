@@ -260,7 +260,8 @@ TEST_F(ReaderBrowserWebEngine, AFloorsPictureOpensTheViewerAndAnOutsideLinkTheBr
     // session's cookies.
     mAlerts.presenter().clear();
     mAlerts.presenter().answer(1);
-    ASSERT_TRUE(clickElement(web, QStringLiteral("#outside")));
+    // (A post keeps no ids but its tap-to-load pictures'.)
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#postwrap a[href=\"http://outside.example/echo\"]")));
     ASSERT_TRUE(test::waitUntil([&] { return screen->presentedViewController() != nullptr; }, 8000));
     auto *browser = dynamic_cast<InsideWebViewController *>(screen->presentedViewController());
     ASSERT_TRUE(browser);

@@ -449,7 +449,9 @@ TEST_F(ReaderWebEngine, PostsRunNoScriptAndMoveNothing)
         QStringLiteral("<textarea><!--</textarea><img src=x onerror=%1>--></textarea>").arg(run),
         QStringLiteral("<title><!--</title><img src=x onerror=%1>--></title>").arg(run),
         QStringLiteral("<svg onload=%1>").arg(run),
-        QStringLiteral("<math><mtext><table><mglyph><style><img src=x onerror=%1>").arg(run),
+        QStringLiteral("<math><mtext><table><mglyph><style><!--</style><img title=\"--&gt;&lt;/mglyph&gt;&lt;img&Tab;"
+                       "src=1&Tab;onerror=%1&gt;\"></mglyph></table></mtext></math>")
+            .arg(run),
         QStringLiteral("<a class=\"script\" href=\"jav&#x09;ascript:%1\">j</a>").arg(run),
         QStringLiteral("<iframe srcdoc=\"<script>parent.%1</script>\"></iframe>").arg(run),
         QStringLiteral("<object data=\"%1object\"></object><embed src=\"%1embed\">").arg(reach),
@@ -563,8 +565,7 @@ TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
     ThreadPage page;
     page.threadId = 7710;
     page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QString(),
-                       QStringLiteral("<img class=\"plain\" src=\"%1\"> 和 <a href=\"http://www.other.example/x\">"
-                                      "<img class=\"linked\" src=\"%2\"></a>")
+                       QStringLiteral("<img src=\"%1\"> 和 <a href=\"http://www.other.example/x\"><img src=\"%2\"></a>")
                            .arg(plain, linked)};
     page.floors = {Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(), QStringLiteral("看图")}};
     mExtraRoutes << ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("bbs.dravik.example"),
@@ -572,13 +573,16 @@ TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
     mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(page), "gbk"));
     open(7710);
     ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    // The parser keeps only a picture's address.
+    const QString plainPicture = QStringLiteral("#postwrap img[src$=\"1001-1.png\"]");
+    const QString linkedPicture = QStringLiteral("#postwrap a img[src$=\"1001-10.png\"]");
     VTWebView *view = web();
     ASSERT_TRUE(test::waitUntil(
-        [&] { return runScript(view, QStringLiteral("document.querySelector('img.plain').naturalWidth")).toInt() > 0; },
+        [&] { return runScript(view, QStringLiteral("document.querySelector('%1').naturalWidth").arg(plainPicture)).toInt() > 0; },
         5000));
 
     // A click on a small picture outside a link: the viewer, a moment later.
-    ASSERT_TRUE(clickElement(view, QStringLiteral("img.plain")));
+    ASSERT_TRUE(clickElement(view, plainPicture));
     EXPECT_TRUE(mScreen->photos.isEmpty());
     ASSERT_TRUE(test::waitUntil([&] { return !mScreen->photos.isEmpty(); }, 3000));
     test::waitUntil([] { return false; }, 800);
@@ -598,7 +602,7 @@ TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
                 .array();
         return QPoint(point[0].toInt(), point[1].toInt());
     };
-    const QPoint plainAt = centre(QStringLiteral("img.plain"));
+    const QPoint plainAt = centre(plainPicture);
     QTest::mouseClick(surface, Qt::LeftButton, {}, plainAt);
     QTest::mouseClick(surface, Qt::LeftButton, {}, plainAt, 80);
     test::waitUntil([] { return false; }, 1500);
@@ -608,7 +612,7 @@ TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
     // picture as its third answer; no viewer by itself.
     mScreen->photos.clear();
     alerts.presenter().answer(2);
-    ASSERT_TRUE(clickElement(view, QStringLiteral("img.linked")));
+    ASSERT_TRUE(clickElement(view, linkedPicture));
     ASSERT_TRUE(test::waitUntil([&] { return !alerts.presenter().asked().isEmpty(); }, 5000));
     const platform::AskedAlert question = alerts.presenter().asked().first();
     EXPECT_EQ(question.title, QStringLiteral("使用内部浏览器打开该链接？"));
@@ -619,7 +623,7 @@ TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
     // "打开" follows the link.
     alerts.presenter().clear();
     alerts.presenter().answer(1);
-    ASSERT_TRUE(clickElement(view, QStringLiteral("img.linked")));
+    ASSERT_TRUE(clickElement(view, linkedPicture));
     ASSERT_TRUE(test::waitUntil(
         [&] { return mScreen->actions.contains(QStringLiteral("browser:http://www.other.example/x")); }, 5000));
     test::waitUntil([] { return false; }, 600);
@@ -638,7 +642,7 @@ TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
         }
     });
     poll.start();
-    QTest::mouseClick(surface, Qt::RightButton, {}, centre(QStringLiteral("img.plain")));
+    QTest::mouseClick(surface, Qt::RightButton, {}, centre(plainPicture));
     ASSERT_TRUE(test::waitUntil([&] { return !items.isEmpty(); }, 5000));
     EXPECT_EQ(items, ReaderPictureMenu::titles());
     EXPECT_EQ(items, (QStringList{QStringLiteral("保存图片到相册"), QStringLiteral("邮件转发图片"),

@@ -49,6 +49,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,8 @@ const QString kPostPiecesKey = QStringLiteral("thread.postPieces");
 constexpr int kSettingsDelayMs = 100;
 constexpr int kToggleDelayMs = 100;
 constexpr int kLinkActionDelayMs = 300;
+// A picture click reported this soon after a double tap belongs to it.
+constexpr int kDoubleTapViewerMs = 1000;
 constexpr int kNavHideMs = 10000;
 constexpr int kFirstNavHideMs = 15000;
 constexpr int kTip1DelayMs = 5000;
@@ -1345,6 +1348,7 @@ void ThreadViewController::doubleTapOnWeb(ReaderWebView *webView, const QPointF 
     // The first click's picture, if any, is the one shown now.
     platform::Delayed::cancel(this, kPhotoKey);
     mShouldPushImageURL = QString();
+    mSinceDoubleTap.start();
     QPointer<ThreadViewController> guard(this);
     webView->evaluateJavaScript(ThreadPageHtml::getImgScript(location.x(), location.y() + webView->scrollOffsetY()),
                                 [this, guard](const QVariant &answer) {
@@ -1437,6 +1441,8 @@ bool ThreadViewController::webViewShouldStartLoad(ReaderWebView *, const QUrl &u
         platform::Delayed::nextTurn(this, [this] { gotoDownloadKelp(); });
         return false;
     case ReaderLinkAction::ShowImage:
+        if (mSinceDoubleTap.isValid() && mSinceDoubleTap.elapsed() < kDoubleTapViewerMs)
+            return false;
         mShouldPushImageURL = argument;
         platform::Delayed::after(this, kPhotoKey, kLinkActionDelayMs,
                                  [this] { delayPresentPhotoBrowserWithCurrentImage(); });
@@ -1719,12 +1725,12 @@ void ThreadViewController::webWillRequestURL(const QString &address, const QStri
 
 void ThreadViewController::presentOwnedScreen(platform::ViewController *screen)
 {
-    mIsPushOtherViewController = true;
+    const bool wasPushing = std::exchange(mIsPushOtherViewController, true);
     vtPresentModalViewController(screen, true);
     // Refused (another screen is up over this one): what was made for it
     // goes.
     if (!screen->presentingViewController()) {
-        mIsPushOtherViewController = false;
+        mIsPushOtherViewController = wasPushing;
         delete screen;
     }
 }

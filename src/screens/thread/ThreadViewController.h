@@ -9,6 +9,7 @@
 #include "screens/thread/WBShareItem.h"
 #include "uikit/VTProgressKeyViewController.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -421,6 +422,9 @@ private:
     QString mTemplateCss;
     QString mTemplateHeader;
     QString mShouldPushImageURL;
+    // Since the last double tap: a picture click's viewer that comes later
+    // is the double tap's own.
+    QElapsedTimer mSinceDoubleTap;
     QString mOpenURL;
     QString mSaveImageURL;
     QString mNativeAdsHtml;
