@@ -69,6 +69,10 @@ TEST(ModelBBSPost, ContentTextIsCutForQuoting)
         {"line breaks go", QStringLiteral("<p>one</p><p>two</p>"), QStringLiteral("onetwo")},
         {"entities are decoded", QStringLiteral("a &lt; b &amp; c"), QStringLiteral("a < b & c")},
         {"text the converter drops", QStringLiteral("<title>only a title</title>"), QStringLiteral("only a title")},
+        {"line and paragraph separators in the text stay",
+         QStringLiteral("a\u2028b<br>c\u2029d"), QStringLiteral("a\u2028bc\u2029d")},
+        {"private-use characters stay as they are", QStringLiteral("\uE000a\u2028\uE001"),
+         QStringLiteral("\uE000a\u2028\uE001")},
     };
     for (const auto &c : cases) {
         BBSPost post;

@@ -603,6 +603,17 @@ TEST_F(PassportVerifyCode, RequestsAndAnswers)
               u"http://verify.dravik.example/services/ImageCodeService?_r="_s + QString::number(kNowSeconds));
     EXPECT_EQ(image->timeOutSeconds(), 60.0);
     EXPECT_EQ(image->requestHeaders().value("Referer"), QByteArray("http://passport.dravik.example/login.jsp"));
+    // The page the code is asked for goes as the Referer of both requests.
+    {
+        FakeVerifyPanel thread;
+        thread.setRequestReferer(u"http://bbs.dravik.example/post-free-1001-1.shtml"_s);
+        for (const int kind : {VTAscViewInterface::kGetVerityCode, VTAscViewInterface::kSubmitVerityCode}) {
+            std::unique_ptr<HttpRequest> request(mUser->VTAscViewStartHttpRequestEvent(&thread, kind));
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->requestHeaders().value("Referer"),
+                      QByteArray("http://bbs.dravik.example/post-free-1001-1.shtml"));
+        }
+    }
 
     panel.type(u"a&b c"_s);
     std::unique_ptr<HttpRequest> check(mUser->VTAscViewStartHttpRequestEvent(&panel, VTAscViewInterface::kSubmitVerityCode));

@@ -183,7 +183,9 @@ TEST_F(ReaderActions, ReplyAsksToLogInOnceThenOpensTheWebReplyWithAnEscapedQuote
     screen->doReply(starter->postID());
     ASSERT_TRUE(test::waitUntil([this] { return !calls.isEmpty(); }));
     ASSERT_EQ(alerts.presenter().asked().size(), 1);
-    EXPECT_EQ(alerts.presenter().asked()[0].title, QStringLiteral("尚未登录无法回帖。现在就登录？"));
+    EXPECT_TRUE(alerts.presenter().asked()[0].title.isEmpty());
+    EXPECT_EQ(alerts.presenter().asked()[0].message, QStringLiteral("尚未登录无法回帖。现在就登录？"));
+    EXPECT_EQ(alerts.presenter().asked()[0].buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确认")}));
     EXPECT_EQ(calls, QStringList{QStringLiteral("login")});
 
     // Logged in, the id matches without case and without a trailing "/".
@@ -211,7 +213,8 @@ TEST_F(ReaderActions, ReportAndThePostersPage)
     ASSERT_TRUE(second);
     screen->doReport(second->postID());
     ASSERT_TRUE(test::waitUntil([this] { return !alerts.presenter().asked().isEmpty(); }));
-    EXPECT_EQ(alerts.presenter().asked()[0].title, QStringLiteral("尚未登录无法举报。现在就登录？"));
+    EXPECT_TRUE(alerts.presenter().asked()[0].title.isEmpty());
+    EXPECT_EQ(alerts.presenter().asked()[0].message, QStringLiteral("尚未登录无法举报。现在就登录？"));
     EXPECT_TRUE(calls.isEmpty()); // declined
 
     setLogined(true);

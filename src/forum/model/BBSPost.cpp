@@ -1,6 +1,7 @@
 #include "forum/model/BBSPost.h"
 
 #include <QTextDocumentFragment>
+#include <bitset>
 
 #include "forum/html/HTMLNode.h"
 #include "forum/html/HTMLParser.h"
@@ -70,7 +71,28 @@ QString BBSPost::contentText() const
 {
     if (mFields.mContentString.isNull())
         return {};
-    QString text = QTextDocumentFragment::fromHtml(mFields.mContentString).toPlainText();
+    // The converter turns line and paragraph separators into line breaks,
+    // which the filter below drops; those the floor's text holds as
+    // characters stay, so they travel through it as private-use characters
+    // the text does not hold.
+    QString html = mFields.mContentString;
+    constexpr char16_t kFirst = 0xE000;
+    constexpr char16_t kLast = 0xF8FF;
+    std::bitset<kLast - kFirst + 1> used;
+    for (const QChar c : std::as_const(html)) {
+        if (c.unicode() >= kFirst && c.unicode() <= kLast)
+            used.set(c.unicode() - kFirst);
+    }
+    QChar standIns[2];
+    std::size_t next = 0;
+    for (QChar &standIn : standIns) {
+        while (next + 1 < used.size() && used.test(next))
+            ++next;
+        standIn = QChar(char16_t(kFirst + next++));
+    }
+    html.replace(QChar::LineSeparator, standIns[0]).replace(QChar::ParagraphSeparator, standIns[1]);
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.replace(standIns[0], QChar::LineSeparator).replace(standIns[1], QChar::ParagraphSeparator);
     // Markup the converter renders as nothing may still hold text.
     if (text.isEmpty())
         text = HTMLParser::initWithString(mFields.mContentString).doc().allContents();

@@ -638,7 +638,12 @@ HttpRequest *dravikBBSUser::VTAscViewStartHttpRequestEvent(VTAscViewInterface *v
     auto *request = new HttpRequest(url);
     request->requestHeaders().clear();
     request->addRequestHeader("Content-Type", "application/x-www-form-urlencoded");
-    request->addRequestHeader("Referer", (dravikEndpoints::passportRoot() + QStringLiteral("/login.jsp")).toUtf8());
+    // The page the code is asked for: the thread, the compose page or the
+    // passport's login page.
+    const QString referer = view ? view->requestReferer() : QString();
+    request->addRequestHeader("Referer", referer.isEmpty()
+                                             ? (dravikEndpoints::passportRoot() + QStringLiteral("/login.jsp")).toUtf8()
+                                             : referer.toUtf8());
     request->addRequestHeader("Accept-Encoding", "sdch");
     setRequestCurrentUserAgent(request);
     request->setAllowCompressedResponse(false);

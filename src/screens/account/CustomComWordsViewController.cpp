@@ -96,7 +96,10 @@ void CustomComWordsViewController::commitEditingStyle(const platform::IndexPath 
     if (!isCanEidtOfCellIndex(indexPath.row) || !mCustom->deleteWordAtIndex(indexPath.row))
         return;
     mData.removeAt(indexPath.row);
-    updateDataSource();
+    // As for an add or a change: the reader learns that the file still
+    // holds the phrase.
+    if (!updateDataSource())
+        NLBaseAlert::SystemAlert(kSaveFailed);
     mTable->reloadData();
 }
 

@@ -113,7 +113,8 @@ void VTBlackListViewController::selectedObject(const QString &name)
 
 void VTBlackListViewController::gotoEditeViewController(const BBSComWordPtr &word, bool add)
 {
-    EditComWordsViewController::push(navigationController(), this, word, add, add ? kAddTitle : kChangeTitle);
+    // A blank name would match nobody: the editor refuses it.
+    EditComWordsViewController::push(navigationController(), this, word, add, add ? kAddTitle : kChangeTitle, true);
 }
 
 void VTBlackListViewController::willPopNavViewController(platform::ViewController *controller, bool popStatus)

@@ -24,18 +24,21 @@ EditComWordsViewController::EditComWordsViewController(QObject *parent) : BaseMo
 
 EditComWordsViewController::~EditComWordsViewController() = default;
 
-void EditComWordsViewController::push(platform::NavigationController *navigation,
-                                      NavigationPopedViewControllerDelegate *opener, const BBSComWordPtr &word,
-                                      bool add, const QString &title)
+EditComWordsViewController *EditComWordsViewController::push(platform::NavigationController *navigation,
+                                                             NavigationPopedViewControllerDelegate *opener,
+                                                             const BBSComWordPtr &word, bool add,
+                                                             const QString &title, bool refusesBlank)
 {
     if (!word || !navigation)
-        return;
+        return nullptr;
     auto *editor = new EditComWordsViewController;
     editor->setIsAdd(add);
     editor->setNavDelegate(opener);
     editor->setMItem(word);
     editor->setMTitle(title);
+    editor->setRefusesBlank(refusesBlank);
     navigation->pushViewController(editor, true);
+    return editor;
 }
 
 QString EditComWordsViewController::editorTitle() const
@@ -53,9 +56,8 @@ QString EditComWordsViewController::editTextString() const
 void EditComWordsViewController::save()
 {
     const QString text = editTextString();
-    // An empty label would be a blank row in the lists (or a blank name in
-    // the blacklist), and in change mode the record's old text would be gone.
-    if (text.trimmed().isEmpty()) {
+    // A list of names has no use for a blank one; a phrase may be empty.
+    if (mRefusesBlank && text.trimmed().isEmpty()) {
         NLBaseAlert::SystemAlert(kEmptyAlert);
         return;
     }

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QToolButton>
@@ -702,15 +703,20 @@ void ReplyTextViewController::loadView()
     mTitleButton = new QToolButton(mNav);
     mTitleButton->setAutoRaise(true);
     mTitleButton->setText(customTitle());
-    mTitleButton->setGeometry(50, 0, root->width() - 100, kBarHeight);
     mTitleButton->setFocusPolicy(Qt::NoFocus);
     if (userRowsFold()) {
         mTitleButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        mTitleButton->setArrowType(Qt::UpArrow);
         mTitleButton->setAccessibleDescription(QStringLiteral("显示或隐藏标题和帐号"));
     } else {
         mTitleButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
         mTitleButton->setEnabled(false);
     }
+    // Centred in the bar, as wide as what it shows.
+    mTitleButton->adjustSize();
+    mTitleButton->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                                  QSize(qMin(mTitleButton->width(), root->width() - 100), kBarHeight),
+                                                  QRect(0, 0, root->width(), kBarHeight)));
     mTableView = new platform::TableView(root);
     mTableView->setGeometry(0, kBarHeight, root->width(), root->height() - kBarHeight);
     mTableView->setDataSource(this);

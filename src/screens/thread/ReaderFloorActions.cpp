@@ -142,9 +142,10 @@ bool ReaderFloorActions::askLogin(ThreadViewController *screen, const QString &a
     if (!screen->isHaveGotoSetting())
         return false;
     QPointer<ThreadViewController> guard(screen);
-    const int answer = NLBaseAlert::ModeAlertTitle(QStringLiteral("尚未登录无法") + action
+    const int answer = NLBaseAlert::ModeAlertTitle(QString(),
+                                                   QStringLiteral("尚未登录无法") + action
                                                        + QStringLiteral("。现在就登录？"),
-                                                   QString(), QStringLiteral("取消"), QStringLiteral("确认"));
+                                                   QStringLiteral("取消"), QStringLiteral("确认"));
     if (answer == 1 && guard) {
         guard->setIsPushOtherViewController(true);
         ReaderActionTargets::shared().login(guard);

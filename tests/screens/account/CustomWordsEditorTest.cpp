@@ -156,6 +156,13 @@ TEST_F(CustomWordsEditorTest, APhraseFileThatCannotBeWrittenSaysSo)
     ASSERT_FALSE(mAlerts.presenter().asked().isEmpty());
     EXPECT_EQ(mAlerts.presenter().asked().last().title, CustomComWordsViewController::kSaveFailed);
     EXPECT_EQ(phraseFile(), (QList<QPair<QString, QString>>{{u"旧的"_s, u"旧的"_s}}));
+
+    // A delete that cannot be written says so too.
+    mAlerts.presenter().clear();
+    editor->commitEditingStyle({0, 0});
+    ASSERT_EQ(mAlerts.presenter().asked().size(), 1);
+    EXPECT_EQ(mAlerts.presenter().asked().last().title, CustomComWordsViewController::kSaveFailed);
+    EXPECT_EQ(phraseFile(), (QList<QPair<QString, QString>>{{u"旧的"_s, u"旧的"_s}}));
 }
 
 } // namespace

@@ -103,11 +103,27 @@ TEST_F(PhraseTextEditorTest, OpensOnTheTextWithTheKeyboardAndSavesItsLines)
     EXPECT_EQ(mOpener->calls, (QStringList{u"will YES"_s, u"did YES"_s}));
 }
 
-TEST_F(PhraseTextEditorTest, BackAndABlankTextLeaveTheRecordAsItWas)
+TEST_F(PhraseTextEditorTest, AnEmptyPhraseIsStoredAndReportedDone)
 {
     BBSComWordPtr item = phrase(u"原文"_s);
     EditComWordsViewController *editor = open(item, false);
     ASSERT_TRUE(editor);
+    editor->mTextView()->clear();
+    clickBarItem(mNavigation, editor->navigationItem()->rightBarButtonItem());
+    ASSERT_TRUE(openerShown());
+    EXPECT_TRUE(mAlerts.presenter().asked().isEmpty());
+    EXPECT_EQ(item->content(), u""_s);
+    EXPECT_EQ(item->des(), u""_s);
+    EXPECT_EQ(mOpener->calls, (QStringList{u"will YES"_s, u"did YES"_s}));
+}
+
+TEST_F(PhraseTextEditorTest, BackAndABlankNameLeaveTheRecordAsItWas)
+{
+    BBSComWordPtr item = phrase(u"原文"_s);
+    EditComWordsViewController *editor = open(item, false);
+    ASSERT_TRUE(editor);
+    // An editor of names refuses a blank one.
+    editor->setRefusesBlank(true);
     typeAndSave(editor, u" \n\t "_s);
     EXPECT_EQ(mNavigation->topViewController(), editor);
     ASSERT_FALSE(mAlerts.presenter().asked().isEmpty());
