@@ -1,17 +1,12 @@
 #include "foundation/AtomicFile.h"
 
-#include <QSaveFile>
+#include "platform/PrivateFile.h"
 
 namespace AtomicFile {
 
 bool write(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::PrivateFile::write(path, data);
 }
 
 } // namespace AtomicFile

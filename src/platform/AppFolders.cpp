@@ -1,8 +1,12 @@
 #include "platform/AppFolders.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace platform {
@@ -17,10 +21,18 @@ QString AppFolders::root()
 
 QString AppFolders::sub(const QString &name)
 {
-    const QString path = QDir(root()).filePath(name);
-    // Asked on every file access: a look is cheaper than a failed mkdir.
-    if (!QFileInfo(path).isDir())
-        QDir().mkpath(path);
+    const QString home = root();
+    const QString path = QDir(home).filePath(name);
+    // Asked on every file access: each folder is made, or restricted to the
+    // user when an older version left it readable by others, once.
+    static QMutex lock;
+    static QSet<QString> made;
+    QMutexLocker locker(&lock);
+    if (!made.contains(path) || !QFileInfo(path).isDir()) {
+        PrivateFile::makeFolder(home);
+        PrivateFile::makeFolder(path);
+        made.insert(path);
+    }
     return path;
 }
 

@@ -11,6 +11,8 @@ namespace platform {
 //   <root>/tmp        scratch files
 //   <root>/Preferences  the user-defaults file
 // resources() is the folder of data files shipped with the application.
+// The root and its four folders are the user's alone (0700; see
+// PrivateFile).
 class AppFolders
 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/KeyedArchive.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDebug>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
@@ -274,20 +275,8 @@ std::optional<QVariantMap> KeyedArchive::unarchive(const QByteArray &data)
 
 bool KeyedArchive::writeFile(const QString &path, const QVariantMap &root)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "archive write error:" << path << file.errorString();
-        return false;
-    }
-    const QByteArray data = archive(root);
-    if (file.write(data) != data.size()) {
-        qWarning().noquote() << "archive write error:" << path << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        qWarning().noquote() << "archive write error:" << path << file.errorString();
+    if (!PrivateFile::write(path, archive(root))) {
+        qWarning().noquote() << "archive write error:" << path;
         return false;
     }
     return true;

@@ -1,8 +1,10 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AppFolders.h"
+#include "platform/PrivateFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace platform {
@@ -22,8 +24,24 @@ std::unique_ptr<UserDefaults> &sharedInstance()
 
 } // namespace
 
+namespace {
+
+// The defaults hold the user's history, favorites and settings: the file is
+// the user's alone. Made empty before the settings object writes it (its
+// rewrites keep the permissions of the file they replace).
+const QString &privateFile(const QString &fileName)
+{
+    if (QFileInfo::exists(fileName))
+        PrivateFile::restrict(fileName);
+    else
+        PrivateFile::write(fileName, QByteArray());
+    return fileName;
+}
+
+} // namespace
+
 UserDefaults::UserDefaults(const QString &fileName)
-    : mSettings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+    : mSettings(std::make_unique<QSettings>(privateFile(fileName), QSettings::IniFormat))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "forum/session/BBSCookieStorage.h"
 #include "forum/session/BBSCookies.h"
 #include "platform/Clock.h"
+#include "platform/KeyedArchive.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -164,6 +165,30 @@ TEST_F(CookieJarTest, ArchiveRoundTripDropsCookiesExpiredSinceStored)
     EXPECT_TRUE(back.isSecure());
     EXPECT_TRUE(back.isHttpOnly());
     EXPECT_TRUE(read.cookieForName(QStringLiteral("session"))->isSessionCookie());
+}
+
+TEST_F(CookieJarTest, ValuesKeepTheirBytesThroughTheArchive)
+{
+    // "你好" in GBK, which is no UTF-8, and a value with UTF-8 in it.
+    const QByteArray gbk("\xc4\xe3\xba\xc3");
+    BBSCookies jar;
+    QNetworkCookie name("w", gbk);
+    name.setDomain(QStringLiteral(".dravik.example"));
+    jar.addSessionCookies({name, cookie("u", "\xe4\xbd\xa0")});
+    QVariantMap coder;
+    jar.encodeWithCoder(coder);
+    // A relaunch reads the bytes of the stored archive.
+    const std::optional<QVariantMap> stored = platform::KeyedArchive::unarchive(platform::KeyedArchive::archive(coder));
+    ASSERT_TRUE(stored.has_value());
+    const BBSCookies read(*stored);
+    ASSERT_EQ(read.count(), 2);
+    EXPECT_EQ(read.cookieForName(QStringLiteral("w"))->value(), gbk);
+    EXPECT_EQ(read.cookieForName(QStringLiteral("u"))->value(), QByteArray("\xe4\xbd\xa0"));
+
+    // An archive of an earlier version holds the value as text.
+    BBSCookies old;
+    old.loadZPCookies(QVariantList{QVariantMap{{"Name", "w"}, {"Value", QStringLiteral("n=读者")}, {"Domain", ".dravik.example"}}});
+    EXPECT_EQ(old.cookieForName(QStringLiteral("w"))->value(), QStringLiteral("n=读者").toUtf8());
 }
 
 TEST_F(CookieJarTest, ArchiveSkipsMapsThatMakeNoCookie)

@@ -37,6 +37,20 @@ QString successPage()
            "</head><body><p>ok</p></body></html>"_s;
 }
 
+// Whether the file holds the text, in any of the forms an archive may
+// write it (a QString goes into the stream as UTF-16).
+bool fileHolds(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QByteArray utf16;
+    for (const QChar c : text)
+        utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xff);
+    return bytes.contains(text.toUtf8()) || bytes.contains(utf16);
+}
+
 class LoginCenterTest : public SessionFixture
 {
 protected:
@@ -140,6 +154,50 @@ TEST_F(LoginCenterTest, AnOldArchiveInTheUserDefaultsMovesToTheFile)
     EXPECT_FALSE(defaults.contains(BBSUserLogin::kCurrentUserKey));
     EXPECT_TRUE(QFile::exists(BBSUserLogin::archivePath()));
     EXPECT_EQ(mCredentials.store()->read(BBSUser::kCredentialService, u"legacy"_s), u"oldpw"_s);
+    // The moved file never holds the password, though the account may never
+    // save again (it need not, being logged in).
+    EXPECT_TRUE(fileHolds(BBSUserLogin::archivePath(), u"legacy"_s));
+    EXPECT_FALSE(fileHolds(BBSUserLogin::archivePath(), u"oldpw"_s));
+    const std::optional<QVariantMap> moved = platform::KeyedArchive::readFile(BBSUserLogin::archivePath());
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_FALSE(moved->contains(u"password"_s));
+
+    // Read again from the file: the same account, the password from the
+    // store.
+    BBSLoginCenter::resetLoginCenterForTesting();
+    EXPECT_EQ(center()->currentUser()->password(), u"oldpw"_s);
+    EXPECT_TRUE(center()->currentUser()->logined());
+}
+
+TEST_F(LoginCenterTest, RemovingAnAccountLeavesNoTraceInFilesOrKeyring)
+{
+    // Logged in under one name, then a login under another that failed:
+    // the account is not logged in, and holds a name and login info.
+    logIn();
+    BBSUser *user = center()->currentUser();
+    mPost->respond(FakeResponse::html(u"<html><body><span id=\"errMsg\">密码错误</span></body></html>"_s, "gbk"));
+    bool done = false;
+    ASSERT_TRUE(user->startLoginUser(u"second"_s, u"other-pw"_s, nullptr,
+                                     [&done](BBSUser *, const QString &, const std::optional<BBSError> &) { done = true; }));
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_TRUE(user->waitForBackgroundWork(5000));
+    user->setUserInfoKey(u"user"_s, u"第二"_s);
+    center()->saveCurrentUser();
+    ASSERT_FALSE(user->logined());
+    ASSERT_TRUE(fileHolds(BBSUserLogin::archivePath(), u"second"_s));
+    EXPECT_FALSE(mCredentials.store()->read(BBSUser::kCredentialService, u"reader"_s).has_value())
+        << "a new name takes the place of the old one in the keyring";
+
+    user->clear();
+    QCoreApplication::processEvents();
+    for (const QString &trace : {u"second"_s, u"reader"_s, u"第二"_s, u"读者"_s})
+        EXPECT_FALSE(fileHolds(BBSUserLogin::archivePath(), trace)) << trace.toStdString();
+    for (const QString &name : {u"second"_s, u"reader"_s})
+        EXPECT_FALSE(mCredentials.store()->read(BBSUser::kCredentialService, name).has_value()) << name.toStdString();
+
+    BBSLoginCenter::resetLoginCenterForTesting();
+    EXPECT_TRUE(center()->currentUser()->name().isNull());
+    EXPECT_FALSE(center()->currentUser()->hasLoginInfo() && !center()->currentUser()->mLoginInfo().isEmpty());
 }
 
 TEST_F(LoginCenterTest, UnreadableOrForeignArchiveGivesANewAccount)

@@ -184,11 +184,13 @@ TEST_F(SessionUserTest, SuccessfulLoginTakesTheGatheredCookies)
     EXPECT_FALSE(user.isLogining());
 }
 
-TEST_F(SessionUserTest, LateCallersGetTheRunningLoginsResult)
+TEST_F(SessionUserTest, OneLoginAtATimeEachWithItsOwnCredentialsAndResult)
 {
     QSemaphore release;
     ScriptedUser user;
-    user.login = [&release](ScriptedUser *self, std::optional<BBSError> *) {
+    QStringList tried;
+    user.login = [&release, &tried](ScriptedUser *self, std::optional<BBSError> *) {
+        tried.append(self->name());
         release.acquire();
         self->loginTempCookies()->addSessionCookie(cookie("sso", "s"));
         return true;
@@ -196,9 +198,33 @@ TEST_F(SessionUserTest, LateCallersGetTheRunningLoginsResult)
     LoginResult first;
     LoginResult second;
     ASSERT_TRUE(user.startLoginUser(QStringLiteral("reader"), QStringLiteral("secret"), nullptr, recordInto(first)));
-    ASSERT_TRUE(user.startLoginUser(QStringLiteral("other"), QStringLiteral("secret"), nullptr, recordInto(second)));
 
-    // A synchronous caller waits for the running login and sees its outcome.
+    // Other credentials while it runs: refused at once, with an error of
+    // their own; neither the name nor the running login changes.
+    struct Case
+    {
+        const char *what;
+        QString name;
+        QString password;
+        bool syn;
+    };
+    const QList<Case> others = {
+        {"another name", QStringLiteral("other"), QStringLiteral("secret"), false},
+        {"another password", QStringLiteral("reader"), QStringLiteral("guess"), false},
+        {"another name, synchronous", QStringLiteral("other"), QStringLiteral("secret"), true},
+    };
+    for (const Case &c : others) {
+        std::optional<BBSError> error;
+        LoginResult refused;
+        EXPECT_FALSE(user.startLoginUser(c.name, c.password, &error, recordInto(refused), c.syn)) << c.what;
+        ASSERT_TRUE(error.has_value()) << c.what;
+        EXPECT_EQ(error->code, BBSUser::kLoginBusyCode) << c.what;
+        EXPECT_EQ(refused.calls, 0) << c.what;
+    }
+    EXPECT_EQ(user.name(), QStringLiteral("reader"));
+
+    // The same credentials join it; a synchronous caller waits for it.
+    ASSERT_TRUE(user.startLoginUser(QStringLiteral("reader"), QStringLiteral("secret"), nullptr, recordInto(second)));
     QTimer::singleShot(50, [&release] { release.release(); });
     LoginResult third;
     ASSERT_TRUE(user.synStartLoginUser(QStringLiteral("reader"), QStringLiteral("secret"), nullptr, recordInto(third)));
@@ -207,10 +233,76 @@ TEST_F(SessionUserTest, LateCallersGetTheRunningLoginsResult)
 
     ASSERT_TRUE(test::waitUntil([&] { return first.calls && second.calls && third.calls; }));
     EXPECT_EQ(user.logins, 1);
+    EXPECT_EQ(tried, QStringList{QStringLiteral("reader")});
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(third.calls, 1);
     EXPECT_FALSE(second.error.has_value());
+}
+
+TEST_F(SessionUserTest, ASignInDuringAPasswordLoginLeavesThatLoginItsFlagAndItsCallers)
+{
+    QSemaphore release;
+    ScriptedUser user;
+    user.login = [&release](ScriptedUser *self, std::optional<BBSError> *) {
+        release.acquire();
+        self->loginTempCookies()->addSessionCookie(cookie("sso", "password"));
+        return true;
+    };
+    LoginResult result;
+    ASSERT_TRUE(user.startLoginUser(QStringLiteral("reader"), QStringLiteral("secret"), nullptr, recordInto(result)));
+    ASSERT_TRUE(test::waitUntil([&] { return user.logins == 1; }));
+
+    user.updateOther(3, true, {cookie("sso", "provider")}, QStringLiteral("昵称"), QStringLiteral("77"));
+    EXPECT_TRUE(user.logined());
+    EXPECT_TRUE(user.isLogining()) << "the password login still runs";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(result.calls, 0) << "its callers wait for its own end";
+
+    release.release();
+    ASSERT_TRUE(test::waitUntil([&] { return result.calls == 1; }));
+    EXPECT_TRUE(user.waitForBackgroundWork(5000));
+    EXPECT_FALSE(user.isLogining());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, 999);
+    // The sign-in came later and stands.
+    EXPECT_TRUE(user.logined());
+    EXPECT_EQ(user.cookies()->cookieForName(QStringLiteral("sso"))->value(), QByteArray("provider"));
+    EXPECT_EQ(user.userType(), 3);
+}
+
+TEST_F(SessionUserTest, ACheckOvertakenByALoginLeavesTheLoginsResult)
+{
+    QSemaphore checking;
+    QSemaphore answer;
+    ScriptedUser user(QStringLiteral("reader"), QStringLiteral("secret"));
+    user.checkEveryTime = true;
+    user.setLogined(true);
+    user.check = [&checking, &answer] {
+        checking.release();
+        answer.acquire();
+        return false; // the session had expired when the check asked
+    };
+    user.login = [](ScriptedUser *self, std::optional<BBSError> *) {
+        self->loginTempCookies()->addSessionCookie(cookie("sso", "fresh"));
+        return true;
+    };
+    int checkEnds = 0;
+    user.setCheckFinishedBlock([&checkEnds](BBSUser *) { ++checkEnds; });
+    user.startbackgroundLoginCheck();
+    ASSERT_TRUE(checking.tryAcquire(1, 5000));
+
+    LoginResult result;
+    ASSERT_TRUE(user.startLoginUser(QStringLiteral("reader"), QStringLiteral("renewed"), nullptr, recordInto(result)));
+    ASSERT_TRUE(test::waitUntil([&] { return result.calls == 1; }));
+    ASSERT_TRUE(user.logined());
+
+    answer.release();
+    EXPECT_TRUE(user.waitForBackgroundWork(5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(user.logined()) << "the check's stale answer is dropped";
+    EXPECT_EQ(user.lastCheckLoginTime(), kNowSeconds);
+    EXPECT_EQ(checkEnds, 0);
 }
 
 TEST_F(SessionUserTest, CancelledRunNeverSucceedsAndNeverRefillsTheJarAfterLogout)
@@ -241,6 +333,9 @@ TEST_F(SessionUserTest, CancelledRunNeverSucceedsAndNeverRefillsTheJarAfterLogou
     EXPECT_EQ(result.error->code, 999);
     EXPECT_FALSE(user.logined());
     EXPECT_EQ(user.cookies()->count(), 0);
+    // The log-out's reset stands: the run wrote no times after it.
+    EXPECT_EQ(user.loginTime(), 0);
+    EXPECT_EQ(user.lastCheckLoginTime(), 0);
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(logouts, 1);
     EXPECT_EQ(user.logoutHooks, 1);
@@ -340,9 +435,16 @@ TEST_F(SessionUserTest, LogoutOfALoggedOutAccountStillResets)
     EXPECT_EQ(user.password(), QStringLiteral("secret"));
     EXPECT_EQ(user.getUserInfoObjectForKey(QStringLiteral("idWriter")).toString(), QStringLiteral("7"));
 
+    // Forgetting the account leaves nothing of it, and tells its keeper.
+    int changes = 0;
+    user.setChangedBlock([&changes](BBSUser *) { ++changes; });
+    user.setUserType(2);
     user.clear();
     EXPECT_TRUE(user.name().isNull());
     EXPECT_FALSE(mStore->read(BBSUser::kCredentialService, QStringLiteral("reader")).has_value());
+    EXPECT_FALSE(user.hasLoginInfo());
+    EXPECT_EQ(user.userType(), 0);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(SessionUserTest, PasswordLivesInTheCredentialStoreOnly)
@@ -353,9 +455,10 @@ TEST_F(SessionUserTest, PasswordLivesInTheCredentialStoreOnly)
     EXPECT_FALSE(coder.contains(QStringLiteral("password")));
     EXPECT_FALSE(platform::KeyedArchive::archive(coder).contains("secret"));
 
-    // A new name keeps the password, under the new name.
+    // A new name keeps the password, under the new name only.
     EXPECT_TRUE(user.updateUser(QStringLiteral("writer"), QStringLiteral("secret")));
     EXPECT_EQ(mStore->read(BBSUser::kCredentialService, QStringLiteral("writer")), QStringLiteral("secret"));
+    EXPECT_FALSE(mStore->read(BBSUser::kCredentialService, QStringLiteral("reader")).has_value());
     EXPECT_FALSE(user.updateUser(QStringLiteral("writer"), QStringLiteral("secret")));
     EXPECT_TRUE(user.updateUser(QStringLiteral("writer"), QStringLiteral("changed")));
     EXPECT_EQ(user.password(), QStringLiteral("changed"));

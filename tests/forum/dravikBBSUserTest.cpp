@@ -3,7 +3,9 @@
 #include "SessionTestSupport.h"
 #include "forum/model/BBSMsgItem.h"
 #include "forum/session/BBSCookies.h"
+#include "foundation/net/ServiceHosts.h"
 #include "foundation/net/VTMutableURLRequest.h"
+#include "platform/KeyedArchive.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 
@@ -367,6 +369,86 @@ TEST_F(PassportLogin, RedirectsAreFollowedOnlyToPassportHosts)
     login(u"reader"_s, u"third"_s);
     EXPECT_TRUE(mFake.requests(u"collector.example"_s).isEmpty());
     EXPECT_EQ(mFake.requests(QString(), "/online/domain.jsp").size(), 4);
+}
+
+TEST_F(PassportLogin, CookiesForAnotherOrAPublicDomainNeverEnterTheSession)
+{
+    routeHops();
+    // A sister passport names the service's domain for its "sso", the
+    // service's own hop sets one for the whole top-level domain and one for
+    // a stranger, and a head script does the same.
+    mFake.route("GET", u"passport.sister-a.example"_s, u"/online/domain.jsp"_s)
+        ->respond(FakeResponse::html(u"<p>ok</p>"_s, "gbk")
+                      .withCookie("sso=HIJACK; path=/; domain=.dravik.example")
+                      .withCookie("sso=A; path=/; domain=.sister-a.example"));
+    mFake.route("GET", kPassport, u"/online/domain.jsp"_s)
+        ->respond(FakeResponse::html(u"<p>ok</p>"_s, "gbk")
+                      .withCookie("user=w=reader&id=7; path=/; domain=.dravik.example")
+                      .withCookie("temp=k=K9&z=1; path=/; domain=.dravik.example")
+                      .withCookie("wide=1; path=/; domain=.example")
+                      .withCookie("track=1; path=/; domain=collector.example"));
+    routeLogin({successPage(cookieScript(u"spy=1;path=/;domain=.example"_s)
+                            + cookieScript(u"far=1;path=/;domain=collector.example"_s))});
+    ASSERT_FALSE(login().error.has_value());
+    ASSERT_TRUE(mUser->logined());
+
+    QStringList held;
+    for (const QNetworkCookie &c : mUser->cookies()->cookies())
+        held.append(QString::fromLatin1(c.name()) + u'@' + c.domain());
+    EXPECT_EQ(mUser->cookies()->cookieForName(u"sso"_s)->value(), QByteArray("S1")) << held.join(u' ').toStdString();
+    for (const char *name : {"wide", "track", "spy", "far"})
+        EXPECT_FALSE(mUser->cookies()->isContainCookieName(QString::fromLatin1(name))) << held.join(u' ').toStdString();
+    const QByteArray archived = platform::KeyedArchive::archive(mUser->archive());
+    EXPECT_FALSE(archived.contains("collector")) << "nor in the account's archive";
+    EXPECT_FALSE(archived.contains("HIJACK"));
+
+    // A cookie for a public suffix that an older version stored is never
+    // sent, though its domain is a parent of the host's.
+    mUser->cookies()->addSessionCookie(cookie("wide", "1", ".example"));
+    auto route = mFake.route("POST", u"www.dravik.example"_s, u"/api/msg"_s);
+    route->respond(FakeResponse::json(R"({"success":1})"));
+    BBSMsgItemPtr item(new BBSMsgItem);
+    item->setOthreAuthorid(u"42"_s);
+    mUser->messageDelegate(item);
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 1; }));
+    const FakeRequest sent = mFake.requests(u"www.dravik.example"_s, "/api/msg").first();
+    EXPECT_EQ(sent.cookie("sso"), QByteArray("S1"));
+    EXPECT_TRUE(sent.cookie("wide").isNull());
+}
+
+TEST(PassportEndpoints, EveryRootHonoursItsHostsSchemeAndNoLoginLeavesHttps)
+{
+    test::ScopedHome home;
+    platform::ScopedUserDefaults defaults;
+    EXPECT_EQ(dravikEndpoints::forumRoot(), u"http://bbs.dravik.example/"_s);
+    EXPECT_EQ(dravikEndpoints::passportRoot(), u"https://passport.dravik.example"_s);
+    ServiceHosts::setScheme(ServiceHosts::Service::Forum, u"https"_s);
+    ServiceHosts::setScheme(ServiceHosts::Service::WWW, u"https"_s);
+    ServiceHosts::setScheme(ServiceHosts::Service::VerifyCode, u"https"_s);
+    ServiceHosts::setScheme(ServiceHosts::Service::Passport, u"http"_s);
+    EXPECT_EQ(dravikEndpoints::forumRoot(), u"https://bbs.dravik.example/"_s);
+    EXPECT_EQ(dravikEndpoints::mainRoot(), u"https://www.dravik.example"_s);
+    EXPECT_EQ(dravikEndpoints::rulesRoot(), u"https://www.dravik.example"_s);
+    EXPECT_EQ(dravikEndpoints::imageCodeRoot(), u"https://verify.dravik.example"_s);
+    EXPECT_EQ(dravikEndpoints::passportRoot(), u"http://passport.dravik.example"_s);
+
+    struct Case
+    {
+        const char *from;
+        const char *to;
+        bool downgrade;
+    };
+    const Case cases[] = {
+        {"https://passport.dravik.example/login", "http://passport.dravik.example/done", true},
+        {"https://passport.dravik.example/login", "HTTP://passport.dravik.example/done", true},
+        {"https://passport.dravik.example/login", "https://passport.dravik.example/done", false},
+        {"http://passport.dravik.example/login", "https://passport.dravik.example/done", false},
+        {"http://passport.dravik.example/login", "http://passport.dravik.example/done", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dravikEndpoints::isDowngrade(QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to))),
+                  c.downgrade)
+            << c.from << " -> " << c.to;
 }
 
 TEST_F(PassportLogin, FormValuesAreEscaped)

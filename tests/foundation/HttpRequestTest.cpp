@@ -45,6 +45,17 @@ TEST(NetCookieMatch, DomainAndSecureRules)
         {cookie("a", "1", ".dravik.example", true), "http://bbs.dravik.example/", false},
         {cookie("a", "1", ".dravik.example", true), "https://bbs.dravik.example/", true},
         {cookie("a", "1", ".dravik.example"), "file:///etc/passwd", false},
+        // A public suffix (a top-level domain, listed or not) fits only a
+        // host of exactly that name; an address is matched only exactly.
+        {cookie("a", "1", ".example"), "http://bbs.dravik.example/", false},
+        {cookie("a", "1", "example"), "http://bbs.dravik.example/", false},
+        {cookie("a", "1", ".co.uk"), "http://bbs.dravik.co.uk/", false},
+        {cookie("a", "1", ".github.io"), "http://dravik.github.io/", false},
+        {cookie("a", "1", ".dravik.co.uk"), "http://bbs.dravik.co.uk/", true},
+        {cookie("a", "1", "localhost"), "http://localhost/", true},
+        {cookie("a", "1", "127.0.0.1"), "http://127.0.0.1:8080/", true},
+        {cookie("a", "1", ".0.0.1"), "http://127.0.0.1/", false},
+        {cookie("a", "1", "collector.example"), "http://bbs.dravik.example/", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HttpRequest::cookieMatchesURL(c.cookie, url(c.url)), c.matches) << c.url << " " << c.cookie.domain().toStdString();
@@ -65,6 +76,27 @@ TEST(NetCookieMatch, SessionCookiesGoOnlyToConfiguredHosts)
 }
 
 using NetHttpRequest = NetFakeFixture;
+
+TEST_F(NetHttpRequest, AnAnswerSetsCookiesOnlyForItsOwnHostOrAParentDomain)
+{
+    mFake.route("GET", QStringLiteral("passport.dravik.example"), QStringLiteral("/set"))
+        ->respond(FakeResponse::html(QStringLiteral("ok"), "utf-8")
+                      .withCookie("own=1; path=/")
+                      .withCookie("parent=2; path=/; domain=.dravik.example")
+                      .withCookie("bare=3; path=/; domain=dravik.example")
+                      .withCookie("tld=4; path=/; domain=.example")
+                      .withCookie("foreign=5; path=/; domain=collector.example")
+                      .withCookie("child=6; path=/; domain=deep.passport.dravik.example")
+                      .withCookie("suffix=7; path=/; domain=com"));
+    HttpRequest request(url("http://passport.dravik.example/set"));
+    request.startSynchronous();
+    ASSERT_TRUE(request.isFinished());
+    QStringList kept;
+    for (const QNetworkCookie &c : request.responseCookies())
+        kept.append(QString::fromLatin1(c.name()) + QLatin1Char('@') + c.domain());
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("own@passport.dravik.example"), QStringLiteral("parent@.dravik.example"),
+                                 QStringLiteral("bare@.dravik.example")}));
+}
 
 TEST_F(NetHttpRequest, AnyStatusWithABodyIsAFinishedRequest)
 {

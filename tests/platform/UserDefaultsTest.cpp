@@ -1,9 +1,13 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AppFolders.h"
+#include "platform/KeyedArchive.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,4 +90,61 @@ TEST(UserDefaultsTest, SharedInstanceFollowsTheHomeOfItsFirstUse)
     EXPECT_TRUE(defaults.fileName().startsWith(other.path()));
     EXPECT_FALSE(defaults.contains(QStringLiteral("favoriesList")));
     EXPECT_FALSE(defaults.contains(QStringLiteral("r")));
+}
+
+TEST(UserDefaultsTest, TheStateFolderAndItsFilesAreTheUsersAlone)
+{
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    auto private_ = [](const QString &path) {
+        return (QFileInfo(path).permissions() & kOthers) == QFileDevice::Permissions();
+    };
+    // A home an older version made readable by everyone: its folders and
+    // its settings file are closed at the first use.
+    QTemporaryDir top;
+    const QString home = top.filePath(QStringLiteral("state"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Preferences")));
+    const QString ini = home + QStringLiteral("/Preferences/UserDefaults.ini");
+    {
+        QFile old(ini);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[General]\nfavoriesList=x\n");
+    }
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther;
+    QFile::setPermissions(home, open);
+    QFile::setPermissions(home + QStringLiteral("/Preferences"), open);
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther);
+    const QByteArray previousHome = qgetenv("DRAVIK_HOME");
+    qputenv("DRAVIK_HOME", home.toUtf8());
+    {
+        platform::ScopedUserDefaults scoped;
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        defaults.setValue(QStringLiteral("historyList"), QByteArray("history"));
+        EXPECT_TRUE(defaults.synchronize());
+        for (const QString &folder : {home, platform::AppFolders::preferences(), platform::AppFolders::documents(),
+                                      platform::AppFolders::caches(), platform::AppFolders::temp()})
+            EXPECT_TRUE(private_(folder)) << folder.toStdString();
+        EXPECT_TRUE(private_(ini));
+        EXPECT_EQ(defaults.value(QStringLiteral("favoriesList")).toString(), QStringLiteral("x"));
+
+        // Archives written into it start private.
+        const QString archive = platform::AppFolders::documents() + QStringLiteral("/a/b.archive");
+        ASSERT_TRUE(platform::KeyedArchive::writeFile(archive, {{QStringLiteral("k"), 1}}));
+        EXPECT_TRUE(private_(archive));
+        EXPECT_TRUE(private_(QFileInfo(archive).absolutePath()));
+    }
+    // A fresh settings file is private from its first write.
+    QTemporaryDir fresh;
+    const QString file = fresh.filePath(QStringLiteral("new.ini"));
+    {
+        UserDefaults defaults(file);
+        defaults.setValue(QStringLiteral("night"), true);
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    EXPECT_TRUE(private_(file));
+    qputenv("DRAVIK_HOME", previousHome);
 }

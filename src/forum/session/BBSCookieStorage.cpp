@@ -1,5 +1,6 @@
 #include "forum/session/BBSCookieStorage.h"
 
+#include "foundation/net/CookieDomain.h"
 #include "foundation/net/HttpClient.h"
 
 #include <QMutexLocker>
@@ -8,8 +9,8 @@
 
 #include <mutex>
 
-// The store's own cookies, with Qt's cookie rules. Only used under the
-// store's lock.
+// The store's own cookies, with Qt's cookie rules and the domain rules of
+// CookieDomain. Only used under the store's lock.
 class BBSCookieStorage::Jar : public QNetworkCookieJar
 {
 public:
@@ -17,6 +18,12 @@ public:
     using QNetworkCookieJar::deleteCookie;
     using QNetworkCookieJar::insertCookie;
     using QNetworkCookieJar::setAllCookies;
+
+protected:
+    bool validateCookie(const QNetworkCookie &cookie, const QUrl &url) const override
+    {
+        return CookieDomain::acceptableFrom(cookie, url);
+    }
 };
 
 namespace {
@@ -86,8 +93,13 @@ QList<QNetworkCookie> BBSCookieStorage::cookiesForURL(const QUrl &url) const
 
 bool BBSCookieStorage::setCookiesFromURL(const QList<QNetworkCookie> &cookies, const QUrl &url)
 {
+    // Qt's jar lets a cookie it refuses still replace one it holds: the
+    // refused ones never reach it.
+    const QList<QNetworkCookie> accepted = CookieDomain::acceptedFrom(cookies, url);
+    if (accepted.isEmpty())
+        return false;
     QMutexLocker locker(&mLock);
-    return mJar->setCookiesFromUrl(cookies, url);
+    return mJar->setCookiesFromUrl(accepted, url);
 }
 
 bool BBSCookieStorage::setCookie(const QNetworkCookie &cookie)

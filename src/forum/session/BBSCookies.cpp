@@ -205,7 +205,9 @@ QVariantMap BBSCookies::cookieProperties(const QNetworkCookie &cookie)
 {
     QVariantMap map;
     map.insert(QStringLiteral("Name"), QString::fromUtf8(cookie.name()));
-    map.insert(QStringLiteral("Value"), QString::fromUtf8(cookie.value()));
+    // The value's bytes as they came: a value in another charset (GBK)
+    // would not survive a trip through text.
+    map.insert(QStringLiteral("Value"), cookie.value());
     map.insert(QStringLiteral("Domain"), cookie.domain());
     map.insert(QStringLiteral("Path"), cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
     if (cookie.expirationDate().isValid())
@@ -225,7 +227,10 @@ std::optional<QNetworkCookie> BBSCookies::cookieWithProperties(const QVariantMap
     const QString domain = properties.value(QStringLiteral("Domain")).toString();
     if (name.isEmpty() || !value.isValid() || domain.isEmpty())
         return std::nullopt;
-    QNetworkCookie cookie(name.toUtf8(), value.toString().toUtf8());
+    // Archives of earlier versions hold the value as text.
+    const QByteArray bytes =
+        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    QNetworkCookie cookie(name.toUtf8(), bytes);
     cookie.setDomain(domain);
     const QString path = properties.value(QStringLiteral("Path")).toString();
     cookie.setPath(path.isEmpty() ? QStringLiteral("/") : path);

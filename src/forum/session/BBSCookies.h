@@ -98,7 +98,9 @@ public:
     }
 
     // Property maps ("Name", "Value", "Domain", "Path", "Expires", "Secure",
-    // "HttpOnly", "Discard", "SameSite", "Version").
+    // "HttpOnly", "Discard", "SameSite", "Version"). "Value" holds the
+    // value's bytes; a map whose "Value" is text (an older archive, a
+    // script's cookie) gives its UTF-8 bytes.
     static QVariantMap cookieProperties(const QNetworkCookie &cookie);
     // nullopt when the map lacks a name, a value or a domain.
     static std::optional<QNetworkCookie> cookieWithProperties(const QVariantMap &properties);

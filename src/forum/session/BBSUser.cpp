@@ -23,11 +23,11 @@
 const QString BBSUser::kErrorDomain = QStringLiteral("BBSUserError");
 const QString BBSUser::kCredentialService = QStringLiteral("dravik-account");
 const QString BBSUser::kStatusBarMessageNotification = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
+const QString BBSUser::kOldArchivePasswordKey = QStringLiteral("password");
 
 namespace {
 
 const QString kName = QStringLiteral("name");
-const QString kPassword = QStringLiteral("password");
 const QString kCookies = QStringLiteral("cookies");
 const QString kLoginInfo = QStringLiteral("mLoginInfo");
 const QString kLoginTime = QStringLiteral("loginTime");
@@ -126,8 +126,8 @@ void BBSUser::initWithCoder(const QVariantMap &coder)
         mPasswordLoaded = false;
     }
     // Older archives carried the password; it moves into the credential store.
-    if (coder.contains(kPassword)) {
-        const QString stored = BBSCoder::decodeText(coder, kPassword);
+    if (coder.contains(BBSUser::kOldArchivePasswordKey)) {
+        const QString stored = BBSCoder::decodeText(coder, BBSUser::kOldArchivePasswordKey);
         if (!name.isEmpty() && !stored.isNull()) {
             writePassword(name, stored);
             QMutexLocker locker(&mLock);
@@ -432,15 +432,20 @@ bool BBSUser::updateUser(const QString &name, const QString &password)
 {
     bool changed = false;
     QString currentPassword = this->password();
+    QString oldName;
     {
         QMutexLocker locker(&mLock);
         if (mName != name || mName.isNull() != name.isNull()) {
+            oldName = mName;
             mName = name;
             mLoginInfoMap.reset();
             mPasswordLoaded = false;
             changed = true;
         }
     }
+    // The account keeps one password: the old name's leaves the store.
+    if (!oldName.isEmpty())
+        writePassword(oldName, QString());
     if (changed || currentPassword != password || currentPassword.isNull() != password.isNull()) {
         // A new name has no password in the store yet: it is written there
         // even when the text is the same.
@@ -702,8 +707,17 @@ bool BBSUser::startLoginUser(const QString &name, const QString &password, std::
         return false;
 
     bool joined = false;
+    quint64 runEpoch = 0;
     {
         QMutexLocker state(&mStateLock);
+        if (mIsLogining && (isCanceledLogin() || name != mRunningName || password != mRunningPassword)) {
+            // One login at a time: a start with other credentials, or one
+            // while a cancelled login winds down, gets no other login's
+            // result.
+            if (error)
+                *error = makeError(kLoginBusyCode, QStringLiteral("正在登录，请稍后再试"));
+            return false;
+        }
         if (mIsLogining) {
             joined = true;
             if (block) {
@@ -721,6 +735,10 @@ bool BBSUser::startLoginUser(const QString &name, const QString &password, std::
             mLoginTakesCallers = true;
             mIsCancelCheckLogin = false;
             mIsCancelLogin = false;
+            mRunningName = name;
+            mRunningPassword = password;
+            // A check still running finds its answer out of date.
+            runEpoch = ++mSessionEpoch;
             mLoginFinishedBlocks.clear();
             if (block)
                 mLoginFinishedBlocks.append(block);
@@ -744,17 +762,17 @@ bool BBSUser::startLoginUser(const QString &name, const QString &password, std::
     updateUser(name, password);
     if (syn) {
         mLoginThread = QThread::currentThread();
-        inter_backgroundLoginHandle();
+        inter_backgroundLoginHandle(runEpoch);
     } else {
-        startWorker([this] {
+        startWorker([this, runEpoch] {
             mLoginThread = QThread::currentThread();
-            inter_backgroundLoginHandle();
+            inter_backgroundLoginHandle(runEpoch);
         });
     }
     return true;
 }
 
-void BBSUser::inter_backgroundLoginHandle()
+void BBSUser::inter_backgroundLoginHandle(quint64 epoch)
 {
     std::optional<BBSError> error;
     bool ok = backgroundLoginHandleWithError(&error);
@@ -765,25 +783,32 @@ void BBSUser::inter_backgroundLoginHandle()
     bool cancelled = false;
     {
         QMutexLocker state(&mStateLock);
-        cancelled = isCanceledLogin();
+        // A log-out or another sign-in since the start made this run's
+        // outcome stale: it leaves the account as they left it.
+        const bool superseded = mSessionEpoch.load() != epoch;
+        cancelled = superseded || isCanceledLogin();
         if (cancelled && ok) {
             ok = false;
             error = makeError(999, QStringLiteral("取消登陆！"));
         }
-        if (ok) {
-            cookies()->updateCookies(*loginTempCookies());
-            setLatestErrorMessage(QString());
+        if (!superseded) {
+            if (ok) {
+                cookies()->updateCookies(*loginTempCookies());
+                setLatestErrorMessage(QString());
+            }
+            setLogined(ok);
+            clearVCInfo();
         }
-        setLogined(ok);
-        clearVCInfo();
         message = latestErrorMessage();
         if (message.isNull() && error)
             message = error->message();
         const double now = nowSeconds();
         {
             QMutexLocker locker(&mLock);
-            mLoginTime = now;
-            mLastCheckLoginTime = now;
+            if (!superseded) {
+                mLoginTime = now;
+                mLastCheckLoginTime = now;
+            }
             mLoginTempDictionary.reset();
             sucess = mSucessBlock;
         }
@@ -793,6 +818,7 @@ void BBSUser::inter_backgroundLoginHandle()
         mLoginTakesCallers = false;
         mLastLoginMessage = message;
         mLastLoginError = error;
+        mRunningPassword = QString();
     }
     for (const LoginFinishedBlock &block : std::as_const(blocks))
         postToMainThread([this, block, message, error] { block(this, message, error); });
@@ -826,10 +852,11 @@ void BBSUser::startbackgroundLoginCheck()
     }
     mIsCheckLogining = true;
     mIsCancelCheckLogin = false;
-    startWorker([this] { inter_backgroundLoginCheckHandle(); });
+    const quint64 epoch = mSessionEpoch.load();
+    startWorker([this, epoch] { inter_backgroundLoginCheckHandle(epoch); });
 }
 
-void BBSUser::inter_backgroundLoginCheckHandle()
+void BBSUser::inter_backgroundLoginCheckHandle(quint64 epoch)
 {
     mIsCheckLogining = true;
     const bool answer = backgroundLoginCheckHandle();
@@ -837,8 +864,9 @@ void BBSUser::inter_backgroundLoginCheckHandle()
     UserBlock finished;
     {
         QMutexLocker state(&mStateLock);
-        // A check cancelled by a log-out leaves the logged-out state alone.
-        cancelled = isCanceledCheckLogin();
+        // A check cancelled by a log-out leaves the logged-out state alone,
+        // and one that a login or sign-in overtook leaves theirs.
+        cancelled = isCanceledCheckLogin() || mSessionEpoch.load() != epoch;
         if (!cancelled) {
             setLogined(answer);
             setLastCheckLoginTime(nowSeconds());
@@ -892,6 +920,7 @@ void BBSUser::logout()
     UserBlock logoutBlock;
     {
         QMutexLocker state(&mStateLock);
+        ++mSessionEpoch;
         wasLogined = logined();
         clearSubTasks();
         cancelCheck();
@@ -926,12 +955,23 @@ void BBSUser::logout()
 void BBSUser::clear()
 {
     logout();
-    const QString oldName = name();
+    QString oldName;
+    {
+        QMutexLocker locker(&mLock);
+        oldName = mName;
+        mName = QString();
+        mPassword = QString();
+        mPasswordLoaded = true;
+        mLoginInfoMap.reset();
+        mUserid = QString();
+        mCheckSessionBaseUrlText = QString();
+    }
     writePassword(oldName, QString());
-    QMutexLocker locker(&mLock);
-    mName = QString();
-    mPassword = QString();
-    mPasswordLoaded = true;
+    setTemp_Cookies(nullptr);
+    setUserType(0);
+    // Whoever keeps the account writes it down now: a log-out of an account
+    // that was not logged in saves nothing by itself.
+    dataChanged();
 }
 
 std::optional<QList<QNetworkCookie>> BBSUser::requestCookies() const
@@ -946,43 +986,44 @@ std::optional<QList<QNetworkCookie>> BBSUser::requestCookies() const
 void BBSUser::updateOther(qint32 type, bool success, const QList<QNetworkCookie> &cookies, const QString &name,
                           const QString &uid)
 {
-    if (success) {
-        this->cookies()->removeAllObjects();
-        this->cookies()->addSessionCookies(cookies);
-        updateUser(name, uid.isNull() ? name : uid);
-        setLatestErrorMessage(QString());
-        setLogined(true);
-        setUserType(type);
-    } else {
-        setLogined(false);
+    {
+        QMutexLocker state(&mStateLock);
+        // The sign-in is the newest word on the session: a password login
+        // or a check still running ends without touching it.
+        ++mSessionEpoch;
+        cancelLoginLocked();
+        if (success) {
+            this->cookies()->removeAllObjects();
+            this->cookies()->addSessionCookies(cookies);
+            updateUser(name, uid.isNull() ? name : uid);
+            setLatestErrorMessage(QString());
+            setLogined(true);
+            setUserType(type);
+        } else {
+            setLogined(false);
+        }
     }
     finishSignIn(logined());
 }
 
+// The end of a sign-in through another provider. A password login that was
+// running when it came keeps its own callers and its own flag: it ends
+// cancelled and hands them that result itself.
 void BBSUser::finishSignIn(bool success)
 {
     clearVCInfo();
-    const QString message = latestErrorMessage();
     const double now = nowSeconds();
-    QList<LoginFinishedBlock> blocks;
     UserBlock sucess;
     {
         QMutexLocker state(&mStateLock);
         QMutexLocker locker(&mLock);
         mLoginTime = now;
         mLastCheckLoginTime = now;
-        mLoginTempDictionary.reset();
         sucess = mSucessBlock;
-        blocks = mLoginFinishedBlocks;
-        mLoginFinishedBlocks.clear();
     }
-    loginTempCookies()->removeAllObjects();
-    for (const LoginFinishedBlock &block : std::as_const(blocks))
-        postToMainThread([this, block, message] { block(this, message, std::nullopt); });
     if (success && sucess)
         postToMainThread([this, sucess] { sucess(this); });
     backgroundLoginHandleFinished();
-    mIsLogining = false;
 }
 
 // --- verify codes ---

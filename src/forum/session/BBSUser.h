@@ -58,6 +58,8 @@ public:
     static const QString kErrorDomain;        // "BBSUserError"
     static const QString kCredentialService;  // the credential store's service for passwords
     static const QString kStatusBarMessageNotification;
+    // The archive key under which older versions kept the password.
+    static const QString kOldArchivePasswordKey;
 
     // An account without name or password.
     BBSUser();
@@ -161,15 +163,24 @@ public:
     void cleanSimulateWebView();
 
     // --- session ---
+    // The refusal of a start while another login runs.
+    static constexpr int kLoginBusyCode = -11;
+
     // Starts a login on a new thread. False with an error (code -1: name or
-    // password missing or too short; -10: already logged in with them) when
-    // refused. While a login runs, a new start joins it: its block gets the
-    // running login's result.
+    // password missing or too short; -10: already logged in with them; -11,
+    // kLoginBusyCode: another login runs) when refused. One login runs at a
+    // time: a start with the running login's own name and password joins it
+    // (its block gets that login's result); any other start while it runs
+    // is refused with -11.
     bool startLoginUser(const QString &name, const QString &password, std::optional<BBSError> *error,
                         LoginFinishedBlock block);
     // The same, run on the calling thread; false at once (error untouched)
     // for an account signed in through another provider. A start that joins
     // a login running elsewhere waits for its end.
+    //
+    // A log-out, or a sign-in through another provider, while a login or a
+    // check runs makes that run's outcome stale: it ends without writing
+    // the session, the state or the times (its callers hear 999).
     bool synStartLoginUser(const QString &name, const QString &password, std::optional<BBSError> *error,
                            LoginFinishedBlock block);
     bool startLoginUser(const QString &name, const QString &password, std::optional<BBSError> *error,
@@ -179,7 +190,9 @@ public:
     void cancelLogin();
     void cancelCheck();
     virtual void logout();
-    // Log-out, then forgets name and password.
+    // Log-out, then forgets the account: name, password (in the credential
+    // store too), login info, user id, tracking cookies and provider type;
+    // then dataChanged(), so that the keeper of the account saves it.
     void clear();
     // The cookies to attach to page and post requests; nullopt when not
     // logged in or there are none.
@@ -273,8 +286,8 @@ protected:
 private:
     void init();
     void startWorker(std::function<void()> work);
-    void inter_backgroundLoginHandle();
-    void inter_backgroundLoginCheckHandle();
+    void inter_backgroundLoginHandle(quint64 epoch);
+    void inter_backgroundLoginCheckHandle(quint64 epoch);
     void cancelLoginLocked();
     std::optional<QString> verifyCodeExchange(bool *cancelled, const QString &referer, const QString &code,
                                               bool forLogin);
@@ -314,6 +327,13 @@ private:
     std::atomic<bool> mShuttingDown{false};
     // The thread a login runs on, while one runs.
     std::atomic<QThread *> mLoginThread{nullptr};
+    // Counts the events that make a running login's or check's outcome
+    // stale: a login start, a log-out, a completed sign-in (under
+    // mStateLock).
+    std::atomic<quint64> mSessionEpoch{0};
+    // The credentials of the running login (under mStateLock).
+    QString mRunningName;
+    QString mRunningPassword;
 
     QPointer<HttpRequest> mCurrentRequest;
     SYNMutableArray<QPointer<HttpRequest>> mSubTaskRequestList;

@@ -7,6 +7,7 @@
 #include "platform/Delayed.h"
 #include "platform/KeyedArchive.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PrivateFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QDebug>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 const QString BBSUserLogin::kCurrentUserKey = QStringLiteral("_bbs_currentUser_");
 const QString BBSUserLogin::kExpiredLoginText = QStringLiteral("登陆失败或则已经过期,请重新登陆！");
@@ -22,7 +22,6 @@ const QString BBSUserLogin::kExpiredLoginText = QStringLiteral("登陆失败或�
 namespace {
 
 constexpr int kStatusDelayMs = 100;
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString describe(const BBSError &error)
 {
@@ -31,28 +30,6 @@ QString describe(const BBSError &error)
     if (!message.isNull())
         text += QStringLiteral(" \"%1\"").arg(message);
     return text;
-}
-
-bool writeOwnerOnly(const QString &path, const QByteArray &data)
-{
-    const QFileInfo info(path);
-    QDir folder = info.dir();
-    if (!folder.exists() && !QDir().mkpath(folder.path()))
-        return false;
-    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Before a byte is written, so the secrets are never readable by others.
-    if (!file.setPermissions(kOwnerOnly)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace
@@ -85,32 +62,43 @@ QString BBSUserLogin::archivePath()
 std::optional<QVariantMap> BBSUserLogin::readArchive()
 {
     QFile file(archivePath());
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return platform::KeyedArchive::unarchive(file.readAll());
-    }
-    // An archive of an older version, in the plain user defaults: moved to
-    // the file, and gone from the defaults.
-    auto &defaults = platform::UserDefaults::standardUserDefaults();
-    const QVariant old = defaults.value(kCurrentUserKey);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return platform::KeyedArchive::unarchive(file.readAll());
+}
+
+std::optional<QVariantMap> BBSUserLogin::readOldArchive()
+{
+    const QVariant old = platform::UserDefaults::standardUserDefaults().value(kCurrentUserKey);
     if (!old.isValid())
         return std::nullopt;
-    const std::optional<QVariantMap> coder = platform::KeyedArchive::unarchive(old.toByteArray());
-    if (coder && writeOwnerOnly(archivePath(), platform::KeyedArchive::archive(*coder))) {
-        defaults.remove(kCurrentUserKey);
-        defaults.synchronize();
-    }
-    return coder;
+    return platform::KeyedArchive::unarchive(old.toByteArray());
+}
+
+void BBSUserLogin::moveOldArchive(QVariantMap coder)
+{
+    // The account's decoding has put the password into the credential
+    // store: the file never holds it.
+    coder.remove(BBSUser::kOldArchivePasswordKey);
+    if (!platform::PrivateFile::write(archivePath(), platform::KeyedArchive::archive(coder)))
+        return;
+    auto &defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.remove(kCurrentUserKey);
+    defaults.synchronize();
 }
 
 BBSUser *BBSUserLogin::currentUser()
 {
     if (mCurrentUser)
         return mCurrentUser.get();
-    const std::optional<QVariantMap> coder = readArchive();
+    std::optional<QVariantMap> coder = readArchive();
+    // An archive of an older version, in the plain user defaults, moves to
+    // the file once the account has been read from it.
+    const bool old = !coder && !QFile::exists(archivePath()) && (coder = readOldArchive()).has_value();
     if (coder)
         mCurrentUser.reset(BBSUser::unarchive(*coder, bbsuerClass()));
+    if (old)
+        moveOldArchive(*coder);
     if (!mCurrentUser)
         mCurrentUser.reset(newUser());
     installCallbacks(mCurrentUser.get());
@@ -158,7 +146,7 @@ void BBSUserLogin::saveCurrentUser()
         QFile::remove(archivePath());
         return;
     }
-    if (!writeOwnerOnly(archivePath(), data))
+    if (!platform::PrivateFile::write(archivePath(), data))
         qWarning().noquote() << QStringLiteral("the account could not be saved to %1").arg(archivePath());
 }
 

@@ -71,9 +71,14 @@ public:
     void shutdown();
 
 protected:
-    // The account of the archive, or null; an archive under the old
-    // user-defaults key moves to the file.
+    // The archive in the file; nullopt without one.
     std::optional<QVariantMap> readArchive();
+    // The archive an older version left under the user-defaults key.
+    std::optional<QVariantMap> readOldArchive();
+    // Writes that archive to the file without the password it may hold (the
+    // account's decoding moved it into the credential store), then removes
+    // it from the user defaults.
+    void moveOldArchive(QVariantMap coder);
 
 private:
     void installCallbacks(BBSUser *user);

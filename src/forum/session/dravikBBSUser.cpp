@@ -10,6 +10,7 @@
 #include "foundation/NSDictionaryEX.h"
 #include "foundation/NSStringFilter.h"
 #include "foundation/Utility.h"
+#include "foundation/net/CookieDomain.h"
 #include "foundation/net/HttpRequest.h"
 #include "foundation/net/ServiceHosts.h"
 #include "platform/Clock.h"
@@ -134,7 +135,7 @@ std::unique_ptr<HttpRequest> dravikBBSUser::runPassportRequest(std::unique_ptr<H
             || location.isEmpty() || hop >= HttpRequest::kMaxRedirects)
             return request;
         const QUrl next = request->url().resolved(QUrl::fromEncoded(location));
-        if (!dravikEndpoints::isPassportHost(next))
+        if (!dravikEndpoints::isPassportHost(next) || dravikEndpoints::isDowngrade(request->url(), next))
             return request;
         auto follow = std::make_unique<HttpRequest>(next);
         follow->setAllowCompressedResponse(false);
@@ -269,8 +270,10 @@ bool dravikBBSUser::loginHandle(quint32 *code, const QString &vcCode)
             QStringList hops;
             if (!t.isNull() && !c.isNull() && !k.isNull()) {
                 // The jump address comes from the page: it is visited only on
-                // a host of the service, since it carries the session tokens.
-                if (dravikEndpoints::isPassportHost(redirectUrl) || ServiceHosts::isSessionHost(redirectUrl))
+                // a host of the service, since it carries the session tokens,
+                // and never over http after an https post.
+                if ((dravikEndpoints::isPassportHost(redirectUrl) || ServiceHosts::isSessionHost(redirectUrl))
+                    && !dravikEndpoints::isDowngrade(answer->url(), redirectUrl))
                     hops.append(redirect);
                 QStringList roots = {passport};
                 QStringList domains = {dravikEndpoints::serviceDomain()};
@@ -331,8 +334,11 @@ bool dravikBBSUser::loginHandle(quint32 *code, const QString &vcCode)
             break;
         std::optional<QVariantMap> info;
         const std::optional<QList<QNetworkCookie>> cookies = cookieFromJScriptContentParser(script.allContents(), &info);
-        if (cookies && !cookies->isEmpty()) {
-            loginTempCookies()->addSessionCookies(*cookies);
+        // A script may name any domain; only those of the page's host count.
+        const QList<QNetworkCookie> accepted =
+            CookieDomain::acceptedFrom(cookies.value_or(QList<QNetworkCookie>()), answer->url());
+        if (!accepted.isEmpty()) {
+            loginTempCookies()->addSessionCookies(accepted);
             proved = true;
         }
         if (info && !info->isEmpty()) {

@@ -44,9 +44,11 @@ QString withoutTrailingSlash(QString root)
     return root;
 }
 
+// "<scheme>://<host>", with the scheme set for that host (https where the
+// settings say so), as the reader reaches it.
 QString hostRoot(ServiceHosts::Service service)
 {
-    return QStringLiteral("http://") + ServiceHosts::host(service);
+    return ServiceHosts::scheme(service) + QStringLiteral("://") + ServiceHosts::host(service);
 }
 
 bool isWebScheme(const QUrl &url)
@@ -71,7 +73,7 @@ bool inDomain(const QString &host, const QString &domain)
 QString dravikEndpoints::passportRoot()
 {
     return withoutTrailingSlash(
-        stringSetting(kPassportRootKey, QStringLiteral("https://") + ServiceHosts::passportHost()));
+        stringSetting(kPassportRootKey, hostRoot(ServiceHosts::Service::Passport)));
 }
 
 QString dravikEndpoints::serviceDomain()
@@ -170,4 +172,10 @@ bool dravikEndpoints::isServiceDomainHost(const QUrl &url)
             return true;
     }
     return false;
+}
+
+bool dravikEndpoints::isDowngrade(const QUrl &from, const QUrl &to)
+{
+    return from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+           && to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
 }

@@ -8,12 +8,14 @@
 // setting with a default, so a deployment (or the fake service) can move
 // them; no other code of the account names a host.
 //
-//   passport root   "ServiceRootPassport", default https://<passport host>
+//   passport root   "ServiceRootPassport", default the passport host with
+//                   its scheme setting (https unless set otherwise)
 //   service domain  "ServiceDomain", default dravik.example
 //   sister domains  "ServiceSisterDomains" (a list), in their fixed order
 //   sister roots    "ServiceRootSisterPassports" (a list), default
 //                   https://passport.<sister domain> for each
-//   the forum, main and verify-code roots follow ServiceHosts.
+//   the forum, main and verify-code roots follow ServiceHosts: its host
+//                   and scheme settings.
 //
 // Roots have no trailing slash, except forumRoot().
 class dravikEndpoints
@@ -24,7 +26,7 @@ public:
     static QStringList sisterDomains();
     // One root per sister domain, in the same order.
     static QStringList sisterPassportRoots();
-    // "http://<forum host>/".
+    // "<scheme>://<forum host>/".
     static QString forumRoot();
     static QString mainRoot();
     static QString imageCodeRoot();
@@ -39,6 +41,10 @@ public:
     // Whether the address is http(s) on the passport host or a sister
     // passport host: the only hosts a login follows redirects to.
     static bool isPassportHost(const QUrl &url);
+    // Whether going from `from` to `to` leaves https for plain http, where
+    // the session's cookies and tokens would travel in clear: a login never
+    // follows such a redirect.
+    static bool isDowngrade(const QUrl &from, const QUrl &to);
     // Whether the address is http(s) on the service domain, a sister domain
     // or one of their sub-domains, or on a configured service host.
     static bool isServiceDomainHost(const QUrl &url);

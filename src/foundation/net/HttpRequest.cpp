@@ -1,5 +1,6 @@
 #include "foundation/net/HttpRequest.h"
 
+#include "foundation/net/CookieDomain.h"
 #include "foundation/net/HttpClient.h"
 #include "foundation/net/ServiceHosts.h"
 
@@ -76,15 +77,7 @@ bool HttpRequest::cookieMatchesURL(const QNetworkCookie &cookie, const QUrl &url
         return false;
     if (cookie.isSecure() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return false;
-    QString domain = cookie.domain().trimmed().toLower();
-    while (domain.startsWith(QLatin1Char('.')))
-        domain.remove(0, 1);
-    if (domain.isEmpty())
-        return false;
-    const QString host = url.host().toLower();
-    if (host.isEmpty())
-        return false;
-    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+    return CookieDomain::fitsHost(cookie.domain(), url.host());
 }
 
 QList<QNetworkCookie> HttpRequest::sessionCookiesForURL(const QList<QNetworkCookie> &cookies, const QUrl &url)
@@ -387,11 +380,12 @@ void HttpRequest::onReplyFinished()
     mResponseStatusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     for (const QNetworkReply::RawHeaderPair &pair : reply->rawHeaderPairs())
         mResponseHeaders.setValue(pair.first, pair.second);
-    const QVariant cookies = reply->header(QNetworkRequest::SetCookieHeader);
-    for (QNetworkCookie cookie : cookies.value<QList<QNetworkCookie>>()) {
+    // Only the cookies this host may set: none for another domain or a
+    // public suffix.
+    QList<QNetworkCookie> cookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+    for (QNetworkCookie &cookie : cookies)
         cookie.normalize(mURL);
-        mResponseCookies.append(cookie);
-    }
+    mResponseCookies = CookieDomain::acceptedFrom(cookies, mURL);
     const QByteArray body = reply->readAll();
 
     const QByteArray coding = mResponseHeaders.value("Content-Encoding").value_or(QByteArray()).trimmed().toLower();

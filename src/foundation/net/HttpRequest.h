@@ -148,13 +148,15 @@ public:
     QString responseString() const;
     // The charset the answer declares in its Content-Type, else ISO-8859-1.
     QByteArray responseEncoding() const;
-    // The cookies the last answer set.
+    // The cookies the last answer set, those its host may set only
+    // (CookieDomain).
     QList<QNetworkCookie> responseCookies() const { return mResponseCookies; }
     HttpError error() const { return mError; }
 
     // Whether the cookie may go to the address: its domain is the host or a
-    // parent domain of it (a host-only cookie without a domain goes nowhere),
-    // and a secure cookie needs https.
+    // parent domain of it that is no public suffix (CookieDomain; a
+    // host-only cookie without a domain goes nowhere), and a secure cookie
+    // needs https.
     static bool cookieMatchesURL(const QNetworkCookie &cookie, const QUrl &url);
     // The cookies of the list that the request would send to the address
     // when its cookie store is off: none unless the address is a configured

@@ -174,7 +174,10 @@ bool WBQQLoginSignInViewController::shouldStartLoadWithRequest(const QUrl &url)
         return false;
     case Decision::Refuse:
         qInfo().noquote() << "sign-in callback without the expected state refused";
-        showFailure(QString());
+        // Asked from inside the web engine's navigation decision: a modal
+        // alert there would run a nested event loop under it. It shows on
+        // the next turn of the event loop.
+        QMetaObject::invokeMethod(this, [this] { showFailure(QString()); }, Qt::QueuedConnection);
         return false;
     case Decision::Load:
         break;

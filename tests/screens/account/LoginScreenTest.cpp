@@ -310,8 +310,12 @@ TEST_F(SignInCatchTest, TheRefererIsTheLastRealPageAndTheReplayLogsIn)
     EXPECT_TRUE(mPage->shouldStartLoadWithRequest(QUrl(u"http://a.b/"_s)));
     EXPECT_EQ(mPage->refURL(), u"http://oauth.provider.example/cgi-bin/oauth2/authorize?a=1"_s);
 
-    // A forged state is refused with an error and nothing is sent.
+    // A forged state is refused with an error and nothing is sent. The
+    // error waits for the next turn of the event loop: the web engine is
+    // still inside its navigation decision when the refusal returns.
     EXPECT_FALSE(mPage->shouldStartLoadWithRequest(callback(u"code=SAMPLECODE&state=forged"_s)));
+    EXPECT_TRUE(mAlerts.presenter().asked().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !mAlerts.presenter().asked().isEmpty(); }));
     EXPECT_EQ(mAlerts.presenter().asked().size(), 1);
     EXPECT_EQ(mAlerts.presenter().asked().last().title, u"错误"_s);
     EXPECT_TRUE(mFake.requests(u"passport.dravik.example"_s, "/login/txwb.do").isEmpty());
