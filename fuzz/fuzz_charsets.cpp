@@ -1,9 +1,33 @@
 // The Chinese charset decoders every page goes through (the page order
-// straight to UTF-8 must read the bytes as they do), and the decoder picked
-// by a page's declared charset name.
+// straight to UTF-8 must read the bytes as they do), the decoder picked by a
+// page's declared charset name, and the scan for that name (which must find
+// what the declaration patterns it replaced found).
 #include "FuzzSupport.h"
 
+#include "foundation/IcuRegex.h"
 #include "foundation/VTCharsetConvert.h"
+
+namespace {
+
+// The declared name as the pages' patterns found it, in time quadratic in
+// the "<meta"s of the page.
+QString declaredByPatterns(const QString &page)
+{
+    static const IcuRegex unquotedMeta(QStringLiteral(
+        "(<meta[^>]*?charset=)([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)([\\s|\\S]*)"));
+    static const IcuRegex quotedMeta(QStringLiteral(
+        "(<meta[^>]*?charset=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)"));
+    static const IcuRegex xmlDeclaration(QStringLiteral(
+        "(<?xml[^>]*?encoding=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)([\\s|\\S]*)"));
+    for (const IcuRegex *pattern : {&unquotedMeta, &quotedMeta, &xmlDeclaration}) {
+        const QString name = pattern->capture(page, 2);
+        if (name.size() >= 2 && name.size() <= 9)
+            return name;
+    }
+    return QString();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -13,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 9);
+    const int which = fuzz::pick(data, size, 10);
     const QByteArray bytes = fuzz::bytes(data, size);
     switch (which) {
     case 0:
@@ -51,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         break;
     }
+    case 9:
+        if (bytes.size() <= 4096
+            && VTCharsetConvert::IANANameFromScanHTMLData(bytes)
+                != declaredByPatterns(VTCharsetConvert::stringFrom88591Data(bytes)))
+            __builtin_trap();
+        break;
     default: {
         // A charset name of up to 16 bytes, then the data.
         const qsizetype cut = std::min<qsizetype>(bytes.size(), bytes.isEmpty() ? 0 : quint8(bytes.at(0)) % 17);

@@ -68,6 +68,8 @@ QString getFormatYearMonthDay(const QDateTime &date)
 int getWeekOfYear(const QDateTime &date)
 {
     const QDate saturday = endOfWeek(date).date();
+    if (!saturday.isValid())
+        return 0;
     const int year = date.date().year();
     int steps = 0;
     do {
@@ -78,6 +80,8 @@ int getWeekOfYear(const QDateTime &date)
 
 int getWeekNumOfMonth(const QDateTime &date)
 {
+    if (!date.isValid())
+        return 0;
     return getWeekOfYear(endOfMonth(date)) - getWeekOfYear(beginningOfMonth(date)) + 1;
 }
 

@@ -22,8 +22,9 @@ int weekday(const QDateTime &date);
 // "%d%02d%02d" of year, month and day.
 QString getFormatYearMonthDay(const QDateTime &date);
 // The week of the year (1 for the week holding 1 January), weeks running
-// Sunday to Saturday.
+// Sunday to Saturday; 0 for an invalid date.
 int getWeekOfYear(const QDateTime &date);
+// How many such weeks the date's month touches; 0 for an invalid date.
 int getWeekNumOfMonth(const QDateTime &date);
 
 // Whether `self` is not later than `date`.

@@ -4,11 +4,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 #include <plist/plist.h>
 
 namespace {
@@ -117,8 +119,23 @@ plist_t toNode(const QVariant &value)
     }
 }
 
-QVariant fromNode(plist_t node, bool *ok)
+// How deep containers may nest, the root being the first level: the
+// library reads and frees its trees recursively, and so does the conversion.
+constexpr int kMaxDepth = PropertyList::kMaxDepth;
+
+bool isContainer(plist_type type)
 {
+    return type == PLIST_DICT || type == PLIST_ARRAY;
+}
+
+QVariant fromNode(plist_t node, int depth, bool *ok)
+{
+    if (!*ok)
+        return {};
+    if (isContainer(plist_get_node_type(node)) && depth > kMaxDepth) {
+        *ok = false;
+        return {};
+    }
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
         QVariantMap map;
@@ -134,7 +151,7 @@ QVariant fromNode(plist_t node, bool *ok)
             std::free(key);
             if (!child)
                 continue;
-            map.insert(name, fromNode(child, ok));
+            map.insert(name, fromNode(child, depth + 1, ok));
         }
         std::free(iter);
         return map;
@@ -143,8 +160,8 @@ QVariant fromNode(plist_t node, bool *ok)
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
         list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            list.append(fromNode(plist_array_get_item(node, i), ok));
+        for (uint32_t i = 0; i < n && *ok; ++i)
+            list.append(fromNode(plist_array_get_item(node, i), depth + 1, ok));
         return list;
     }
     case PLIST_STRING: {
@@ -228,54 +245,168 @@ bool binaryObjectHeader(const QByteArray &data, quint64 at, int *kind, quint64 *
     return true;
 }
 
-// Whether a binary list has a dictionary key with a NUL character (only a
-// UTF-16 key can hold one). The library asserts when it hands such a key
-// out, so such a list is refused before it is parsed.
-bool binaryKeyHoldsNul(const QByteArray &data)
+// Binary lists are checked before the library reads them, which it does by
+// expanding every reference into a node of its own, recursing once per level,
+// and asserting on a dictionary key holding a NUL character (only a UTF-16
+// key can hold one). A list is refused when a key holds a NUL character, when
+// its containers nest deeper than kMaxDepth, when references go in a circle or
+// past the objects, or when its references would expand into more nodes than
+// the list has bytes: a list written as a tree never does, each node costing
+// at least the byte of its reference, while objects shared by many references
+// would multiply without end. Every object is visited once, however many
+// references or offset-table entries point at it, so the check costs what the
+// bytes cost.
+class BinaryListCheck
 {
-    constexpr qsizetype kTrailer = 32;
-    if (!data.startsWith("bplist") || data.size() < 8 + kTrailer)
-        return false;
-    const quint64 size = quint64(data.size());
-    const qsizetype trailer = data.size() - kTrailer;
-    const int offsetSize = quint8(data.at(trailer + 6));
-    const int refSize = quint8(data.at(trailer + 7));
-    const quint64 objects = readBigEndian(data, trailer + 8, 8);
-    const quint64 table = readBigEndian(data, trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || table > quint64(trailer)
-        || objects > (quint64(trailer) - table) / quint64(offsetSize))
-        return false; // the library refuses it
-    const auto offsetOf = [&](quint64 index) {
-        return readBigEndian(data, qsizetype(table + index * quint64(offsetSize)), offsetSize);
-    };
-    const auto keyHoldsNul = [&](quint64 ref) {
-        int kind = 0;
-        quint64 count = 0;
-        quint64 body = 0;
-        if (ref >= objects || !binaryObjectHeader(data, offsetOf(ref), &kind, &count, &body) || kind != 0x6)
+public:
+    explicit BinaryListCheck(const QByteArray &data) : mData(data), mSize(quint64(data.size())) {}
+
+    // Whether the library may read the list. A list whose trailer doesn't hold
+    // together passes: the library refuses it itself.
+    bool passes()
+    {
+        constexpr qsizetype kTrailer = 32;
+        if (!mData.startsWith("bplist") || mData.size() < 8 + kTrailer)
+            return true;
+        const qsizetype trailer = mData.size() - kTrailer;
+        mOffsetSize = quint8(mData.at(trailer + 6));
+        mRefSize = quint8(mData.at(trailer + 7));
+        mObjects = readBigEndian(mData, trailer + 8, 8);
+        const quint64 top = readBigEndian(mData, trailer + 16, 8);
+        mTable = readBigEndian(mData, trailer + 24, 8);
+        if (mOffsetSize < 1 || mOffsetSize > 8 || mRefSize < 1 || mRefSize > 8 || mTable > quint64(trailer)
+            || mObjects > (quint64(trailer) - mTable) / quint64(mOffsetSize))
+            return true;
+        if (top >= mObjects)
             return false;
-        const quint64 units = std::min(count, (size - std::min(size, body)) / 2);
-        for (quint64 i = 0; i < units; ++i) {
-            if (data.at(qsizetype(body + 2 * i)) == 0 && data.at(qsizetype(body + 2 * i + 1)) == 0)
-                return true;
-        }
-        return false;
+        return walk(offsetOf(top));
+    }
+
+private:
+    struct Container
+    {
+        quint64 offset = 0;
+        quint64 refs = 0; // keys' references first in a dictionary, then the values'
+        quint64 keys = 0;
+        quint64 body = 0;
+        quint64 next = 0;
+        quint64 nodes = 1; // this one and what its references expand to so far
     };
-    for (quint64 index = 0; index < objects; ++index) {
+    // An object seen: the nodes it expands to, or 0 while it is being walked.
+    QHash<quint64, quint64> mNodes;
+    QHash<quint64, bool> mKeyHoldsNul;
+
+    quint64 offsetOf(quint64 index) const
+    {
+        return readBigEndian(mData, qsizetype(mTable + index * quint64(mOffsetSize)), mOffsetSize);
+    }
+
+    // The container at `offset`; false for any other object.
+    bool containerAt(quint64 offset, Container *container, bool *broken) const
+    {
         int kind = 0;
         quint64 count = 0;
         quint64 body = 0;
-        if (!binaryObjectHeader(data, offsetOf(index), &kind, &count, &body) || kind != 0xD)
-            continue;
-        // The keys' references come first, then the values'.
-        const quint64 keys = std::min(count, (size - std::min(size, body)) / quint64(refSize));
-        for (quint64 i = 0; i < keys; ++i) {
-            if (keyHoldsNul(readBigEndian(data, qsizetype(body + i * quint64(refSize)), refSize)))
-                return true;
+        if (offset >= mSize) {
+            *broken = true;
+            return false;
         }
+        const int marker = quint8(mData.at(qsizetype(offset))) >> 4;
+        if (marker != 0xA && marker != 0xC && marker != 0xD)
+            return false;
+        if (!binaryObjectHeader(mData, offset, &kind, &count, &body)) {
+            *broken = true;
+            return false;
+        }
+        const quint64 room = (mSize - std::min(mSize, body)) / quint64(mRefSize);
+        const quint64 refs = kind == 0xD ? (count > room / 2 ? room + 1 : 2 * count) : count;
+        if (refs > room) {
+            *broken = true;
+            return false;
+        }
+        *container = Container{offset, refs, kind == 0xD ? count : 0, body, 0, 1};
+        return true;
     }
-    return false;
-}
+
+    bool keyHoldsNul(quint64 offset)
+    {
+        const auto seen = mKeyHoldsNul.constFind(offset);
+        if (seen != mKeyHoldsNul.constEnd())
+            return seen.value();
+        bool holds = false;
+        int kind = 0;
+        quint64 count = 0;
+        quint64 body = 0;
+        if (binaryObjectHeader(mData, offset, &kind, &count, &body) && kind == 0x6) {
+            const quint64 units = std::min(count, (mSize - std::min(mSize, body)) / 2);
+            for (quint64 i = 0; i < units && !holds; ++i)
+                holds = mData.at(qsizetype(body + 2 * i)) == 0 && mData.at(qsizetype(body + 2 * i + 1)) == 0;
+        }
+        mKeyHoldsNul.insert(offset, holds);
+        return holds;
+    }
+
+    // Walks the objects below the top one depth first, without recursion.
+    bool walk(quint64 top)
+    {
+        const quint64 budget = std::max<quint64>(mSize, 1024);
+        bool broken = false;
+        Container root;
+        if (!containerAt(top, &root, &broken))
+            return !broken;
+        std::vector<Container> path{root};
+        mNodes.insert(top, 0);
+        while (!path.empty()) {
+            Container &at = path.back();
+            if (at.next == at.refs) {
+                const Container done = at;
+                path.pop_back();
+                if (done.nodes > budget)
+                    return false;
+                mNodes.insert(done.offset, done.nodes);
+                if (!path.empty())
+                    path.back().nodes += done.nodes;
+                continue;
+            }
+            const quint64 ref = readBigEndian(mData, qsizetype(at.body + at.next * quint64(mRefSize)), mRefSize);
+            const bool isKey = at.next < at.keys;
+            ++at.next;
+            if (ref >= mObjects)
+                return false;
+            const quint64 offset = offsetOf(ref);
+            if (isKey && keyHoldsNul(offset))
+                return false;
+            const auto seen = mNodes.constFind(offset);
+            if (seen != mNodes.constEnd()) {
+                if (seen.value() == 0)
+                    return false; // a circle
+                at.nodes += seen.value();
+            } else {
+                Container child;
+                if (containerAt(offset, &child, &broken)) {
+                    if (path.size() >= size_t(kMaxDepth))
+                        return false;
+                    mNodes.insert(offset, 0);
+                    path.push_back(child);
+                    continue;
+                }
+                if (broken)
+                    return false;
+                at.nodes += 1;
+            }
+            if (at.nodes > budget)
+                return false;
+        }
+        return true;
+    }
+
+    const QByteArray &mData;
+    const quint64 mSize;
+    int mOffsetSize = 0;
+    int mRefSize = 0;
+    quint64 mObjects = 0;
+    quint64 mTable = 0;
+};
 
 } // namespace
 
@@ -310,14 +441,14 @@ std::optional<QVariant> PropertyList::parse(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
-    if (binaryKeyHoldsNul(data))
+    if (!BinaryListCheck(data).passes())
         return std::nullopt;
     PlistHolder holder;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &holder.node);
     if (!holder.node)
         return std::nullopt;
     bool ok = true;
-    QVariant value = fromNode(holder.node, &ok);
+    QVariant value = fromNode(holder.node, 1, &ok);
     if (!ok)
         return std::nullopt;
     return value;

@@ -21,6 +21,10 @@ class PropertyList
 public:
     enum class Format { Xml, Binary };
 
+    // How deep dictionaries and arrays may nest when read, the root being the
+    // first level; a deeper list is unreadable.
+    static constexpr int kMaxDepth = 64;
+
     // Whether `root` can be written as a property list.
     static bool isValid(const QVariant &root);
 
@@ -31,7 +35,10 @@ public:
     // The tree read from XML or binary property-list bytes; nothing for empty
     // bytes or bytes that do not parse. Strings are read whole, NUL
     // characters included; a dictionary key holding a NUL character makes
-    // the bytes unreadable.
+    // the bytes unreadable, and so does nesting deeper than kMaxDepth. A
+    // binary list is also unreadable when its references go in a circle or
+    // would expand into more objects than it has bytes (objects shared by
+    // many references); it is checked in time linear in its size.
     static std::optional<QVariant> parse(const QByteArray &data);
 
     // parse() of a file's contents; nothing when the file can't be read.

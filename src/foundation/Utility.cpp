@@ -2,6 +2,7 @@
 
 #include "foundation/NSDictionaryEX.h"
 #include "foundation/PropertyList.h"
+#include "foundation/net/HttpClient.h"
 #include "foundation/net/ServiceHosts.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppFolders.h"
@@ -97,6 +98,8 @@ NibRegistry &nibs()
 // ---- review mode ----
 
 const QString kReviewChangeNotification = QStringLiteral("APP_REVIEW_CHANGE");
+// The configuration is two keys; a longer answer counts as none.
+constexpr qint64 kMaxReviewBytes = 64 * 1024;
 
 struct ReviewState
 {
@@ -148,10 +151,12 @@ void startReviewFetch(const QString &runningVersion)
         QNetworkRequest request(Utility::reviewConfigurationUrl());
         request.setTransferTimeout(60000);
         QNetworkReply *reply = state.manager->get(request);
+        HttpClient::limitAnswer(reply, kMaxReviewBytes);
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, runningVersion] {
             reply->deleteLater();
-            // Any answer with a body counts; a transport failure has none.
-            applyReviewAnswer(reply->readAll(), runningVersion);
+            // Any answer with a body counts; a transport failure or an
+            // answer past the limit has none.
+            applyReviewAnswer(HttpClient::answerBody(reply, kMaxReviewBytes), runningVersion);
         });
     });
 }

@@ -41,7 +41,7 @@ struct DeviceProfile
 // where the maker host is the user-defaults setting "ServiceHostMaker"
 // (ServiceHosts::Service::Maker, default maker.dravik.example). The file is a
 // property list: "review" (boolean) and "review_v" (the application version
-// the flag is for). Review mode is on only while "review" is true for the
+// the flag is for); an answer past 64 KB counts as none. Review mode is on only while "review" is true for the
 // running version; an answer for another version turns it off for the rest
 // of the process. Each answer posts "APP_REVIEW_CHANGE" on the default
 // notification centre.

@@ -95,7 +95,13 @@ int chunkFile(const char *srcPath, const char *tagPath, bool encipher)
     for (;;) {
         buffer.fill(0);
         const qint64 read = source.read(reinterpret_cast<char *>(buffer.data()), kChunk);
-        if (read <= 0)
+        if (read < 0) {
+            // A file read in part is no result: the target stays as it was.
+            std::printf("read failed!\n");
+            target.cancelWriting();
+            return -1;
+        }
+        if (read == 0)
             break;
         const int length = int(read);
         if (encipher)

@@ -33,7 +33,8 @@ int VT_AESDBuffer(std::uint8_t *buffer, int length);
 // Encipher / decipher a file chunk by chunk (1024 bytes, each chunk on its
 // own under the file key) into `tagPath`. The target is written fresh: the
 // output goes to a temporary file that replaces the target only when all of
-// it was written. Answers 0 when done, -1 when a file could not be opened,
-// 1 when a write fell short ("write failed!" on standard output).
+// it was written. Answers 0 when done, -1 when a file could not be opened or
+// the source could not be read to its end ("read failed!" on standard
+// output), 1 when a write fell short ("write failed!").
 int VT_AESEFile(const char *srcPath, const char *tagPath);
 int VT_AESDFile(const char *srcPath, const char *tagPath);

@@ -164,21 +164,81 @@ std::optional<QByteArray> encode(const char *name, QStringView text)
     return out;
 }
 
-// The declaration patterns, as the pages write them: lower-case attribute
-// names only; the bars inside the brackets are literal characters.
+// The declarations as the pages write them: lower-case attribute names only.
+// A declaration is the first `opening` ("<meta", or "xml" for the XML
+// declaration, whose "<" is optional) that has `marker` after it before the
+// next ">"; the name follows the marker. Found in one pass: within the text
+// up to a ">", only the first opening can start the earliest declaration.
+// Where the name starts; -1 when there is no declaration.
+qsizetype declarationAt(QStringView page, QLatin1StringView opening, QLatin1StringView marker)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = page.indexOf(opening, from);
+        if (start < 0)
+            return -1;
+        const qsizetype after = start + opening.size();
+        qsizetype close = page.indexOf(QLatin1Char('>'), after);
+        if (close < 0)
+            close = page.size();
+        const qsizetype found = page.first(close).indexOf(marker, after);
+        if (found >= 0)
+            return found + marker.size();
+        if (close == page.size())
+            return -1;
+        from = close + 1;
+    }
+}
+
+// Where the run of `accepts` from `from` ends.
+template <class Accepts>
+qsizetype runOf(QStringView text, qsizetype from, Accepts accepts)
+{
+    qsizetype end = from;
+    while (end < text.size() && accepts(text.at(end).unicode()))
+        ++end;
+    return end;
+}
+
+// A charset name as the declarations spell it: letters, digits and bars,
+// hyphens, letters, digits and bars, hyphens, digits, hyphens, digits, each
+// run as long as it goes.
+QString declaredName(QStringView text)
+{
+    const auto word = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'|';
+    };
+    const auto hyphen = [](char16_t c) { return c == u'-'; };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    qsizetype end = runOf(text, 0, word);
+    end = runOf(text, end, hyphen);
+    end = runOf(text, end, word);
+    end = runOf(text, end, hyphen);
+    end = runOf(text, end, digit);
+    end = runOf(text, end, hyphen);
+    end = runOf(text, end, digit);
+    return text.first(end).toString();
+}
+
+// The declared name: an unquoted meta charset, a quoted one, then the XML
+// declaration's encoding, the first of 2 to 9 characters. Linear in the
+// page: a page full of "<meta" without a ">" costs no more than any other.
 QString scanDeclaredCharset(const QString &page)
 {
-    static const IcuRegex unquotedMeta(QStringLiteral(
-        "(<meta[^>]*?charset=)([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)([\\s|\\S]*)"));
-    static const IcuRegex quotedMeta(QStringLiteral(
-        "(<meta[^>]*?charset=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)"));
-    static const IcuRegex xmlDeclaration(QStringLiteral(
-        "(<?xml[^>]*?encoding=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)([\\s|\\S]*)"));
-
-    for (const IcuRegex *pattern : {&unquotedMeta, &quotedMeta, &xmlDeclaration}) {
-        // The name can only hold letters, digits, bars and hyphens, so there
-        // are no control characters or blanks to clean off.
-        const QString name = pattern->capture(page, 2);
+    const struct
+    {
+        QLatin1StringView opening;
+        QLatin1StringView marker;
+    } declarations[] = {
+        {QLatin1StringView("<meta"), QLatin1StringView("charset=")},
+        {QLatin1StringView("<meta"), QLatin1StringView("charset=\"")},
+        {QLatin1StringView("xml"), QLatin1StringView("encoding=\"")},
+    };
+    for (const auto &declaration : declarations) {
+        const qsizetype at = declarationAt(page, declaration.opening, declaration.marker);
+        if (at < 0)
+            continue;
+        const QString name = declaredName(QStringView(page).sliced(at));
         if (name.size() >= 2 && name.size() <= 9)
             return name;
     }

@@ -270,13 +270,24 @@ TEST_F(RulesRefresh, BrokenOrIncompleteAnswersKeepTheOldTreeAndStoreNoDate)
     const qsizetype at = nulKeyBytes.indexOf(QByteArray("\x4e\x2d\x00\x51", 4));
     ASSERT_GE(at, 0);
     nulKeyBytes[at + 3] = 0;
-    mRoute->respondSequence({FakeResponse::bytes("not a plist", "text/plain"),
-                             FakeResponse::bytes(PropertyList::serialize(incomplete), "application/xml"),
-                             FakeResponse::bytes(PropertyList::serialize(QVariantList{ruleFile(8)}), "application/xml"),
-                             FakeResponse::bytes(nulKeyBytes, "application/octet-stream")});
+    // A list 50,000 arrays deep (once a stack overflow), and a whole rule
+    // file past the size limit.
+    const QByteArray deep = "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(50000)
+        + QByteArray("</array>").repeated(50000) + "</plist>";
+    QVariantMap oversized = ruleFile(8);
+    oversized.insert(u"pad"_s, QString(BBSParserCenter::kMaxShellBytes, QLatin1Char('x')));
+    const QList<FakeResponse> answers = {
+        FakeResponse::bytes("not a plist", "text/plain"),
+        FakeResponse::bytes(PropertyList::serialize(incomplete), "application/xml"),
+        FakeResponse::bytes(PropertyList::serialize(QVariantList{ruleFile(8)}), "application/xml"),
+        FakeResponse::bytes(nulKeyBytes, "application/octet-stream"),
+        FakeResponse::bytes(deep, "application/xml"),
+        FakeResponse::bytes(PropertyList::serialize(oversized), "application/xml"),
+    };
+    mRoute->respondSequence(answers);
     auto center = makeCenter();
     center->loadShell();
-    for (int round = 1; round <= 4; ++round) {
+    for (int round = 1; round <= int(answers.size()); ++round) {
         SCOPED_TRACE(round);
         if (round > 1)
             center->backgroundUpdateConfig();

@@ -74,6 +74,23 @@ TEST(HtmlNodeXPath, RelativeEmptyAndFailing)
     EXPECT_TRUE(HTMLNode().nodeForXPath(QStringLiteral("//a")).isNull());
 }
 
+// Expressions come from the rule file: one that visits every node for every
+// node (minutes on a large page) stops at the operation limit and fails,
+// while the usual queries on the same page go through.
+TEST(HtmlNodeXPath, WorkIsBounded)
+{
+    QString html;
+    for (int i = 0; i < 3000; ++i)
+        html += QStringLiteral("<div class=floor><p>text <a href=x>%1</a></p></div>").arg(i);
+    const HTMLParser parser = parse(html);
+    const HTMLNode body = parser.body();
+    EXPECT_EQ(body.nodesForXPath(QStringLiteral("//div[@class='floor']//a"))->size(), 3000);
+    // Hours of work without the limit.
+    EXPECT_FALSE(body.nodesForXPath(QStringLiteral("//a[count(//*[count(//*) > 0]) > 0]")).has_value());
+    // The next evaluation has its whole allowance again.
+    EXPECT_EQ(body.nodesForXPath(QStringLiteral("//p"))->size(), 3000);
+}
+
 TEST(HtmlNodeXPath, AbsolutePathsInsidePredicatesAreRootedToo)
 {
     const HTMLParser parser = parse(QStringLiteral("<div id=x><p><b>1</b></p></div><div id=y><p>2</p></div>"));

@@ -53,6 +53,9 @@ TEST(HelpersNSDateEX, CalendarParts)
     EXPECT_EQ(getWeekOfYear(local(2014, 1, 11)), 2);
     EXPECT_EQ(getWeekOfYear(local(2014, 1, 12)), 3);
     EXPECT_EQ(getWeekNumOfMonth(local(2014, 3, 10)), 6); // March 2014 spans six Sunday weeks
+    // An invalid date has no week (the count once ran forever).
+    EXPECT_EQ(getWeekOfYear(QDateTime()), 0);
+    EXPECT_EQ(getWeekNumOfMonth(QDateTime()), 0);
 }
 
 TEST(HelpersNSDateEX, ChinaTimeWhateverTheDeviceZone)

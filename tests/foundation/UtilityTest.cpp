@@ -396,6 +396,23 @@ TEST_F(HelpersUtilityReview, IncompleteOrMissingAnswersChangeNothing)
     settle();
     EXPECT_EQ(mChanges, 0);
     EXPECT_TRUE(Utility::isInReview());
+
+    // A list 50,000 arrays deep (once a stack overflow), and a complete
+    // answer past 64 KB.
+    const QByteArray deep = "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(50000)
+        + QByteArray("</array>").repeated(50000) + "</plist>";
+    QVariantMap padded = answer(false, QStringLiteral("1.0"));
+    padded.insert(QStringLiteral("pad"), QString(70 * 1024, QLatin1Char('x')));
+    configuration({})->respondSequence({FakeResponse::bytes(deep, "application/x-plist"),
+                                        FakeResponse::bytes(PropertyList::serialize(padded), "application/x-plist")});
+    for (int asked = 3; asked <= 4; ++asked) {
+        Utility::resetConf();
+        EXPECT_TRUE(Utility::isInReview());
+        ASSERT_TRUE(mFake.waitForRequests(asked));
+        settle();
+        EXPECT_EQ(mChanges, 0);
+        EXPECT_TRUE(Utility::isInReview());
+    }
 }
 
 TEST_F(HelpersUtilityReview, MasksListedWordsWhileInReview)

@@ -206,6 +206,11 @@ TEST_F(CipherVTAESTest, FilesAreChunkedAndWrittenFresh)
     EXPECT_EQ(VT_AESEFile(QFile::encodeName(dir.filePath("missing")).constData(), enc.constData()), -1);
     EXPECT_EQ(VT_AESEFile(src.constData(), QFile::encodeName(dir.filePath("no/such/dir/x")).constData()), -1);
     EXPECT_EQ(readAll(enc), cipher) << "a failed call leaves the old target alone";
+    // A source that opens but fails while it is read (the process's memory
+    // file fails at its first, unmapped page) is no result either.
+    EXPECT_EQ(VT_AESEFile("/proc/self/mem", enc.constData()), -1);
+    EXPECT_EQ(VT_AESDFile("/proc/self/mem", enc.constData()), -1);
+    EXPECT_EQ(readAll(enc), cipher);
 }
 
 TEST_F(CipherVTAESTest, ObjectFileForms)

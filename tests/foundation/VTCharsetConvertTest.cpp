@@ -1,5 +1,6 @@
 #include "foundation/VTCharsetConvert.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -153,6 +154,18 @@ TEST(HtmlCharsetSniffing, DeclaredNames)
         {"<meta charset=big5><meta charset=gbk>", QStringLiteral("big5")},
         // A meta declaration wins over an XML declaration.
         {"<?xml version=\"1.0\" encoding=\"GBK\"?><meta charset=utf-8>", QStringLiteral("utf-8")},
+        // Only before the meta's ">"; a later meta may still declare.
+        {"<meta name=\"a\"> charset=gbk", QString()},
+        {"<meta name=\"a\"><p><meta\ncharset=gbk>", QStringLiteral("gbk")},
+        // The first unquoted declaration decides that form; then the quoted one.
+        {"<meta content=\"charset=x; charset=gbk\">", QString()},
+        {"<meta charset=\"gbk\" charset=big5>", QStringLiteral("gbk")},
+        // The name's runs: letters and digits, hyphens, letters and digits,
+        // hyphens, digits.
+        {"<meta charset=x-mac-ce>", QStringLiteral("x-mac-")},
+        {"<meta charset=gb-2312-80>", QString()},
+        // The XML declaration's "<" may be missing.
+        {"xml encoding=\"big5\"", QStringLiteral("big5")},
     };
     for (const Case &c : cases) {
         const QString found = VTCharsetConvert::IANANameFromScanHTMLData(c.page);
@@ -162,6 +175,20 @@ TEST(HtmlCharsetSniffing, DeclaredNames)
     // GBK text around the declaration does not disturb it.
     EXPECT_EQ(VTCharsetConvert::IANANameFromScanHTMLData(kGbkZhongwen + "<meta charset=gbk>" + kGbkZhongwen),
               QStringLiteral("gbk"));
+}
+
+// "<meta" without a ">" made the scan go to the end of the page for each of
+// them: a 160 KB page took a minute.
+TEST(HtmlCharsetSniffing, UnclosedMetasCostNoMoreThanText)
+{
+    const QByteArray metas = QByteArray("<meta ").repeated(27000);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(VTCharsetConvert::IANANameFromScanHTMLData(metas).isNull());
+    EXPECT_EQ(VTCharsetConvert::IANANameFromScanHTMLData(metas + "charset=gbk>"), QStringLiteral("gbk"));
+    EXPECT_EQ(VTCharsetConvert::IANANameFromScanHTMLData("xml " + metas + "encoding=\"gbk\""), QStringLiteral("gbk"));
+    EXPECT_FALSE(VTCharsetConvert::stringFromHTMLPageData(metas).isNull());
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST(HtmlCharsetUrlEscaping, EscapesInTheCharset)

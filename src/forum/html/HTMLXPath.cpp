@@ -36,6 +36,9 @@ public:
             // libxml2 prints XPath errors on the console unless the context
             // has a handler of its own.
             mContext->error = swallowError;
+            // An expression that visits every node for every node would hold
+            // the page for minutes.
+            mContext->opLimit = HTMLXPath::kOperationLimit;
             xmlXPathContextSetCache(mContext, 1, -1, 0);
             xmlXPathRegisterVariableLookup(mContext, lookupRoot, nullptr);
         }
@@ -86,9 +89,13 @@ ThreadXPath &threadXPath()
 
 std::optional<std::vector<xmlNodePtr>> evaluate(xmlXPathCompExprPtr compiled, xmlXPathContextPtr context)
 {
+    context->opCount = 0;
     xmlXPathObjectPtr result = compiled ? xmlXPathCompiledEval(compiled, context) : nullptr;
     if (!result) {
-        qWarning().noquote() << "Unable to evaluate XPath.";
+        if (context->opCount >= context->opLimit)
+            qWarning().noquote() << "XPath stopped at its operation limit.";
+        else
+            qWarning().noquote() << "Unable to evaluate XPath.";
         return std::nullopt;
     }
     if (result->type != XPATH_NODESET) {

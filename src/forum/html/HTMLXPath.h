@@ -21,10 +21,18 @@
 // Compiled expressions are cached per thread, keyed by the expression.
 // libxml2 reports no errors on the console; a failed evaluation writes the
 // line "Unable to evaluate XPath." instead.
+//
+// Expressions come from the rule file, so one evaluation may do at most
+// kOperationLimit of libxml2's operations (a node visited, a step taken),
+// about 150 ms of work; past it the evaluation fails with the line "XPath
+// stopped at its operation limit.".
 class HTMLXPath
 {
 public:
     HTMLXPath() = delete;
+
+    // The queries of a 1,000-floor page take well under a million.
+    static constexpr unsigned long kOperationLimit = 10'000'000;
 
     // The nodes the expression selects, in document order; nullopt when the
     // expression does not compile or evaluate, or yields no node set.

@@ -13,12 +13,15 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QSaveFile>
 #include <QThread>
+#include <QThreadPool>
 
 #include <mutex>
 
@@ -120,6 +123,11 @@ void BBSParserCenter::cancelUpdate()
 
 void BBSParserCenter::dropReply()
 {
+    if (mReading) {
+        // Its answer is read to the end on the worker, and dropped.
+        mReading = nullptr;
+        mUpdating.store(false);
+    }
     if (!mReply)
         return;
     QNetworkReply *reply = mReply;
@@ -260,17 +268,19 @@ void BBSParserCenter::backgroundUpdateConfig()
         QNetworkRequest request(updateUrl());
         request.setTransferTimeout(mRequestTimeoutMs);
         QNetworkReply *reply = manager->get(request);
+        HttpClient::limitAnswer(reply, kMaxShellBytes);
         mReply = reply;
         connect(reply, &QNetworkReply::finished, this, [this, reply] {
             reply->deleteLater();
             if (mReply == reply)
                 mReply = nullptr;
             // Any status with a body is an answer; a broken connection,
-            // time-out or cancel is none, whatever bytes came before it.
-            const int error = int(reply->error());
-            const bool transportFailure = error > 0 && error < 200;
-            const QByteArray body = transportFailure ? QByteArray() : reply->readAll();
-            finishUpdate(body, !body.isEmpty());
+            // time-out, cancel or an answer past the limit is none.
+            const QByteArray body = HttpClient::answerBody(reply, kMaxShellBytes);
+            if (body.isEmpty())
+                mUpdating.store(false);
+            else
+                readAnswer(body);
         });
     };
     if (QThread::currentThread() == thread())
@@ -279,31 +289,49 @@ void BBSParserCenter::backgroundUpdateConfig()
         QMetaObject::invokeMethod(this, send, Qt::QueuedConnection);
 }
 
-void BBSParserCenter::finishUpdate(const QByteArray &data, bool ok)
+void BBSParserCenter::readAnswer(const QByteArray &data)
 {
-    if (ok) {
-        const std::optional<QVariant> answer = PropertyList::parse(data);
-        if (!answer) {
-            qInfo().noquote() << QStringLiteral("Get id(%1) failed!").arg(Utility::appBundleIdentifier());
-        } else if (answer->typeId() == QMetaType::QVariantMap) {
-            const QVariantMap map = answer->toMap();
-            if (map.contains(QStringLiteral("version")) && map.contains(QStringLiteral("topic"))
-                && map.contains(QStringLiteral("content"))) {
-                if (versionOf(map) > currentVersion()) {
-                    const QString working = workingCopyPath();
-                    QSaveFile file(working);
-                    file.setDirectWriteFallback(false);
-                    if (!working.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
-                        && file.commit()) {
-                        qInfo().noquote() << "UPDATE SHELL SUCCESS!";
-                        if (const std::optional<QVariantMap> tree = readDictionary(working))
-                            setShell(*tree);
-                    }
+    using Answer = std::optional<QVariant>;
+    auto promise = std::make_shared<QPromise<Answer>>();
+    auto *watcher = new QFutureWatcher<Answer>(this);
+    mReading = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, data] {
+        watcher->deleteLater();
+        if (mReading != watcher)
+            return; // dropped meanwhile
+        mReading = nullptr;
+        finishUpdate(data, watcher->result());
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, data] {
+        promise->addResult(PropertyList::parse(data));
+        promise->finish();
+    });
+}
+
+void BBSParserCenter::finishUpdate(const QByteArray &data, const std::optional<QVariant> &answer)
+{
+    if (!answer) {
+        qInfo().noquote() << QStringLiteral("Get id(%1) failed!").arg(Utility::appBundleIdentifier());
+    } else if (answer->typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = answer->toMap();
+        if (map.contains(QStringLiteral("version")) && map.contains(QStringLiteral("topic"))
+            && map.contains(QStringLiteral("content"))) {
+            if (versionOf(map) > currentVersion()) {
+                const QString working = workingCopyPath();
+                QSaveFile file(working);
+                file.setDirectWriteFallback(false);
+                if (!working.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
+                    && file.commit()) {
+                    qInfo().noquote() << "UPDATE SHELL SUCCESS!";
+                    // The file holds these very bytes.
+                    setShell(map);
                 }
-                platform::UserDefaults &defaults = platform::UserDefaults::standardUserDefaults();
-                defaults.setValue(QString::fromLatin1(kUpdateDateKey), platform::Clock::now());
-                defaults.synchronize();
             }
+            platform::UserDefaults &defaults = platform::UserDefaults::standardUserDefaults();
+            defaults.setValue(QString::fromLatin1(kUpdateDateKey), platform::Clock::now());
+            defaults.synchronize();
         }
     }
     mUpdating.store(false);

@@ -27,7 +27,8 @@ class QNetworkReply;
 // (higher wins), "topic" and "content". It ships in the resources folder, is
 // copied to Documents/config/shell.plist, and is refreshed from the maker's
 // server (http://<maker host>/apps/<bundle id>/shell.plist, maker host from
-// ServiceHosts) at most every 600 s when the server offers a higher version.
+// ServiceHosts) at most every 600 s when the server offers a higher version;
+// the answer is read on a worker thread, and one past kMaxShellBytes is none.
 // The date of the last valid answer is kept in user defaults under
 // "_shell_update_keys_".
 //
@@ -51,6 +52,8 @@ public:
     using NodeFilter = std::function<HTMLNode(const HTMLNode &)>;
 
     static constexpr qint64 kRefreshIntervalSecs = 600;
+    // A longer answer counts as none (the shipped file is a few kilobytes).
+    static constexpr qint64 kMaxShellBytes = 1024 * 1024;
     static constexpr const char *kUpdateDateKey = "_shell_update_keys_";
 
     // The process's centre, made on first use (once, whatever thread asks
@@ -147,7 +150,9 @@ public:
     static bool isAllowedAddress(const QString &address);
 
 private:
-    void finishUpdate(const QByteArray &data, bool ok);
+    // Reads an answer on a worker, then finishUpdate() here.
+    void readAnswer(const QByteArray &data);
+    void finishUpdate(const QByteArray &data, const std::optional<QVariant> &answer);
     void dropReply();
     static std::optional<QVariantMap> readDictionary(const QString &path);
     static qint64 versionOf(const QVariant &tree);
@@ -158,4 +163,6 @@ private:
     int mRequestTimeoutMs = 60000;
     QPointer<QNetworkAccessManager> mManager;
     QPointer<QNetworkReply> mReply;
+    // The watcher of an answer being read.
+    QPointer<QObject> mReading;
 };

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QThreadStorage>
 
 namespace {
@@ -41,4 +42,21 @@ void HttpClient::setManagerSetup(ManagerSetup setup)
 {
     QMutexLocker lock(&gSetupLock);
     gSetup = std::move(setup);
+}
+
+void HttpClient::limitAnswer(QNetworkReply *reply, qint64 maxBytes)
+{
+    // Counted as it arrives: the announced length may be missing or false.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if ((received > maxBytes || total > maxBytes) && reply->isRunning())
+            reply->abort();
+    });
+}
+
+QByteArray HttpClient::answerBody(QNetworkReply *reply, qint64 maxBytes)
+{
+    const int error = int(reply->error());
+    if ((error > 0 && error < 200) || reply->bytesAvailable() > maxBytes)
+        return QByteArray();
+    return reply->readAll();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // The network access managers that requests use by default: one per thread,
 // made on first use and dropped when the thread ends, so a worker thread's
@@ -20,4 +23,14 @@ public:
     // (e.g. to give it the process-wide cookie store). Managers made already
     // are left as they are.
     static void setManagerSetup(ManagerSetup setup);
+
+    // Aborts the reply as soon as its body is announced or found to be
+    // longer than `maxBytes`: it then ends with OperationCanceledError, a
+    // failed download, and no more of it is read.
+    static void limitAnswer(QNetworkReply *reply, qint64 maxBytes);
+    // The body of a finished reply, answered with any status; empty for a
+    // transport failure (a broken connection, a time-out, a cancel, an abort
+    // past the limit), whatever bytes came before it, and for a body longer
+    // than `maxBytes`.
+    static QByteArray answerBody(QNetworkReply *reply, qint64 maxBytes);
 };
