@@ -5,6 +5,7 @@
 #include "foundation/UIViewControllerTracker.h"
 #include "platform/Delayed.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
@@ -16,7 +17,6 @@
 #include "uikit/VTTableViewCell.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QToolButton>
@@ -48,7 +48,7 @@ public:
         : VTTableViewCell(Style::Default, identifier, parent)
     {
         setSelectionStyle(SelectionStyle::None);
-        label = new QLabel(contentView());
+        label = new platform::Label(contentView());
     }
     // The row under that identifier showing the text.
     static LabelRow *dequeue(platform::TableView *table, const QString &identifier, const QString &text)
@@ -674,7 +674,7 @@ void ReplyTextViewController::loadView()
     mBtnSend->setAutoRaise(true);
     mBtnSend->setGeometry(root->width() - 46, 2, 40, 40);
     mBtnSend->setAccessibleName(QStringLiteral("发送"));
-    mLabel = new QLabel(customTitle(), mNav);
+    mLabel = new platform::Label(customTitle(), mNav);
     mLabel->setAlignment(Qt::AlignCenter);
     mLabel->setGeometry(50, 0, root->width() - 100, kBarHeight);
     mTableView = new platform::TableView(root);
