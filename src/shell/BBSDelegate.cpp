@@ -13,6 +13,7 @@
 #include "platform/PhotoAlbum.h"
 #include "platform/ShareClient.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QPropertyAnimation>
@@ -421,13 +421,15 @@ void BBSDelegate::ensureMessageView()
         return;
     auto *panel = new QWidget();
     panel->setObjectName(QStringLiteral("statusMessage"));
-    panel->resize(300, 30);
+    panel->resize(kMessageWidth, kMessageHeight);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#statusMessage { background-color: rgb(157, 200, 240); border-radius: 5px; }"));
-    auto *label = new QLabel(panel);
-    label->setGeometry(0, 0, 300, 30);
+    auto *label = new platform::Label(panel);
+    label->setGeometry(0, 0, kMessageWidth, kMessageHeight);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(8, 3, 8, 3);
     label->setFont(platform::View::systemFont(17));
     label->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
     auto *opacity = new QGraphicsOpacityEffect(panel);
@@ -439,6 +441,19 @@ void BBSDelegate::ensureMessageView()
     mTipLabel = label;
     mMessageOpacity = opacity;
     mMessageFade = fade;
+}
+
+void BBSDelegate::layoutMessageView(int hostWidth)
+{
+    // 300 points for a short message; a longer one widens the panel to the
+    // window (less a margin) and wraps, so it is never cut.
+    const int room = qMax(kMessageWidth, hostWidth - 20);
+    const QMargins margins = mTipLabel->contentsMargins();
+    const int textWidth = mTipLabel->fontMetrics().horizontalAdvance(mTipLabel->text());
+    const int width = qBound(kMessageWidth, textWidth + margins.left() + margins.right(), room);
+    const int height = qMax(kMessageHeight, mTipLabel->heightForWidth(width));
+    mMessageView->resize(width, height);
+    mTipLabel->setGeometry(0, 0, width, height);
 }
 
 bool BBSDelegate::isMessageShown() const
@@ -474,6 +489,7 @@ void BBSDelegate::showAppMessageStatusBar(const QString &text, bool hide, double
     mTipLabel->setText(text);
 
     platform::Window *host = mWindow;
+    layoutMessageView(host ? host->width() : kMessageWidth);
     const QPoint centre = host ? QPoint(host->width() / 2, host->height() / 2) : QPoint(0, 0);
     mMessageView->move(centre - QPoint(mMessageView->width() / 2, mMessageView->height() / 2));
 
@@ -652,8 +668,6 @@ void BBSDelegate::delayShareSDKWithView(QWidget *view, const QRect &rect, unsign
     if (content.isNull() && image.isNull())
         return;
     QVariantMap values;
-    if (view)
-        values.insert(QStringLiteral("view"), QVariant::fromValue<QObject *>(view));
     values.insert(QStringLiteral("rect"), stringFromRect(rect));
     values.insert(QStringLiteral("arrow"), arrowDirect);
     if (!content.isNull())
@@ -662,7 +676,16 @@ void BBSDelegate::delayShareSDKWithView(QWidget *view, const QRect &rect, unsign
         values.insert(QStringLiteral("image"), image);
     if (!url.isNull())
         values.insert(QStringLiteral("url"), url);
-    platform::Delayed::after(this, 1000, [this, values] { delayShareSDKContent(values); });
+    // The share points at its view: a view gone meanwhile (its screen
+    // closed) drops the share.
+    const bool anchored = view != nullptr;
+    platform::Delayed::after(this, 1000, [this, values, anchored, anchor = QPointer<QWidget>(view)]() mutable {
+        if (anchored && !anchor)
+            return;
+        if (anchor)
+            values.insert(QStringLiteral("view"), QVariant::fromValue<QObject *>(anchor.data()));
+        delayShareSDKContent(values);
+    });
 }
 
 void BBSDelegate::delayShareSDKContent(const QVariantMap &values)

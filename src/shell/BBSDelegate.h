@@ -53,6 +53,9 @@ public:
     static constexpr const char *kAllowTrackingKey = "allowTracking";
     // The status message's hide delay used by every caller, and its fades.
     static constexpr double kMessageDelay = 3.0;
+    // The message panel's least size.
+    static constexpr int kMessageWidth = 300;
+    static constexpr int kMessageHeight = 30;
     static constexpr double kMessageFadeSeconds = 0.5;
     // The title of every share.
     static constexpr const char *kShareTitle = "岫原之家";
@@ -150,6 +153,8 @@ public:
     void popAppMessageStatusBar(const QString &text, double delay);
     void showAppMessageStatusBar(const QString &text, bool hide, double delay);
     void hideAppMessageStatusBar();
+    // Sizes the message panel for the text shown.
+    void layoutMessageView(int hostWidth);
     bool isMessageShown() const;
     bool isMessageFadingOut() const { return mFadingOut; }
     QWidget *appFirstWindow() const;

@@ -7,6 +7,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
+#include "uikit/NavigationView.h"
 
 #include <QPalette>
 
@@ -47,8 +48,7 @@ void VTNavigationController::updateBackground()
         platform::View::setBackgroundColor(mLineView, settings->borderColor());
 
     platform::NavigationBar *bar = navigationBar();
-    bar->setBarTintColor(settings->backgroundColor());
-    bar->setTitleTextAttributes(settings->frontColor(), platform::View::systemFont(17));
+    NavigationView::applyLook(bar);
     if (platform::NavigationItem *top = bar->topItem()) {
         const QString title = top->title();
         if (!title.isEmpty()) {
@@ -57,7 +57,6 @@ void VTNavigationController::updateBackground()
             top->setTitle(title);
         }
     }
-    bar->setShadowHidden(true);
     setNeedsStatusBarAppearanceUpdate();
 }
 

@@ -1,16 +1,15 @@
 #include "uikit/BadgedCell.h"
 
 #include "platform/ui/Autoresizing.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "uikit/UIKitImages.h"
-
-#include <QLabel>
 
 BadgedCell::BadgedCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(style, reuseIdentifier, parent)
 {
     QWidget *content = contentView();
-    mBadgeView = new QLabel(content);
+    mBadgeView = new platform::Label(content);
     mBadgeView->setObjectName(QStringLiteral("badgeView"));
     mBadgeView->setScaledContents(true);
     mBadgeView->setPixmap(UIKitImages::imageNamed(QStringLiteral("Badge.png")));
@@ -20,7 +19,7 @@ BadgedCell::BadgedCell(Style style, const QString &reuseIdentifier, QWidget *par
                                                     | platform::Autoresizing::FlexibleBottomMargin);
     mBadgeView->hide();
 
-    mBadgeLabel = new QLabel(mBadgeView);
+    mBadgeLabel = new platform::Label(mBadgeView);
     mBadgeLabel->setObjectName(QStringLiteral("badgeLabel"));
     mBadgeLabel->setGeometry(4, 0, 32 - 8, 20);
     mBadgeLabel->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "uikit/BaseModalViewController.h"
 
+#include "forum/model/Settings.h"
 #include "foundation/Utility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Autoresizing.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
+#include "uikit/NavigationView.h"
 #include "uikit/UIViewControllerImageBackButton.h"
 
 using platform::ViewController;
@@ -61,6 +63,14 @@ void BaseModalViewController::viewDidLoad()
     }
     if (navigationController())
         addBackSwipe();
+    // Whatever controller shows the screen, its bar follows the look.
+    Settings::onLookChanged(this, [this] { applyBarLook(); });
+}
+
+void BaseModalViewController::applyBarLook()
+{
+    if (platform::NavigationController *navigation = navigationController())
+        NavigationView::applyLook(navigation->navigationBar());
 }
 
 void BaseModalViewController::viewWillAppear(bool animated)
@@ -72,6 +82,7 @@ void BaseModalViewController::viewWillAppear(bool animated)
         vt_viewWillAppear(animated);
     }
     ViewController::viewWillAppear(animated);
+    applyBarLook();
     if (Utility::IOSVersion70Late()) {
         customExtendedLayout();
         updateStatuesBar(animated);

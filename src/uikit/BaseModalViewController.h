@@ -168,6 +168,7 @@ protected:
 
 private:
     void customExtendedLayout();
+    void applyBarLook();
     void addBackSwipe();
 
     BaseModalViewControllerDelegate *mDissDelegate = nullptr;

@@ -1,10 +1,10 @@
 #include "uikit/ChannelScrollView.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "uikit/ChannelView.h"
 
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
@@ -96,7 +96,7 @@ void ChannelScrollView::updateOverflow()
     const int h = height();
     if (offset < contentSize().width() - w) {
         if (!mOverFlowRight) {
-            mOverFlowRight = new QLabel(this);
+            mOverFlowRight = new platform::Label(this);
             mOverFlowRight->setPixmap(mRightIndicator);
             mOverFlowRight->setScaledContents(true);
         }
@@ -108,7 +108,7 @@ void ChannelScrollView::updateOverflow()
     }
     if (offset > 0) {
         if (!mOverFlowLeft) {
-            mOverFlowLeft = new QLabel(this);
+            mOverFlowLeft = new platform::Label(this);
             mOverFlowLeft->setPixmap(mLeftIndicator);
             mOverFlowLeft->setScaledContents(true);
         }

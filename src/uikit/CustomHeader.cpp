@@ -1,11 +1,11 @@
 #include "uikit/CustomHeader.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "uikit/UIKitImages.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QTransform>
 
@@ -27,11 +27,11 @@ CustomHeader::CustomHeader(const QSize &size, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("customHeader"));
     resize(size);
     const Settings *settings = Settings::defaultSetting();
-    mImage = new QLabel(this);
+    mImage = new platform::Label(this);
     mImage->setGeometry(8, 14, 12, 12);
     mImage->setScaledContents(true);
     mImage->setPixmap(arrowImage());
-    mLabel = new QLabel(this);
+    mLabel = new platform::Label(this);
     mLabel->setGeometry(25, 0, width() - 5, height());
     mLabel->setFont(platform::View::systemFont(17));
     QPalette palette = mLabel->palette();

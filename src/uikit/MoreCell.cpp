@@ -3,10 +3,10 @@
 #include "forum/model/Settings.h"
 #include "foundation/Utility.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 
 const QString MoreCell::kReuseIdentifier = QStringLiteral("MoreCell");
 
@@ -26,7 +26,7 @@ MoreCell::MoreCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(Style::Default, reuseIdentifier, parent)
 {
     platform::View::setBackgroundColor(this, QColor(Qt::transparent));
-    mTextLabel = new QLabel(contentView());
+    mTextLabel = new platform::Label(contentView());
     mTextLabel->setObjectName(QStringLiteral("moreTextLabel"));
     mTextLabel->setAlignment(Qt::AlignCenter);
     mTextLabel->setFont(platform::View::systemFont(15));

@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
-#include <QLabel>
 #include <QQueue>
 
 namespace {
@@ -71,24 +71,29 @@ void displayTip(const QString &text, double delay)
     shadow->setBlurRadius(10);
     tip->setGraphicsEffect(shadow);
 
-    auto *label = new QLabel(text, tip);
+    auto *label = new platform::Label(text, tip);
     label->setObjectName(QStringLiteral("tipLabel"));
-    label->setGeometry(10, 5, NLBaseAlert::kTipWidth - 20, NLBaseAlert::kTipHeight - 10);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
     label->setFont(platform::View::systemFont(15, true));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    // As tall as its text, within half the window.
+    const int textWidth = NLBaseAlert::kTipWidth - 20;
+    const int textHeight = qBound(NLBaseAlert::kTipHeight - 10, label->heightForWidth(textWidth),
+                                  qMax(NLBaseAlert::kTipHeight - 10, host->height() / 2));
+    label->setGeometry(10, 5, textWidth, textHeight);
+    const int height = textHeight + 10;
 
     const int base = platform::StatusBar::shared().height();
     const int x = (host->width() - NLBaseAlert::kTipWidth) / 2;
-    tip->setGeometry(x, base - NLBaseAlert::kTipHeight, NLBaseAlert::kTipWidth, NLBaseAlert::kTipHeight);
+    tip->setGeometry(x, base - height, NLBaseAlert::kTipWidth, height);
+    tip->setProperty("tipText", text);
     tip->show();
     tip->raise();
-    platform::ViewAnimation::animateGeometry(
-        tip, QRect(x, base, NLBaseAlert::kTipWidth, NLBaseAlert::kTipHeight), NLBaseAlert::kTipSlideSeconds);
+    platform::ViewAnimation::animateGeometry(tip, QRect(x, base, NLBaseAlert::kTipWidth, height),
+                                             NLBaseAlert::kTipSlideSeconds);
     tipSlot() = tip;
 
     // A tip whose window went away frees the slot for the next one.
@@ -201,6 +206,11 @@ void NLBaseAlert::ShowTipMessage(const QString &text, float delay)
     if (!applicationWindow())
         return;
     if (tipSlot()) {
+        // The same tip again (a list failing at every retry) is shown once.
+        if (tipSlot()->property("tipText").toString() == text || pendingTips().contains(text))
+            return;
+        while (tipQueue().size() >= kMaxPendingTips)
+            tipQueue().dequeue();
         tipQueue().enqueue({text, double(delay)});
         return;
     }

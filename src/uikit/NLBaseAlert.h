@@ -22,7 +22,10 @@ public:
     // A tip stays at least this long.
     static constexpr double kMinimumTipSeconds = 2.0;
     static constexpr int kTipWidth = 320;
+    // The least height of a tip; a longer text makes it taller.
     static constexpr int kTipHeight = 40;
+    // Tips waiting at most; past that the oldest waiting one goes.
+    static constexpr int kMaxPendingTips = 5;
     // The slide in under the status bar.
     static constexpr double kTipSlideSeconds = 0.5;
     // Sheets take at most this many further buttons.
@@ -69,7 +72,8 @@ public:
     // A banner across the top of the application's window that slides down
     // under the status bar and stays `delay` seconds, but at least 2.0.
     // Tips show one at a time: one asked for while another is shown waits
-    // for it. Without a window nothing is shown.
+    // for it, unless the same text is shown or waiting already. Without a
+    // window nothing is shown.
     static void ShowTipMessage(const QString &text, float delay);
 
     // How long a tip asked for `delay` seconds stays.

@@ -19,7 +19,10 @@ NavigtionTitleButton::NavigtionTitleButton(QWidget *parent) : QPushButton(parent
 
 QString NavigtionTitleButton::paddedTitle(const QString &text)
 {
-    return QStringLiteral("  %1     ").arg(text);
+    // A board name's "&" is no shortcut mark.
+    QString shown = text;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return QStringLiteral("  %1     ").arg(shown);
 }
 
 NavigtionTitleButton *NavigtionTitleButton::navigationTitleButtonWithString(const QString &text,

@@ -1,5 +1,6 @@
 #include "uikit/PopoverView.h"
 
+#include "platform/ui/Label.h"
 #include "uikit/PopoverButton.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -165,7 +165,7 @@ QSizeF PopoverView::screenSize() const
 
 QLabel *PopoverView::makeLabel(const QString &text, const QFont &font, bool wrap) const
 {
-    auto *label = new QLabel(text);
+    auto *label = new platform::Label(text);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(wrap);
@@ -370,7 +370,7 @@ QList<QWidget *> PopoverView::makeTempViewsWithStrings(const QStringList &string
         auto *row = new QWidget;
         row->setAttribute(Qt::WA_TranslucentBackground);
         row->resize(width, height);
-        auto *picture = new QLabel(row);
+        auto *picture = new platform::Label(row);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         picture->setScaledContents(true);
         if (!image.isNull())
@@ -702,7 +702,7 @@ void PopoverView::showImage(const QImage &image, const QString &message)
     const qreal d = mTitleView ? 20 : 0;
     const QRectF full(std::floor(bounds.center().x() - size.width() / 2),
                       std::floor(bounds.center().y() - size.height() / 2 + d), size.width(), size.height());
-    auto *picture = new QLabel(mContentView);
+    auto *picture = new platform::Label(mContentView);
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture->setScaledContents(true);
     picture->setPixmap(QPixmap::fromImage(image));

@@ -7,6 +7,7 @@
 #include "platform/Delayed.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Autoresizing.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
@@ -17,7 +18,6 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QShortcut>
 #include <QWheelEvent>
 
@@ -190,12 +190,12 @@ void PullRefreshTableViewController::addPullToRefreshHeader()
         auto *header = new QWidget;
         header->setObjectName(QStringLiteral("refreshHeaderView"));
         mRefreshHeaderView = header;
-        mRefreshLabel = new QLabel(header);
+        mRefreshLabel = new platform::Label(header);
         mRefreshLabel->setObjectName(QStringLiteral("refreshLabel"));
         mRefreshLabel->setFont(platform::View::systemFont(13, true));
         mRefreshLabel->setAlignment(Qt::AlignCenter);
         mRefreshLabel->setText(mTextPull);
-        mRefreshDateLable = new QLabel(header);
+        mRefreshDateLable = new platform::Label(header);
         mRefreshDateLable->setObjectName(QStringLiteral("refreshDateLable"));
         mRefreshDateLable->setFont(platform::View::systemFont(13));
         mRefreshDateLable->setAlignment(Qt::AlignCenter);

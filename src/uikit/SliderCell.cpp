@@ -1,18 +1,18 @@
 #include "uikit/SliderCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
 
-#include <QLabel>
-#include <QSlider>
 
 SliderCell::SliderCell(const QString &reuseIdentifier, QWidget *parent)
     : StyleGroupCell(Style::Default, reuseIdentifier, parent)
 {
-    mTitleLabel = new QLabel(contentView());
+    mTitleLabel = new platform::Label(contentView());
     mTitleLabel->setObjectName(QStringLiteral("titleLabel"));
     mTitleLabel->setFont(platform::View::systemFont(15));
-    mValueSlider = new QSlider(Qt::Horizontal, contentView());
+    mValueSlider = new platform::Slider(Qt::Horizontal, contentView());
     mValueSlider->setObjectName(QStringLiteral("valueSlider"));
     setSelectionStyle(SelectionStyle::None);
     refresh();

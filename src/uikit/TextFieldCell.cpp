@@ -1,15 +1,15 @@
 #include "uikit/TextFieldCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 TextFieldCell::TextFieldCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(Style::Default, reuseIdentifier, parent)
 {
-    mName = new QLabel(contentView());
+    mName = new platform::Label(contentView());
     mName->setObjectName(QStringLiteral("name"));
     mName->setFont(platform::View::systemFont(15));
     mTextField = new QLineEdit(contentView());

@@ -1,17 +1,16 @@
 #include "uikit/WordsSetCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
-
-#include <QLabel>
 
 WordsSetCell::WordsSetCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(Style::Default, reuseIdentifier, parent)
 {
-    mName = new QLabel(contentView());
+    mName = new platform::Label(contentView());
     mName->setObjectName(QStringLiteral("name"));
     mName->setFont(platform::View::systemFont(15, true));
-    mContentLabel = new QLabel(contentView());
+    mContentLabel = new platform::Label(contentView());
     mContentLabel->setObjectName(QStringLiteral("contentLabel"));
     mContentLabel->setFont(platform::View::systemFont(13));
     layoutSubviews();

@@ -2,13 +2,13 @@
 
 #include "forum/model/Settings.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
 #include "weather/AddSearchViewControllerResultDelegate.h"
 #include "weather/WeatherCityListDB.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -133,7 +133,7 @@ void AddSearchViewController::loadView()
 
     mBar = new QWidget(view);
     mBar->setObjectName(QStringLiteral("searchBar"));
-    mTitleLabel = new QLabel(mBar);
+    mTitleLabel = new platform::Label(mBar);
     mTitleLabel->setObjectName(QStringLiteral("searchBarTitleLabel"));
     mTitleLabel->setAlignment(Qt::AlignCenter);
     QFont font = mTitleLabel->font();

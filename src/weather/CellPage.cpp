@@ -1,11 +1,11 @@
 #include "weather/CellPage.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "weather/WDSetting.h"
 #include "weather/WDUtility.h"
 
 #include <QGridLayout>
-#include <QLabel>
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int kIconSize = 44;
 
 QLabel *label(QWidget *parent, const QString &name, int pixelSize)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new platform::Label(parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     QFont font = l->font();

@@ -2,11 +2,11 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/UIViewControllerTracker.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "weather/CalWeather.h"
 #include "weather/WeatherView.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -52,7 +52,7 @@ void VTWeatherViewController::loadView()
     mRefreshButton = new QPushButton(QStringLiteral("刷新"), mNavView);
     mRefreshButton->setObjectName(QStringLiteral("refreshButton"));
     mRefreshButton->setFlat(true);
-    mTitleLable = new QLabel(mNavView);
+    mTitleLable = new platform::Label(mNavView);
     mTitleLable->setObjectName(QStringLiteral("titleLable"));
     mTitleLable->setAlignment(Qt::AlignCenter);
     QFont font = mTitleLable->font();

@@ -3,13 +3,13 @@
 #include "forum/model/Settings.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "weather/CalWeather.h"
 #include "weather/WDSetting.h"
 #include "weather/WDUtility.h"
 #include "weather/WeatherTitleViewTapProtocol.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QMouseEvent>
 
 namespace {
@@ -22,13 +22,13 @@ constexpr int kIconSize = 28;
 WeatherTitleView::WeatherTitleView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WeatherTitleView"));
-    mImageView = new QLabel(this);
+    mImageView = new platform::Label(this);
     mImageView->setObjectName(QStringLiteral("mImageView"));
     mImageView->setFixedSize(kIconSize, kIconSize);
     mImageView->setScaledContents(true);
-    mCityName = new QLabel(this);
+    mCityName = new platform::Label(this);
     mCityName->setObjectName(QStringLiteral("mCityName"));
-    mCityWeather = new QLabel(this);
+    mCityWeather = new platform::Label(this);
     mCityWeather->setObjectName(QStringLiteral("mCityWeather"));
     for (QLabel *label : {mCityName, mCityWeather}) {
         QFont font = label->font();

@@ -3,6 +3,7 @@
 #include "forum/model/Settings.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "uikit/NLPageControl.h"
 #include "weather/CalWeather.h"
 #include "weather/CellPage.h"
@@ -11,14 +12,13 @@
 #include "weather/WDSetting.h"
 #include "weather/WDUtility.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 
 QLabel *label(QWidget *parent, const QString &name, int pixelSize, bool bold = false)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new platform::Label(parent);
     l->setObjectName(name);
     QFont font = l->font();
     font.setPixelSize(pixelSize);

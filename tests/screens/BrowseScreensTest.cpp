@@ -33,9 +33,13 @@
 #include "uikit/ChannelView.h"
 #include "uikit/MoreCell.h"
 #include "uikit/NLBaseAlert.h"
+#include "uikit/NavigtionTitleButton.h"
+#include "uikit/PopoverButton.h"
+#include "uikit/PopoverView.h"
 
 #include "FakeSampleSite.h"
 #include "FakeService.h"
+#include "support/MarkupCases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -432,6 +436,84 @@ TEST_F(BrowseScreensTest, DamagedPagesShowTheRowsThatArrived)
         EXPECT_EQ(titles.mid(0, c.titles.size()), c.titles);
         EXPECT_FALSE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
     }
+}
+
+TEST_F(BrowseScreensTest, TitlesThatLookLikeMarkupShowAsTheirCharacters)
+{
+    QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-travel-1.gbk.shtml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString html = QString::fromUtf8(file.readAll());
+    const QStringList plain = {u"雨季去云南要带些什么"_s, u"第一次自驾川西，路线求建议"_s, u"海边小城的清晨"_s,
+                               u"高铁上遇见的老同学"_s};
+    QStringList texts;
+    for (int i = 0; i < plain.size(); ++i) {
+        const QString text = markup::cases().at(i % markup::cases().size()).text;
+        html.replace(plain.at(i), markup::inPage(text));
+        texts << text;
+    }
+    mFake.route("GET", kForum, u"/list-travel-1.shtml"_s)->respond(FakeResponse::html(html, "gbk"));
+
+    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(waitLoaded(page, 4));
+    markup::expectAllShown(page->tableView(), texts, "board page");
+    screenshots(u"browse-markup-titles"_s);
+}
+
+// A board of a group with other boards titles its bar with the switcher:
+// its popover lists the group's boards with the current one selected, and
+// a pick shows the picked board's threads.
+TEST_F(BrowseScreensTest, TheBoardSwitcherShowsAnotherBoardOfTheGroup)
+{
+    auto travel = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    auto free = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    auto group = BBSArea::initWithValue(u"生活"_s);
+    group->setList(BBSTopicList{travel, free});
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(travel);
+    page->setArea(group);
+    platform::NavigationController *navigation = show(page);
+    ASSERT_TRUE(waitLoaded(page, 4));
+    NavigtionTitleButton *button = page->titleButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(navigation->navigationBar()->topItem()->titleView(), button);
+    EXPECT_EQ(button->text(), NavigtionTitleButton::paddedTitle(u"旅游休闲"_s));
+    EXPECT_TRUE(button->menuDown());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(button->menuDown());
+    auto *popover = mWindow->findChild<PopoverView *>();
+    ASSERT_TRUE(popover);
+    ASSERT_EQ(popover->subviewsArray().size(), 2);
+    EXPECT_EQ(popover->selectedIndex(), 0);
+    EXPECT_EQ(popover->mSelectedTitleColor(), Settings::defaultSetting()->titleSelectedColor());
+    screenshots(u"browse-board-switcher"_s);
+
+    const int before = int(mFake.requests(kForum, "/list-free-1.shtml").size());
+    auto *second = qobject_cast<PopoverButton *>(popover->subviewsArray().at(1));
+    ASSERT_TRUE(second);
+    second->click();
+    ASSERT_TRUE(test::waitUntil([&] { return mFake.requests(kForum, "/list-free-1.shtml").size() > before; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !mWindow->findChild<PopoverView *>(); }));
+    ASSERT_TRUE(waitLoaded(page, 1));
+    EXPECT_EQ(page->topic(), free);
+    ASSERT_TRUE(page->titleButton());
+    EXPECT_EQ(page->titleButton()->text(), NavigtionTitleButton::paddedTitle(u"自由闲谈"_s));
+    EXPECT_TRUE(page->titleButton()->menuDown());
+
+    // A board alone in its group has a plain title.
+    auto *alone = new CategoryViewController_iPhone;
+    auto single = BBSArea::initWithValue(u"单独"_s);
+    single->setList(BBSTopicList{travel});
+    alone->setTopic(travel);
+    alone->setArea(single);
+    navigation->pushViewController(alone, false);
+    settle();
+    EXPECT_FALSE(alone->titleButton());
+    EXPECT_EQ(navigation->navigationBar()->topItem()->titleView(), nullptr);
 }
 
 TEST_F(BrowseScreensTest, ABlankListAfterAFailureIsRetriedWithTheWheelOrAKey)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -212,4 +213,19 @@ TEST_F(ShellShareTest, TheDelayedShareWaitsASecondAndNeedsSomethingToShare)
     ASSERT_EQ(mShare.client().shares.size(), 1);
     EXPECT_EQ(mShare.client().shares.first().content, QStringLiteral("正文"));
     EXPECT_EQ(mShare.client().shares.first().mediaType, 0);
+}
+
+TEST_F(ShellShareTest, ADelayedShareWhoseViewWentAwayIsDropped)
+{
+    platform::ScopedTimeScale scale(0.01);
+    AppDelegate &delegate = launched();
+    auto *anchor = new QWidget;
+    delegate.delayShareSDKWithView(anchor, QRect(1, 2, 3, 4), 2, QStringLiteral("走了"), QString(), QImage());
+    delete anchor; // its screen closed within the second
+    QWidget kept;
+    delegate.delayShareSDKWithView(&kept, QRect(1, 2, 3, 4), 2, QStringLiteral("还在"), QString(), QImage());
+    ASSERT_TRUE(test::waitUntil([&] { return !mShare.client().shares.isEmpty(); }, 2000));
+    QTest::qWait(50);
+    ASSERT_EQ(mShare.client().shares.size(), 1);
+    EXPECT_EQ(mShare.client().shares.first().content, QStringLiteral("还在"));
 }

@@ -43,6 +43,30 @@ TEST_F(ShellStatusMessageTest, ATextShowsInTheMiddleOfTheWindow)
     test::saveScreenshot(delegate.window(), QStringLiteral("shell-status-message"));
 }
 
+// A long message is never cut: the panel widens to the window and wraps.
+TEST_F(ShellStatusMessageTest, ALongMessageWidensAndWrapsTheWholeText)
+{
+    AppDelegate &delegate = launched();
+    const QString text = QStringLiteral("系统钥匙串不可用，帐号密码只保存在本次运行中，下次启动需要重新登录；请开启钥匙串后重新启动程序再退出。");
+    postMessage(text);
+    ASSERT_TRUE(delegate.isMessageShown());
+    QWidget *panel = delegate.messageView();
+    QLabel *label = delegate.tipLabel();
+    EXPECT_EQ(label->text(), text);
+    EXPECT_GT(panel->width(), 300);
+    EXPECT_LE(panel->width(), delegate.window()->width());
+    EXPECT_GE(panel->x(), 0);
+    EXPECT_TRUE(label->wordWrap());
+    // Every line of the text fits in the panel.
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GT(label->height(), 30);
+    test::saveScreenshot(delegate.window(), QStringLiteral("shell-status-message-long"));
+
+    // A short one afterwards gets the small panel back.
+    postMessage(QStringLiteral("回复成功！"));
+    EXPECT_EQ(panel->size(), QSize(300, 30));
+}
+
 TEST_F(ShellStatusMessageTest, AnythingButANonEmptyTextIsIgnored)
 {
     AppDelegate &delegate = launched();

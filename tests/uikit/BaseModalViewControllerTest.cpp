@@ -147,6 +147,24 @@ TEST_F(UikitBaseModalTest, BackSwipeStartsWithinOneHundredPointsOfTheLeftEdge)
     }
 }
 
+// Whatever navigation controller shows a screen, its bar takes the look of
+// the settings when the screen appears and whenever the look changes.
+TEST_F(UikitBaseModalTest, TheBarFollowsTheLook)
+{
+    auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
+    auto *navigation = new NavigationController(root);
+    showWithRoot(navigation);
+    NavigationBar *bar = navigation->navigationBar();
+    Settings *settings = Settings::defaultSetting();
+    for (const bool night : {true, false, true}) {
+        settings->setNight(night);
+        settle();
+        EXPECT_EQ(bar->barTintColor(), settings->backgroundColor()) << "night " << night;
+        EXPECT_EQ(bar->titleColor(), settings->frontColor()) << "night " << night;
+    }
+    screenshot(QStringLiteral("uikit-bar-look"));
+}
+
 TEST_F(UikitBaseModalTest, NoBackSwipeOutsideANavigationController)
 {
     auto *screen = new LoggingScreen(QStringLiteral("alone"), nullptr);

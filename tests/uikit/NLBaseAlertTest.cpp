@@ -175,6 +175,43 @@ TEST_F(UikitTipTest, TipSlidesUnderTheStatusBarOrToTheTop)
     screenshot(QStringLiteral("uikit-tip"));
 }
 
+TEST_F(UikitTipTest, ATipIsAsTallAsItsText)
+{
+    const QString longText = QStringLiteral("钥匙串不可用：帐号密码不会被保存，下次启动需要重新登录。请在系统设置中开启后重新启动程序再退出。");
+    NLBaseAlert::ShowTipMessage(longText);
+    QWidget *tip = NLBaseAlert::currentTip();
+    ASSERT_NE(tip, nullptr);
+    auto *label = tip->findChild<QLabel *>(QStringLiteral("tipLabel"));
+    ASSERT_NE(label, nullptr);
+    // Every line of the text inside the label, the label inside the tip.
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GT(tip->height(), NLBaseAlert::kTipHeight);
+    EXPECT_EQ(tip->height(), label->height() + 10);
+    screenshot(QStringLiteral("uikit-tip-two-lines"));
+}
+
+TEST_F(UikitTipTest, TheSameTipAgainIsDroppedAndTheQueueIsBounded)
+{
+    const QString failed = QStringLiteral("刷新失败，请检查网络或下拉再次刷新。");
+    // A list failing at every retry: one banner, not one per failure.
+    for (int i = 0; i < 10; ++i)
+        NLBaseAlert::ShowTipMessage(failed);
+    EXPECT_EQ(tipText(), failed);
+    EXPECT_TRUE(NLBaseAlert::pendingTips().isEmpty());
+    NLBaseAlert::ShowTipMessage(QStringLiteral("第一条"));
+    NLBaseAlert::ShowTipMessage(QStringLiteral("第一条"));
+    NLBaseAlert::ShowTipMessage(failed);
+    EXPECT_EQ(NLBaseAlert::pendingTips(), QStringList{QStringLiteral("第一条")});
+
+    // Past the bound the oldest waiting tip goes.
+    QStringList asked;
+    for (int i = 0; i < NLBaseAlert::kMaxPendingTips + 3; ++i) {
+        asked << QStringLiteral("第%1条").arg(i + 2);
+        NLBaseAlert::ShowTipMessage(asked.last());
+    }
+    EXPECT_EQ(NLBaseAlert::pendingTips(), asked.mid(asked.size() - NLBaseAlert::kMaxPendingTips));
+}
+
 TEST_F(UikitTipTest, NoWindowNoTip)
 {
     mWindow->hide();

@@ -17,7 +17,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include "support/MarkupCases.h"
+
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 
@@ -189,6 +192,42 @@ TEST_F(WeatherScreensTest, WeatherScreenShowsTodayAndTheForecastPages)
     const int before = mRoutes.cityPage->hits();
     QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return mRoutes.cityPage->hits() == before + 1; }));
+}
+
+// The city page names each day's weather: a state that looks like markup
+// shows as its characters on the screen and its forecast pages.
+TEST_F(WeatherScreensTest, StatesThatLookLikeMarkupShowAsTheirCharacters)
+{
+    const QList<markup::Case> &cases = markup::cases();
+    mRoutes.cityPage->handle([&cases](const FakeRequest &request) {
+        QString page = QString::fromUtf8(FakeWeatherSite::cityPage(request.captures().value(0), platform::Clock::now()));
+        static const QRegularExpression state(u"<p class=\"wea\" title=\"([^\"]*)\">[^<]*</p>"_s);
+        QString out;
+        qsizetype from = 0;
+        int day = 0;
+        for (QRegularExpressionMatchIterator it = state.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString text = markup::inPage(cases.at(day++ % cases.size()).text);
+            out += page.mid(from, match.capturedStart() - from)
+                + u"<p class=\"wea\" title=\"%1\">%1</p>"_s.arg(text);
+            from = match.capturedEnd();
+        }
+        out += page.mid(from);
+        return FakeResponse::html(out, "utf-8");
+    });
+    chooseChangsha();
+    auto *screen = new VTWeatherViewController;
+    show(screen);
+    WeatherView *content = screen->mWeatherView();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(test::waitUntil([&] { return content->mCity->text() == u"长沙"_s; }));
+    EXPECT_EQ(content->mWeather->text(), cases.at(0).text);
+    VTCustomScrollView *pages = content->mCSView;
+    markup::expectAllShown(content, {cases.at(0).text, cases.at(1).text, cases.at(2).text}, "today and page 1");
+    screenshots(mWindow.get(), u"weather-markup-states"_s);
+    pages->scrollToPage(1, false);
+    settle();
+    markup::expectAllShown(content, {cases.at(3).text}, "page 2");
 }
 
 TEST_F(WeatherScreensTest, WeatherScreenWithoutDataShowsPlaceholders)

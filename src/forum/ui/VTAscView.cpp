@@ -5,6 +5,7 @@
 #include "foundation/Utility.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -12,7 +13,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -48,15 +48,14 @@ VTAscView::VTAscView(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
 
-    auto *title = new QLabel(QStringLiteral("请输入验证码"), mPanel);
+    auto *title = new platform::Label(QStringLiteral("请输入验证码"), mPanel);
     column->addWidget(title);
 
     auto *imageRow = new QHBoxLayout;
-    mImage = new QLabel(mPanel);
+    mImage = new platform::Label(mPanel);
     mImage->setObjectName(QStringLiteral("VTAscImage"));
     mImage->setMinimumSize(120, 40);
     mImage->setAlignment(Qt::AlignCenter);
-    mImage->setTextFormat(Qt::PlainText);
     imageRow->addWidget(mImage, 1);
     mRefreshButton = new QPushButton(QStringLiteral("换一张"), mPanel);
     imageRow->addWidget(mRefreshButton);
@@ -66,8 +65,7 @@ VTAscView::VTAscView(QWidget *parent) : QWidget(parent)
     mField->setPlaceholderText(QStringLiteral("验证码"));
     column->addWidget(mField);
 
-    mStateLine = new QLabel(mPanel);
-    mStateLine->setTextFormat(Qt::PlainText);
+    mStateLine = new platform::Label(mPanel);
     mStateLine->setWordWrap(true);
     column->addWidget(mStateLine);
 

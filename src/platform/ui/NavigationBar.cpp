@@ -1,10 +1,10 @@
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
@@ -14,6 +14,26 @@ namespace {
 
 constexpr int kSideMargin = 8;
 constexpr int kSpacing = 8;
+const QString kBackArrow = QStringLiteral("\u2039 ");
+
+// A bar button shows its title as it stands: an "&" is no shortcut mark.
+QString buttonText(QString title)
+{
+    return title.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// Puts `prefix` and `title` on the button; a title too long for `room`
+// points loses its end, never the prefix.
+void fitTitle(QToolButton *button, const QString &prefix, const QString &title, int room)
+{
+    button->setText(buttonText(prefix + title));
+    const int over = button->sizeHint().width() - room;
+    if (over <= 0)
+        return;
+    const QFontMetrics metrics(button->font());
+    const int left = qMax(0, metrics.horizontalAdvance(title) - over);
+    button->setText(buttonText(prefix + metrics.elidedText(title, Qt::ElideRight, left)));
+}
 
 } // namespace
 
@@ -22,7 +42,7 @@ NavigationBar::NavigationBar(QWidget *parent)
       mTitleFont(View::systemFont(17, true))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    mTitleLabel = new QLabel(this);
+    mTitleLabel = new Label(this);
     mTitleLabel->setAlignment(Qt::AlignCenter);
     mTitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     mBackButton = new QToolButton(this);
@@ -147,7 +167,7 @@ QWidget *NavigationBar::makeView(BarButtonItem *item)
         button->setIconSize(QSize(24, 24));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     } else {
-        button->setText(item->title());
+        button->setText(buttonText(item->title()));
     }
     button->setEnabled(item->isEnabled());
     QPointer<BarButtonItem> guard(item);
@@ -215,7 +235,6 @@ void NavigationBar::rebuild()
     }
     const bool showBack = mTop && mBack && !mTop->hidesBackButton() && mLeft.isEmpty();
     styleButton(mBackButton);
-    mBackButton->setText(QStringLiteral("\u2039 ") + backTitle());
     mBackButton->setVisible(showBack);
     mTitleLabel->setText(mTop && !mTitleView ? mTop->title() : QString());
     mTitleLabel->setVisible(mTop && !mTitleView);
@@ -243,12 +262,18 @@ void NavigationBar::relayout()
         const int h = qMin(view->height(), kHeight);
         view->setGeometry(x, top + (kHeight - h) / 2, width, h);
     };
-    // Buttons of the bar's own take their natural size; borrowed views
-    // keep theirs.
-    auto widthOf = [this](QWidget *view) {
+    // Buttons of the bar's own take their natural size, up to a third of
+    // the bar; borrowed views keep theirs.
+    const int buttonRoom = w / 3;
+    auto widthOf = [this, buttonRoom](QWidget *view) {
         if (isOwnButton(view))
-            return qMax(30, view->sizeHint().width());
+            return qMin(buttonRoom, qMax(30, view->sizeHint().width()));
         return view->width();
+    };
+    auto fitItemTitle = [buttonRoom](const Shown &shown) {
+        auto *button = qobject_cast<QToolButton *>(shown.view.data());
+        if (button && !shown.borrowed && shown.item && shown.item->icon().isNull())
+            fitTitle(button, QString(), shown.item->title(), buttonRoom);
     };
     auto heightFor = [this](QWidget *view) {
         if (isOwnButton(view))
@@ -257,8 +282,9 @@ void NavigationBar::relayout()
 
     int left = kSideMargin;
     if (mBackButton->isVisibleTo(this)) {
+        fitTitle(mBackButton, kBackArrow, backTitle(), buttonRoom);
         heightFor(mBackButton);
-        const int bw = qMin(widthOf(mBackButton), w / 3);
+        const int bw = widthOf(mBackButton);
         place(mBackButton, left - 4, bw);
         left += bw + kSpacing;
     }
@@ -267,6 +293,7 @@ void NavigationBar::relayout()
             left += shown.item->width();
         if (!shown.view)
             continue;
+        fitItemTitle(shown);
         heightFor(shown.view);
         const int vw = widthOf(shown.view);
         place(shown.view, left, vw);
@@ -278,6 +305,7 @@ void NavigationBar::relayout()
             right -= shown.item->width();
         if (!shown.view)
             continue;
+        fitItemTitle(shown);
         heightFor(shown.view);
         const int vw = widthOf(shown.view);
         right -= vw;

@@ -1,13 +1,13 @@
 #include "platform/ui/QtAlertPresenter.h"
 
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TipLabel.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QEventLoop>
-#include <QLabel>
 #include <QPushButton>
 
 namespace platform {
@@ -30,8 +30,7 @@ QString confirmTitle()
 // the service's pages.
 QLabel *plainLabel(const QString &text, bool bold, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new Label(parent);
     label->setText(text);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -14,7 +15,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLineF>
 #include <QMouseEvent>
@@ -281,7 +281,7 @@ void TableView::deleteRows(const QList<IndexPath> &rows, RowAnimation animation)
             TableViewCell *cell = mVisible.value(path);
             if (!cell || !cell->isVisible())
                 continue;
-            auto *ghost = new QLabel(this);
+            auto *ghost = new Label(this);
             ghost->setPixmap(cell->grab());
             ghost->setGeometry(cell->geometry());
             ghost->setAttribute(Qt::WA_TransparentForMouseEvents);

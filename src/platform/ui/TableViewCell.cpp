@@ -1,9 +1,9 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
-#include <QLabel>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -32,7 +32,7 @@ TableViewCell::~TableViewCell() = default;
 QLabel *TableViewCell::textLabel()
 {
     if (!mTextLabel) {
-        mTextLabel = new QLabel(mContentView);
+        mTextLabel = new Label(mContentView);
         mTextLabel->setFont(View::systemFont(mStyle == Style::Value2 ? 12 : 18, mStyle == Style::Value2));
         if (mStyle == Style::Value2) {
             mTextLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -51,7 +51,7 @@ QLabel *TableViewCell::detailTextLabel()
     if (mStyle == Style::Default)
         return nullptr;
     if (!mDetailLabel) {
-        mDetailLabel = new QLabel(mContentView);
+        mDetailLabel = new Label(mContentView);
         mDetailLabel->setFont(View::systemFont(mStyle == Style::Subtitle ? 12 : (mStyle == Style::Value2 ? 15 : 17)));
         if (mStyle == Style::Value1) {
             mDetailLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -68,7 +68,7 @@ QLabel *TableViewCell::detailTextLabel()
 QLabel *TableViewCell::imageView()
 {
     if (!mImageView) {
-        mImageView = new QLabel(mContentView);
+        mImageView = new Label(mContentView);
         mImageView->show();
         layoutSubviews();
     }
@@ -137,7 +137,7 @@ void TableViewCell::setAccessoryType(AccessoryType type)
         break;
     case AccessoryType::DisclosureIndicator:
     case AccessoryType::Checkmark: {
-        auto *label = new QLabel(type == AccessoryType::Checkmark ? QStringLiteral("\u2713") : QStringLiteral("\u203A"),
+        auto *label = new Label(type == AccessoryType::Checkmark ? QStringLiteral("\u2713") : QStringLiteral("\u203A"),
                                  this);
         label->setFont(View::systemFont(type == AccessoryType::Checkmark ? 18 : 24));
         label->setAlignment(Qt::AlignCenter);

@@ -17,12 +17,11 @@ constexpr int fadeMs = 300;
 } // namespace
 
 TipLabel::TipLabel(const QString &text, QWidget *host)
-    : QLabel(host, host ? Qt::Widget : Qt::ToolTip | Qt::FramelessWindowHint)
+    : Label(host, host ? Qt::Widget : Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("tip"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setTextFormat(Qt::PlainText);
     setText(text);
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "platform/ui/Label.h"
 
 namespace platform {
 
 // A short message floating over the top of a window, without a frame, that
 // fades out after its time and deletes itself. Without a host window it is a
 // small window of its own.
-class TipLabel : public QLabel
+class TipLabel : public Label
 {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include "foundation/NSStringFilter.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountScreens.h"
@@ -15,7 +16,6 @@
 #include "uikit/UIKitImages.h"
 
 #include <QDebug>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -32,7 +32,7 @@ constexpr int kButtonHeight = 40;
 
 QLabel *fieldIcon(QWidget *parent, const QString &glyph)
 {
-    auto *label = new QLabel(glyph, parent);
+    auto *label = new platform::Label(glyph, parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -61,7 +61,7 @@ BBSUser *AddUserViewController::currentUser() const
 void AddUserViewController::loadView()
 {
     auto *view = new QWidget;
-    mTitleLabel = new QLabel(kTitle, view);
+    mTitleLabel = new platform::Label(kTitle, view);
     mTitleLabel->setAlignment(Qt::AlignCenter);
     mTitleLabel->setFont(platform::View::systemFont(18, true));
     mUserImg = fieldIcon(view, QStringLiteral("账号"));

@@ -1,19 +1,19 @@
 #include "screens/account/AdjustBrightCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountViews.h"
 
-#include <QLabel>
 #include <QSignalBlocker>
-#include <QSlider>
 
 AdjustBrightCell::AdjustBrightCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(Style::Default, reuseIdentifier, parent)
 {
-    mTitle = new QLabel(contentView());
+    mTitle = new platform::Label(contentView());
     mTitle->setFont(platform::View::systemFont(15));
-    mSlider = new QSlider(Qt::Horizontal, contentView());
+    mSlider = new platform::Slider(Qt::Horizontal, contentView());
     mSlider->setRange(0, 255);
     connect(mSlider, &QSlider::valueChanged, this, [this] { onBirightChanged(); });
     setSelectionStyle(SelectionStyle::None);

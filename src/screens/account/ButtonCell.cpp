@@ -1,20 +1,19 @@
 #include "screens/account/ButtonCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountViews.h"
-
-#include <QLabel>
 
 const QString ButtonCell::kReuseIdentifier = QStringLiteral("ButtonCell");
 
 ButtonCell::ButtonCell(const QString &reuseIdentifier, QWidget *parent)
     : StyleGroupCell(Style::Default, reuseIdentifier, parent)
 {
-    mTitleLabel = new QLabel(contentView());
+    mTitleLabel = new platform::Label(contentView());
     mTitleLabel->setObjectName(QStringLiteral("titleLabel"));
     mTitleLabel->setFont(platform::View::systemFont(15));
-    mValueLabel = new QLabel(contentView());
+    mValueLabel = new platform::Label(contentView());
     mValueLabel->setObjectName(QStringLiteral("valueLabel"));
     mValueLabel->setFont(platform::View::systemFont(14));
     mValueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,6 +3,7 @@
 #include "forum/model/BBSAuthor.h"
 #include "forum/model/Settings.h"
 #include "foundation/net/HttpRequest.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountViews.h"
@@ -12,7 +13,6 @@
 #include "uikit/SegmentView.h"
 
 #include <QImage>
-#include <QLabel>
 #include <QPushButton>
 
 const QString UserAccountViewController::kAddedText = QStringLiteral("成功加入黑名单,将过滤此人相关言论！");
@@ -33,12 +33,12 @@ void UserAccountViewController::loadView()
 {
     auto *view = new QWidget;
     mTopHolder = new QWidget(view);
-    mImageView = new QLabel(mTopHolder);
+    mImageView = new platform::Label(mTopHolder);
     mImageView->setAlignment(Qt::AlignCenter);
     mImageView->setStyleSheet(QStringLiteral("QLabel { border: 2px solid white; background: rgba(255,255,255,40); }"));
-    mTitleLable = new QLabel(mTopHolder);
+    mTitleLable = new platform::Label(mTopHolder);
     mTitleLable->setFont(platform::View::systemFont(18, true));
-    mTaLabel = new QLabel(mTopHolder);
+    mTaLabel = new platform::Label(mTopHolder);
     mTaLabel->setStyleSheet(QStringLiteral("QLabel { border-radius: 8px; background: rgba(0,0,0,60); color: white; }"));
     mFilterLabel = new QPushButton(mTopHolder);
     mFilterLabel->setStyleSheet(QStringLiteral("QPushButton { border-radius: 8px; background: rgba(0,0,0,60); "

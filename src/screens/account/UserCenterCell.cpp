@@ -1,17 +1,16 @@
 #include "screens/account/UserCenterCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountViews.h"
-
-#include <QLabel>
 
 UserCenterCell::UserCenterCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(Style::Default, reuseIdentifier, parent)
 {
-    mTitle = new QLabel(contentView());
+    mTitle = new platform::Label(contentView());
     mTitle->setFont(platform::View::systemFont(15));
-    mMessage = new QLabel(contentView());
+    mMessage = new platform::Label(contentView());
     mMessage->setAlignment(Qt::AlignCenter);
     mMessage->setStyleSheet(QStringLiteral("QLabel { border-radius: 10px; background: #e2231a; color: white; }"));
     updateBackground();

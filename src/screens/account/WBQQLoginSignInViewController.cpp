@@ -3,6 +3,7 @@
 #include "forum/model/Settings.h"
 #include "forum/session/dravikEndpoints.h"
 #include "foundation/net/HttpRequest.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "screens/account/AccountViews.h"
@@ -12,7 +13,6 @@
 #include "uikit/NavigationView.h"
 
 #include <QDebug>
-#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -281,7 +281,7 @@ void WBQQLoginSignInViewController::loadView()
 {
     auto *view = new QWidget;
     mCustomNavBar = new NavigationView(view);
-    mTitleLabel = new QLabel(mCustomNavBar);
+    mTitleLabel = new platform::Label(mCustomNavBar);
     mTitleLabel->setAlignment(Qt::AlignCenter);
     mBackBtn = new QPushButton(QStringLiteral("返回"), mCustomNavBar);
     mBackBtn->setFlat(true);

@@ -35,6 +35,91 @@ void CategoryViewController::viewDidLoad()
         navigationItem()->setTitle(mTopic->name());
 }
 
+void CategoryViewController::viewWillAppear(bool animated)
+{
+    TopicViewController::viewWillAppear(animated);
+    installTitleButton();
+}
+
+void CategoryViewController::installTitleButton()
+{
+    if (switchableBoards().size() < 2)
+        return;
+    mTitleButton = NavigtionTitleButton::navigationTitleButtonWithString(
+        navTitleViewText(), Settings::defaultSetting()->frontColor(), true, [this] { showBoardSwitcher(); });
+    activeNavigationItem()->setTitleView(mTitleButton);
+}
+
+QList<BBSTopicPtr> CategoryViewController::switchableBoards() const
+{
+    QList<BBSTopicPtr> boards;
+    if (!mArea)
+        return boards;
+    for (const BBSTopicPtr &board : mArea->list()) {
+        if (board && !board->name().isEmpty() && !board->link().isEmpty())
+            boards.append(board);
+    }
+    return boards;
+}
+
+void CategoryViewController::showBoardSwitcher()
+{
+    if (!mTitleButton || mSwitcher)
+        return;
+    const QList<BBSTopicPtr> boards = switchableBoards();
+    QStringList names;
+    int current = -1;
+    for (const BBSTopicPtr &board : boards) {
+        if (mTopic && board->link() == mTopic->link())
+            current = int(names.size());
+        names.append(board->name());
+    }
+    auto *popover = new PopoverView;
+    popover->setMSelectedTitleColor(Settings::defaultSetting()->titleSelectedColor());
+    popover->setDelegate(this);
+    popover->showAtPoint(QPointF(mTitleButton->width() / 2.0, mTitleButton->height()), mTitleButton, names);
+    popover->setSelectedIndex(current);
+    mSwitcher = popover;
+}
+
+void CategoryViewController::popoverView(PopoverView *popover, int index)
+{
+    const QList<BBSTopicPtr> boards = switchableBoards();
+    popover->dismiss();
+    if (index < 0 || index >= boards.size())
+        return;
+    if (!mTopic || boards.at(index)->link() != mTopic->link())
+        switchToBoard(boards.at(index));
+}
+
+void CategoryViewController::popoverViewDidDismiss(PopoverView *)
+{
+    // Tapped away or picked: the arrow points down again.
+    if (mTitleButton)
+        mTitleButton->setMenuDown(true);
+}
+
+void CategoryViewController::switchToBoard(const BBSTopicPtr &board)
+{
+    if (!board)
+        return;
+    mTopic = board;
+    setTitle(board->name());
+    navigationItem()->setTitle(board->name());
+    installTitleButton();
+    updateFavorButtonState();
+    // The sub-boards and thread types are the new board's, from its first
+    // page.
+    mSubTopics.reset();
+    mSubThreadTypes.reset();
+    mSectionArray.clear();
+    loadSection();
+    setTopicURL(board->link());
+    cleanContents();
+    reloadData();
+    platform::Delayed::after(this, kChannelRefreshDelayMs, [this] { startLoading(); });
+}
+
 QString CategoryViewController::navTitleViewText()
 {
     return mTopic ? mTopic->name() : title();

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "screens/browse/TopicViewController.h"
+#include "uikit/NavigtionTitleButton.h"
+#include "uikit/PopoverView.h"
+#include "uikit/PopoverViewDelegate.h"
 
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 
 // A board's thread list, pushed by the board directory: the board's address
 // and name, its sub-boards and thread types as channels, and the favourite
-// button of the board.
-class CategoryViewController : public TopicViewController
+// button of the board. A board of a group with other boards has the board
+// switcher: its title button lists the group's boards in a popover.
+class CategoryViewController : public TopicViewController, public PopoverViewDelegate
 {
     Q_OBJECT
 public:
@@ -47,12 +52,27 @@ public:
     void doSupTopicParse(BBSTopicParser *parser) override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // The board switcher: the group's boards with a name and an address,
+    // when there are two or more; the title button while it shows.
+    QList<BBSTopicPtr> switchableBoards() const;
+    NavigtionTitleButton *titleButton() const { return mTitleButton; }
+    void showBoardSwitcher();
+    // Shows the board's threads in place of the current board's.
+    void switchToBoard(const BBSTopicPtr &board);
+    void popoverView(PopoverView *popover, int index) override;
+    void popoverViewDidDismiss(PopoverView *popover) override;
 
 private:
+    void installTitleButton();
+
     BBSTopicPtr mTopic;
     BBSAreaPtr mArea;
     bool mHotTopic = false;
     std::optional<QVariantList> mSubTopics;
     std::optional<QVariantList> mSubThreadTypes;
     QList<QVariantMap> mSectionArray;
+    QPointer<NavigtionTitleButton> mTitleButton;
+    QPointer<PopoverView> mSwitcher;
 };

@@ -4,11 +4,11 @@
 #include "forum/model/Settings.h"
 #include "foundation/Utility.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/browse/DoubleItemCellDelegate.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -73,8 +73,9 @@ DoubleItemCell::DoubleItemCell(const QString &reuseIdentifier, QWidget *parent) 
     mB1->hide();
     mB2->hide();
     auto makeLabel = [content](const QString &name, bool title) {
-        auto *label = new QLabel(content);
+        auto *label = new platform::Label(content);
         label->setObjectName(name);
+        label->setElideMode(Qt::ElideRight);
         if (title) {
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

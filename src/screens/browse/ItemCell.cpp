@@ -4,9 +4,8 @@
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
 #include "foundation/Utility.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
-
-#include <QLabel>
 
 const QString ItemCell::kReuseIdentifier = QStringLiteral("ItemCell");
 
@@ -21,21 +20,23 @@ ItemCell::ItemCell(const QString &reuseIdentifier, QWidget *parent)
     : VTTableViewCell(Style::Default, reuseIdentifier, parent)
 {
     QWidget *content = contentView();
-    mTitleLabel = new QLabel(content);
+    auto *title = new platform::Label(content);
+    title->setElideMode(Qt::ElideRight);
+    mTitleLabel = title;
     mTitleLabel->setObjectName(QStringLiteral("titleLabel"));
     mTitleLabel->setWordWrap(true);
     mTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mTitleLabel->setFont(platform::View::systemFont(15, true));
-    mWritterLabel = new QLabel(content);
+    mWritterLabel = new platform::Label(content);
     mWritterLabel->setObjectName(QStringLiteral("writterLabel"));
-    mDateLabel = new QLabel(content);
+    mDateLabel = new platform::Label(content);
     mDateLabel->setObjectName(QStringLiteral("dateLabel"));
-    mReplyLabel = new QLabel(content);
+    mReplyLabel = new platform::Label(content);
     mReplyLabel->setObjectName(QStringLiteral("replyLabel"));
     mReplyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel *label : {mWritterLabel, mDateLabel, mReplyLabel})
         label->setFont(platform::View::systemFont(12));
-    mIndicatorView = new QLabel(content);
+    mIndicatorView = new platform::Label(content);
     mIndicatorView->setObjectName(QStringLiteral("indicatorView"));
     mIndicatorView->hide();
     resize(375, 70);

@@ -3,11 +3,11 @@
 #include "forum/model/BBSNews.h"
 #include "forum/model/Settings.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/browse/ListImageLoader.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QPixmap>
 #include <cmath>
 
@@ -166,26 +166,30 @@ void NewsCell::buildViews()
     mContainerView->setAttribute(Qt::WA_StyledBackground);
     mSelectedFlagView = new QWidget(content);
     mSelectedFlagView->setObjectName(QStringLiteral("newsSelectedFlag"));
-    mTitleLab = new QLabel(content);
+    auto *title = new platform::Label(content);
+    title->setElideMode(Qt::ElideRight);
+    mTitleLab = title;
     mTitleLab->setObjectName(QStringLiteral("newsTitle"));
     mTitleLab->setWordWrap(true);
     mTitleLab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mSourceLabel = new QLabel(content);
+    mSourceLabel = new platform::Label(content);
     mSourceLabel->setObjectName(QStringLiteral("newsSource"));
     mSourceLabel->setFont(dateFont());
-    mPubdateLable = new QLabel(content);
+    mPubdateLable = new platform::Label(content);
     mPubdateLable->setObjectName(QStringLiteral("newsPubdate"));
     mPubdateLable->setFont(dateFont());
     mPubdateLable->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    mDetailLabel = new QLabel(content);
+    auto *detail = new platform::Label(content);
+    detail->setElideMode(Qt::ElideRight);
+    mDetailLabel = detail;
     mDetailLabel->setObjectName(QStringLiteral("newsDetail"));
     mDetailLabel->setFont(detailFont());
     mDetailLabel->setWordWrap(true);
     mDetailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mThumbnailView = new QLabel(content);
+    mThumbnailView = new platform::Label(content);
     mThumbnailView->setObjectName(QStringLiteral("newsThumbnail"));
     mThumbnailView->setScaledContents(true);
-    mImageView = new QLabel(content);
+    mImageView = new platform::Label(content);
     mImageView->setObjectName(QStringLiteral("newsPhoto"));
     mImageView->setScaledContents(true);
     mLineView = new QWidget(content);

@@ -1,12 +1,12 @@
 #include "screens/browse/PicItemCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "screens/browse/BrowseImages.h"
 #include "screens/browse/PicPanel.h"
 #include "uikit/NLPageControl.h"
 #include "uikit/TouchScrollView.h"
 
-#include <QLabel>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,9 @@ void PicItemCell::initCell()
     mPageControl->setAttribute(Qt::WA_TransparentForMouseEvents);
     mPageControl->hide();
 
-    mTitleLable = new QLabel(content);
+    auto *caption = new platform::Label(content);
+    caption->setElideMode(Qt::ElideRight);
+    mTitleLable = caption;
     mTitleLable->setObjectName(QStringLiteral("picCaption"));
     mTitleLable->setGeometry(-2, height() - kCaptionHeight, width() + 4, kCaptionHeight);
     mTitleLable->setStyleSheet(

@@ -2,9 +2,9 @@
 
 #include "platform/Animations.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QLabel>
 #include <QPixmap>
 #include <QVariantAnimation>
 
@@ -40,7 +40,7 @@ QRect PicPanel::imageFrame() const
 void PicPanel::displayImage(const QImage &image)
 {
     if (!mImageView) {
-        mImageView = new QLabel(this);
+        mImageView = new platform::Label(this);
         mImageView->setObjectName(QStringLiteral("picPanelImage"));
         mImageView->setScaledContents(true);
         mImageView->setStyleSheet(

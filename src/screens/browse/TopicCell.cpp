@@ -2,11 +2,11 @@
 
 #include "forum/model/BBSTopic.h"
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "screens/browse/BrowseImages.h"
 
-#include <QLabel>
 #include <QToolButton>
 
 const QString TopicCell::kReuseIdentifier = QStringLiteral("TopicCell");
@@ -15,13 +15,15 @@ TopicCell::TopicCell(const QString &reuseIdentifier, QWidget *parent)
     : VTTableViewCell(Style::Default, reuseIdentifier, parent)
 {
     QWidget *content = contentView();
-    mTitleLabel = new QLabel(content);
+    mTitleLabel = new platform::Label(content);
     mTitleLabel->setObjectName(QStringLiteral("titleLabel"));
     mTitleLabel->setFont(platform::View::systemFont(16));
-    mTopicDes = new QLabel(content);
+    auto *description = new platform::Label(content);
+    description->setElideMode(Qt::ElideRight);
+    mTopicDes = description;
     mTopicDes->setObjectName(QStringLiteral("topicDes"));
     mTopicDes->setFont(platform::View::systemFont(12));
-    mIndicatorView = new QLabel(content);
+    mIndicatorView = new platform::Label(content);
     mIndicatorView->setObjectName(QStringLiteral("indicatorView"));
     mIndicatorView->setAlignment(Qt::AlignCenter);
     mButton = new QToolButton(content);

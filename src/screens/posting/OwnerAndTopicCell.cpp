@@ -1,8 +1,8 @@
 #include "screens/posting/OwnerAndTopicCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 const QString OwnerAndTopicCell::kIdentifier = QStringLiteral("OwnerAndTopicCell");
@@ -11,7 +11,7 @@ OwnerAndTopicCell::OwnerAndTopicCell(const QString &identifier, QWidget *parent)
     : VTTableViewCell(Style::Default, identifier, parent)
 {
     setSelectionStyle(SelectionStyle::None);
-    mOwnerLabel = new QLabel(contentView());
+    mOwnerLabel = new platform::Label(contentView());
     mAreaBtn = new QPushButton(contentView());
     mTopicBtn = new QPushButton(contentView());
     mAreaBtn->setFlat(true);

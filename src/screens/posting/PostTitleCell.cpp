@@ -1,8 +1,8 @@
 #include "screens/posting/PostTitleCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 const QString PostTitleCell::kIdentifier = QStringLiteral("PostTitleCell");
@@ -11,7 +11,7 @@ PostTitleCell::PostTitleCell(const QString &identifier, const QString &name, QWi
     : VTTableViewCell(Style::Default, identifier, parent)
 {
     setSelectionStyle(SelectionStyle::None);
-    mName = new QLabel(name, contentView());
+    mName = new platform::Label(name, contentView());
     mField = new QLineEdit(contentView());
     mField->setFrame(false);
     mField->setProperty("tag", kFieldTag);

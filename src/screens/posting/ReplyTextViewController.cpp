@@ -5,6 +5,7 @@
 #include "foundation/UIViewControllerTracker.h"
 #include "platform/Delayed.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
@@ -51,7 +52,7 @@ public:
         : VTTableViewCell(Style::Default, identifier, parent)
     {
         setSelectionStyle(SelectionStyle::None);
-        label = new QLabel(contentView());
+        label = new platform::Label(contentView());
     }
     // The row under that identifier showing the text.
     static LabelRow *dequeue(platform::TableView *table, const QString &identifier, const QString &text)

@@ -3,6 +3,7 @@
 #include "forum/model/Settings.h"
 #include "foundation/IcuRegex.h"
 #include "foundation/net/ServiceHosts.h"
+#include "platform/ui/Label.h"
 #include "screens/thread/ThreadPageHtml.h"
 #include "uikit/NavigationView.h"
 #include "uikit/UIKitImages.h"
@@ -155,7 +156,7 @@ void ReplyWebViewController::loadView()
     mBtnBack->setIconSize(QSize(32, 32));
     mBtnBack->setFixedSize(40, 40);
     mBtnBack->setAccessibleName(QStringLiteral("返回"));
-    mLabTitle = new QLabel(mNav);
+    mLabTitle = new platform::Label(mNav);
     mLabTitle->setAlignment(Qt::AlignCenter);
     QFont titleFont = mLabTitle->font();
     titleFont.setPixelSize(17);

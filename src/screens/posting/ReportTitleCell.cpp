@@ -1,8 +1,8 @@
 #include "screens/posting/ReportTitleCell.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 const QString ReportTitleCell::kIdentifier = QStringLiteral("ReportTitleCell");
@@ -10,7 +10,7 @@ const QString ReportTitleCell::kIdentifier = QStringLiteral("ReportTitleCell");
 ReportTitleCell::ReportTitleCell(QWidget *parent) : PostTitleCell(kIdentifier, QStringLiteral("举报："), parent)
 {
     mTextFiled()->hide();
-    mValue = new QLabel(contentView());
+    mValue = new platform::Label(contentView());
     updateBackground();
 }
 

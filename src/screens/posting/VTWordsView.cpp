@@ -1,11 +1,11 @@
 #include "screens/posting/VTWordsView.h"
 
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "screens/posting/BBSComWordManager.h"
 #include "uikit/VTTableViewCell.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -19,7 +19,7 @@ public:
     explicit WordCell(QWidget *parent = nullptr)
         : VTTableViewCell(Style::Default, kWordCellIdentifier, parent)
     {
-        mTextLabel = new QLabel(contentView());
+        mTextLabel = new platform::Label(contentView());
     }
     void layoutSubviews() override
     {

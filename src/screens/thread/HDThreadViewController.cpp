@@ -2,6 +2,7 @@
 
 #include "forum/model/Settings.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/thread/ReaderActionTargets.h"
 #include "screens/thread/ReaderWebView.h"
@@ -9,7 +10,6 @@
 #include "uikit/CPopoverManager.h"
 #include "uikit/PopoverView.h"
 
-#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -68,7 +68,7 @@ void HDThreadViewController::viewDidLoad()
     mTopToolbar = new QWidget(view());
     mTopToolbar->setObjectName(QStringLiteral("hdTopToolbar"));
     mTopToolbar->setGeometry(0, 0, view()->width(), kTopBarHeight);
-    mTitleLabel = new QLabel(mTopToolbar);
+    mTitleLabel = new platform::Label(mTopToolbar);
     mTitleLabel->setAlignment(Qt::AlignCenter);
     mTitleLabel->setGeometry(kTopBarHeight, 0, view()->width() - 2 * kTopBarHeight, kTopBarHeight);
     mSettingsButton = new QToolButton(mTopToolbar);

@@ -10,6 +10,7 @@
 #include "platform/Delayed.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/thread/ReaderTextMenu.h"
 #include "screens/thread/VTWebView.h"
@@ -20,7 +21,6 @@
 #include <QWebEngineHistory>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QToolButton>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -140,7 +140,7 @@ void InsideWebViewController::loadView()
     mCloseButton->setText(QStringLiteral("关闭"));
     mCloseButton->setAutoRaise(true);
     connect(mCloseButton, &QToolButton::clicked, this, [this] { backAction(); });
-    mTitleLabel = new QLabel(mNavigationView);
+    mTitleLabel = new platform::Label(mNavigationView);
     mTitleLabel->setAlignment(Qt::AlignCenter);
     QFont font = mTitleLabel->font();
     font.setPixelSize(17);

@@ -2,12 +2,12 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/UIColorEx.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "uikit/NLBaseAlert.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -44,7 +44,7 @@ MenuView::MenuView(QWidget *parent) : QWidget(parent), mRowFormat(QStringLiteral
     mLine1->setGeometry(0, kListHeight, kWidth, 1);
     mLine2 = new QWidget(this);
     mLine2->setGeometry(0, kListHeight + 1, kWidth, 1);
-    mLabelDesc = new QLabel(QStringLiteral("跳转到"), this);
+    mLabelDesc = new platform::Label(QStringLiteral("跳转到"), this);
     mLabelDesc->setGeometry(10, kFieldTop, 52, kFieldHeight);
     mPageField = new QLineEdit(this);
     mPageField->setGeometry(64, kFieldTop, 70, kFieldHeight);

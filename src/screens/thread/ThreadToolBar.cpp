@@ -2,13 +2,13 @@
 
 #include "forum/model/Settings.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/UIKitImages.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -300,10 +300,10 @@ void ThreadToolBar::updateIndicator()
 {
     if (!mScroolIndicator1) {
         const QPixmap hint = menuImage(QStringLiteral("topic_btn_left.png"));
-        mScroolIndicator1 = new QLabel(mStrip);
+        mScroolIndicator1 = new platform::Label(mStrip);
         mScroolIndicator1->setPixmap(hint);
         mScroolIndicator1->resize(kHintSize, kHintSize);
-        mScroolIndicator2 = new QLabel(mStrip);
+        mScroolIndicator2 = new platform::Label(mStrip);
         mScroolIndicator2->setPixmap(hint.transformed(QTransform().rotate(180)));
         mScroolIndicator2->resize(kHintSize, kHintSize);
         for (QLabel *hint : {mScroolIndicator1, mScroolIndicator2})

@@ -20,6 +20,7 @@
 #include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
@@ -44,7 +45,6 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -265,7 +265,7 @@ void ThreadViewController::buildLoadingPanel(QWidget *parent)
     mCoverView = new QWidget(parent);
     mCoverView->setObjectName(QStringLiteral("threadLoadingPanel"));
     mCoverView->resize(200, 80);
-    mLogoView = new QLabel(mCoverView);
+    mLogoView = new platform::Label(mCoverView);
     const QPixmap logo = UIKitImages::imageNamed(QStringLiteral("vt_logo.png"));
     if (!logo.isNull()) {
         mLogoView->setPixmap(logo);
@@ -276,7 +276,7 @@ void ThreadViewController::buildLoadingPanel(QWidget *parent)
     }
     mActiveView = new platform::ActivityIndicatorView(platform::ActivityIndicatorView::Style::Gray, mCoverView);
     mActiveView->move(20 - mActiveView->width() / 2, 40 - mActiveView->height() / 2);
-    mIndicatorLabel = new QLabel(mCoverView);
+    mIndicatorLabel = new platform::Label(mCoverView);
     mIndicatorLabel->setGeometry(10, 4, 140, 20);
     mIndicatorLabel->setFont(platform::View::systemFont(15));
     mRefreshButton = new QToolButton(mCoverView);

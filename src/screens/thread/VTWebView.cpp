@@ -5,6 +5,7 @@
 #include "foundation/Utility.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
@@ -20,7 +21,6 @@
 #include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QLineF>
 #include <QMenu>
 #include <QShortcut>
@@ -152,7 +152,7 @@ void VTWebView::addPullView()
     if (!mRefreshHeaderView) {
         mRefreshHeaderView = new QWidget(this);
         mRefreshHeaderView->setAttribute(Qt::WA_TransparentForMouseEvents);
-        mRefreshLabel = new QLabel(mRefreshHeaderView);
+        mRefreshLabel = new platform::Label(mRefreshHeaderView);
         mRefreshLabel->setFont(platform::View::systemFont(14));
         mRefreshLabel->setAlignment(Qt::AlignCenter);
         mRefreshLabel->setText(defaultPullDownText());

@@ -4,6 +4,7 @@
 #include "platform/MailComposer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PhotoAlbum.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/thread/ZeltPhotoPageView.h"
 #include "uikit/NLBaseAlert.h"
@@ -11,7 +12,6 @@
 
 #include <QBuffer>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QToolButton>
@@ -91,7 +91,7 @@ void ZeltPhotoBrowser::loadView()
     QPalette white = mToolbar->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     white.setColor(QPalette::ButtonText, Qt::white);
-    mNavTitle = new QLabel(mToolbar);
+    mNavTitle = new platform::Label(mToolbar);
     mNavTitle->setAlignment(Qt::AlignCenter);
     mNavTitle->setPalette(white);
     QFont font = mNavTitle->font();

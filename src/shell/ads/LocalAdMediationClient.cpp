@@ -3,10 +3,10 @@
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
 #include "platform/UrlOpener.h"
+#include "platform/ui/Label.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QUrlQuery>
@@ -44,7 +44,7 @@ bool isFill(int status, const QByteArray &body)
 
 // A banner: its text on the ad's own strip; a click opens the landing
 // address.
-class LocalBannerView : public QLabel
+class LocalBannerView : public platform::Label
 {
 public:
     LocalBannerView(LocalAdMediationClient *client, const QString &appKey, int kind, QSize size,
@@ -55,7 +55,6 @@ public:
         resize(size);
         setAlignment(Qt::AlignCenter);
         setWordWrap(true);
-        setTextFormat(Qt::PlainText);
         setCursor(Qt::PointingHandCursor);
         setAutoFillBackground(true);
         QPalette colours = palette();

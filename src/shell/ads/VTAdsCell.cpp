@@ -4,11 +4,11 @@
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "shell/ads/AdCenter.h"
 #include "shell/ads/IMNativeExtended.h"
 
-#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -28,14 +28,12 @@ VTAdsCell::VTAdsCell(QWidget *parent)
 {
     setObjectName(QStringLiteral("VTAdsCell"));
     QWidget *content = contentView();
-    mImgView = new QLabel(content);
+    mImgView = new platform::Label(content);
     mImgView->setScaledContents(true);
     mImgView->hide();
-    mTitle = new QLabel(content);
-    mTitle->setTextFormat(Qt::PlainText);
+    mTitle = new platform::Label(content);
     mTitle->setFont(platform::View::systemFont(15, true));
-    mDesc = new QLabel(content);
-    mDesc->setTextFormat(Qt::PlainText);
+    mDesc = new platform::Label(content);
     mDesc->setWordWrap(true);
     mDesc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     mDesc->setFont(platform::View::systemFont(12));
@@ -46,7 +44,7 @@ VTAdsCell::VTAdsCell(QWidget *parent)
     mDownload->setCursor(Qt::PointingHandCursor);
     connect(mDownload, &QPushButton::clicked, this, &VTAdsCell::downloadAction);
     for (QLabel *&star : mStars) {
-        star = new QLabel(content);
+        star = new platform::Label(content);
         star->hide();
     }
 

@@ -127,6 +127,52 @@ TEST_F(UiNavigationControllerTest, BackButtonFollowsTheStackAndTheItem)
     EXPECT_TRUE(bar->backButton()->isVisibleTo(bar));
 }
 
+// Titles from pages and boards show as they stand: markup is text, an "&"
+// is no shortcut mark, and a long title loses its end, never the arrow.
+TEST_F(UiNavigationControllerTest, TitlesAndButtonsShowTheirTextAsItStands)
+{
+    NavigationBar *bar = mNav->navigationBar();
+    const QString heading = QStringLiteral("<h1>大</h1>");
+    auto *b = make(heading);
+    mNav->pushViewController(b, false);
+    EXPECT_EQ(bar->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(bar->titleLabel()->text(), heading);
+    // One line of the bar's font, not a heading.
+    EXPECT_LT(bar->titleLabel()->sizeHint().height(), 3 * bar->titleLabel()->fontMetrics().height() / 2);
+
+    const struct
+    {
+        const char *name;
+        QString below;
+        QString shownEnd;
+    } cases[] = {
+        {"an ampersand", QStringLiteral("R&B"), QStringLiteral("R&&B")},
+        {"a long title", QStringLiteral("一个非常非常非常非常非常非常非常长的版块名称"), QStringLiteral("\u2026")},
+        {"a long title with an ampersand", QStringLiteral("R&B 与爵士乐的非常非常非常非常非常长的讨论区"),
+         QStringLiteral("\u2026")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mRoot->navigationItem()->setTitle(c.below);
+        QToolButton *back = bar->backButton();
+        EXPECT_TRUE(back->text().startsWith(QStringLiteral("\u2039 "))) << back->text().toStdString();
+        EXPECT_TRUE(back->text().endsWith(c.shownEnd)) << back->text().toStdString();
+        EXPECT_LE(back->width(), bar->width() / 3);
+        EXPECT_LE(back->sizeHint().width(), back->width());
+    }
+    EXPECT_TRUE(bar->backButton()->text().startsWith(QStringLiteral("\u2039 R&&B")));
+
+    auto *right = new BarButtonItem(QStringLiteral("Q&A 以及一个很长很长很长很长很长很长的按钮"), [] {});
+    b->navigationItem()->setRightBarButtonItem(right);
+    auto *button = qobject_cast<QToolButton *>(bar->viewForItem(right));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->text().startsWith(QStringLiteral("Q&&A"))) << button->text().toStdString();
+    EXPECT_TRUE(button->text().endsWith(QStringLiteral("\u2026")));
+    EXPECT_LE(button->width(), bar->width() / 3);
+    settle();
+    test::saveScreenshot(&mWindow, QStringLiteral("platform-navigation-bar-long-titles"));
+}
+
 TEST_F(UiNavigationControllerTest, BackButtonTapPops)
 {
     auto *b = make(QStringLiteral("B"));

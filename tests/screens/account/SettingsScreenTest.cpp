@@ -5,6 +5,8 @@
 
 #include "forum/model/BBSAuthor.h"
 #include "foundation/net/HttpDownloadCache.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "screens/account/AddUserViewController.h"
 #include "screens/account/ButtonCell.h"
 #include "screens/account/HelpViewController.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -192,6 +195,60 @@ TEST_F(SettingsScreenTest, SwitchesAndSlidersWriteAndClamp)
     EXPECT_EQ(screenRow->valueSlider()->minimum(), 0);
     screenRow->valueSlider()->setValue(400);
     EXPECT_FLOAT_EQ(settings->screenBrightness(), 0.4f);
+}
+
+// A wheel turned over a slider of the list scrolls the list; once the
+// slider has the focus (a click, or Tab) the wheel moves it.
+TEST_F(SettingsScreenTest, TheWheelOverASliderScrollsTheListUnlessTheSliderHasTheFocus)
+{
+    SettingViewController_iPhone *screen = showSettings();
+    SliderCell *row = cellForTag<SliderCell>(screen, SettingViewController::TagScreenBrightness);
+    ASSERT_TRUE(row);
+    QSlider *slider = row->valueSlider();
+    platform::TableView *table = screen->tableView();
+    // The slider's row at the top, so that the list can scroll both ways.
+    table->setContentOffset(QPointF(0, table->contentOffset().y() - 40));
+    accounttest::settle();
+    auto turn = [slider](int notches) {
+        const QPointF at = slider->rect().center();
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+        accounttest::settle();
+    };
+    const int value = slider->value();
+    const qreal offset = table->contentOffset().y();
+    turn(-1);
+    EXPECT_EQ(slider->value(), value);
+    EXPECT_GT(table->contentOffset().y(), offset) << "the list scrolled down";
+
+    slider->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(slider->hasFocus());
+    const qreal kept = table->contentOffset().y();
+    turn(1);
+    EXPECT_NE(slider->value(), value);
+    EXPECT_EQ(table->contentOffset().y(), kept);
+}
+
+// A switch is a pill with its knob at the end its value names.
+TEST_F(SettingsScreenTest, SwitchesShowTheirKnob)
+{
+    SettingViewController_iPhone *screen = showSettings();
+    SwitchCell *images = cellForTag<SwitchCell>(screen, SettingViewController::TagDownloadImage);
+    ASSERT_TRUE(images);
+    auto *toggle = qobject_cast<platform::Switch *>(images->switchBtn());
+    ASSERT_TRUE(toggle);
+    ASSERT_TRUE(toggle->isChecked());
+    const QRect frame = toggle->rect();
+    EXPECT_GT(toggle->knobRect().center().x(), frame.center().x());
+    const QImage on = toggle->grab().toImage();
+    // The knob is white on the green pill.
+    EXPECT_EQ(on.pixelColor(toggle->knobRect().center().toPoint()), QColor(Qt::white));
+    toggle->click();
+    EXPECT_LT(toggle->knobRect().center().x(), frame.center().x());
+    EXPECT_EQ(toggle->grab().toImage().pixelColor(toggle->knobRect().center().toPoint()), QColor(Qt::white));
+    toggle->click();
+    screenshots(u"account-settings-switches"_s);
 }
 
 TEST_F(SettingsScreenTest, ClearingTheCacheAsksFirst)

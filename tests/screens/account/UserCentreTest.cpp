@@ -17,6 +17,12 @@
 #include "screens/account/UserToolViewController.h"
 #include "uikit/SegmentView.h"
 
+#include "support/MarkupCases.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +100,56 @@ TEST_F(UserCentreTest, TheReadersOwnPageHasThreePanes)
     // Panes are kept: back to the threads shows the same list.
     centre->thread();
     EXPECT_EQ(centre->threadViewController(), threads);
+}
+
+// Names, thread titles, messages and their senders come from the service's
+// JSON (titles and messages as HTML text, which the parsers flatten): what
+// looks like markup shows as its characters.
+TEST_F(UserCentreTest, TextsThatLookLikeMarkupShowAsTheirCharacters)
+{
+    QStringList texts;
+    QJsonArray rows;
+    QJsonArray messages;
+    for (const markup::Case &c : markup::cases()) {
+        texts << c.text;
+        rows.append(QJsonObject{{u"title"_s, markup::inPage(c.text)},
+                                {u"link"_s, u"http://bbs.dravik.example/post-free-1001-1.shtml"_s},
+                                {u"compose_time"_s, u"2024-03-30 07:12"_s},
+                                {u"item_name"_s, u"自由闲谈"_s}});
+        messages.append(QJsonObject{{u"fromUserName"_s, markup::inPage(c.text)},
+                                    {u"fromUserId"_s, 1},
+                                    {u"toUserName"_s, u"reader"_s},
+                                    {u"toUserId"_s, 7},
+                                    {u"content"_s, markup::inPage(c.text)},
+                                    {u"createDate"_s, u"2024-04-01 09:00"_s}});
+    }
+    const QByteArray articles = QJsonDocument(QJsonObject{
+        {u"success"_s, true}, {u"code"_s, 1}, {u"message"_s, u""_s},
+        {u"data"_s, QJsonObject{{u"next"_s, 0}, {u"self"_s, 1}, {u"rows"_s, rows}}}}).toJson();
+    const QByteArray inbox = QJsonDocument(QJsonObject{
+        {u"success"_s, true}, {u"code"_s, 1}, {u"message"_s, u""_s},
+        {u"data"_s, QJsonObject{{u"total"_s, int(messages.size())}, {u"list"_s, messages}}}}).toJson();
+    mFake.route("GET", u"bbs.dravik.example"_s, u"/api"_s)->respond(FakeResponse::json(articles));
+    mFake.route("GET", u"www.dravik.example"_s, u"/api/msg"_s)->respond(FakeResponse::json(inbox));
+
+    const QString name = markup::cases().first().text;
+    UserAccountViewController *centre = showCentre(poster(name, u"7"_s, true));
+    markup::expectAllShown(centre->view(), {name}, "the centre's header");
+
+    UserThreadTopicViewController *threads = centre->threadViewController();
+    ASSERT_TRUE(threads);
+    ASSERT_TRUE(waitRows(threads, int(texts.size())));
+    markup::expectAllShown(threads->tableView(), texts, "the poster's threads");
+
+    centre->message();
+    UserMsgViewController *inboxScreen = centre->msgViewController();
+    ASSERT_TRUE(inboxScreen);
+    ASSERT_TRUE(waitRows(inboxScreen, int(texts.size())));
+    // Each message shows its text and its sender.
+    for (const QString &text : texts)
+        EXPECT_GE(markup::labelsShowing(inboxScreen->tableView(), text).size(), 2) << text.toStdString();
+    markup::expectAllShown(inboxScreen->tableView(), texts, "the messages");
+    screenshots(u"account-markup-messages"_s);
 }
 
 TEST_F(UserCentreTest, AnotherPostersPageAndTheBlacklistButton)

@@ -19,6 +19,7 @@
 
 #include "FakeSearchSite.h"
 #include "FakeService.h"
+#include "support/MarkupCases.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -198,6 +199,28 @@ TEST_F(SearchViewControllerTest, SearchPageAndOpen)
     screen->searchBarCancelButtonClicked();
     EXPECT_TRUE(screen->filteredListContent().isEmpty());
     EXPECT_FALSE(screen->moreMessage());
+}
+
+// An author search shows the searched name as each result's author: a name
+// that looks like markup shows as its characters.
+TEST_F(SearchViewControllerTest, ResultsThatLookLikeMarkupShowAsTheirCharacters)
+{
+    platform::ScopedTimeScale instant(0);
+    auto *screen = show<SiteSearchScreen>();
+    int asked = 0;
+    for (const markup::Case &c : markup::cases()) {
+        SCOPED_TRACE(c.name);
+        screen->mSearchBar()->setText(c.text);
+        screen->searchBarSelectedScopeButtonIndexDidChange(2);
+        screen->searchBarSearchButtonClicked();
+        ASSERT_TRUE(test::waitUntil([&] { return screen->asked == asked + 1; }));
+        asked = screen->asked;
+        ASSERT_TRUE(waitIdle(screen));
+        ASSERT_FALSE(screen->filteredListContent().isEmpty());
+        EXPECT_EQ(screen->filteredListContent().first()->author(), c.text);
+        markup::expectAllShown(screen->mTableView(), {c.text}, "search results");
+    }
+    test::saveScreenshot(mWindow.get(), u"search-markup-results-day"_s);
 }
 
 TEST_F(SearchViewControllerTest, TwoTapsWithinTheDelayStartOneSearch)

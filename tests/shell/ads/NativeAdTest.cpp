@@ -6,7 +6,10 @@
 #include "shell/ads/NativeAdMetadata.h"
 #include "shell/ads/VTAdsCell.h"
 
+#include "support/MarkupCases.h"
+
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 
 namespace {
@@ -155,6 +158,34 @@ TEST_F(NativeAdTest, CellShowsItsOwnLoadersAdInTheTextForm)
     }
     Settings::defaultSetting()->setNight(false);
     cell.stop();
+}
+
+// An ad's title and text are the ad service's JSON strings: what looks like
+// markup shows as its characters.
+TEST_F(NativeAdTest, TextsThatLookLikeMarkupShowAsTheirCharacters)
+{
+    auto route = mFake.route("GET", kAdHost, u"/native"_s);
+    AdCenter::defaultCenter()->setCellAdsID(u"cells"_s);
+    const QList<markup::Case> &cases = markup::cases();
+    for (int i = 0; i < cases.size(); ++i) {
+        const QString title = cases.at(i).text;
+        const QString desc = cases.at((i + 1) % cases.size()).text;
+        SCOPED_TRACE(cases.at(i).name);
+        route->respond(FakeResponse::bytes(
+            QJsonDocument(QJsonObject{{u"title"_s, title}, {u"subtitle"_s, desc},
+                                      {u"landing_url"_s, u"http://www.dravik.example/"_s}})
+                .toJson(QJsonDocument::Compact),
+            "application/json"));
+        VTAdsCell cell;
+        cell.resize(320, int(VTAdsCell::CellHeight()));
+        ASSERT_TRUE(waitUntil([&] { return cell.isReady(); }));
+        EXPECT_EQ(cell.title()->text(), title);
+        EXPECT_EQ(cell.desc()->text(), desc);
+        markup::expectAllShown(&cell, {title, desc}, "native ad");
+        if (i == 0)
+            saveScreenshot(&cell, u"ads-cell-markup-day"_s);
+        cell.stop();
+    }
 }
 
 TEST(VTAdsCellStars, RatingFillsFullAndHalfStars)
