@@ -230,7 +230,9 @@ TEST(TabletThreadScreen, ClearPopViewIsAThinBorderInTheThemesColour)
         Settings::defaultSetting()->setNight(night);
         QImage image(view.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        view.render(&image);
+        // The view's own drawing, without the window background Qt gives a
+        // top-level widget.
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         const QColor border = Settings::defaultSetting()->borderColor();
         for (const QPoint edge : {QPoint(0, 40), QPoint(60, 0)}) {
             const QColor drawn = image.pixelColor(edge);
