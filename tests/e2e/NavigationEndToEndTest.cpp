@@ -373,11 +373,11 @@ TEST_F(NavigationEndToEnd, APostersNameOpensThatPostersCentre)
         [&] {
             const QList<FakeRequest> lists = gFake->requests(u"bbs.dravik.example"_s, "/api");
             return lists.size() > asked
-                   && lists.last().url().toString(QUrl::FullyDecoded).contains(u"getUserArticleList"_s);
+                   && lists.last().url().toString().contains(u"getUserArticleList"_s);
         },
         8000));
     const FakeRequest list = gFake->requests(u"bbs.dravik.example"_s, "/api").last();
-    EXPECT_TRUE(list.url().toString(QUrl::FullyDecoded).contains(u"params[userId]="_s + userId))
+    EXPECT_TRUE(list.url().toString().contains(u"params[userId]="_s + userId))
         << list.url().toString().toStdString();
     test::waitUntil([&] { return !centre->threadViewController()->isLoading(); }, 8000);
     settle();

@@ -390,7 +390,9 @@ platform::TableViewCell *TopicViewController::failureCell(platform::TableView *t
         cell->setObjectName(kLoadFailedIdentifier);
     }
     cell->textLabel()->setText(kLoadFailedText);
-    // The retry turns the spinner until the list comes, or fails again.
+    cell->updateBackground();
+    // In the text colour, to be read in either theme; the retry turns the
+    // spinner until the list comes, or fails again.
     if (isLoading())
         cell->startLoad();
     else
@@ -416,8 +418,7 @@ platform::TableViewCell *TopicViewController::cellForRow(platform::TableView *ta
         cell = defaultMoreCell(tableView);
         break;
     case TopicListLayout::RowKind::Failure:
-        cell = failureCell(tableView);
-        break;
+        return failureCell(tableView);
     case TopicListLayout::RowKind::Gallery: {
         auto *gallery =
             qobject_cast<PicItemCell *>(tableView->dequeueReusableCell(PicItemCell::kReuseIdentifier));
