@@ -2,7 +2,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "screens/account/AccountScreens.h"
-#include "screens/account/UserToolViewController.h"
+#include "screens/account/UserAccountViewController.h"
 #include "screens/posting/ThreadPosting.h"
 #include "screens/thread/ReaderActionTargets.h"
 #include "screens/thread/ThreadViewController.h"
@@ -23,12 +23,16 @@ void ScreenConnections::install()
         ThreadPosting::of(from)->customFavoryThread(item);
     };
     reader.openLogin = [](BaseModalViewController *from) { AccountScreens::presentLogin(from); };
+    // A poster's name: that poster's centre (its threads and the blacklist
+    // button), never the reader's own account tools.
     reader.openUserCentre = [](ThreadViewController *from, const BBSAuthorPtr &author) {
-        auto *centre = new UserToolViewController();
+        auto *centre = new UserAccountViewController();
         centre->setAuthor(author);
-        if (platform::NavigationController *navigation = from->navigationController())
+        if (platform::NavigationController *navigation = from->navigationController()) {
             navigation->pushViewController(centre, true);
-        else
+        } else {
+            centre->setModalPresentationStyle(platform::ViewController::PresentationStyle::FormSheet);
             from->presentViewController(centre, true);
+        }
     };
 }

@@ -36,6 +36,11 @@ QString AppDelegate::appID() const
     return mConfig.value(EditionConfig::kAppID);
 }
 
+QString AppDelegate::otherAppID() const
+{
+    return mConfig.value(EditionConfig::kOtherAppID);
+}
+
 QString AppDelegate::trackerWithTrackingId() const
 {
     return mConfig.value(EditionConfig::kTrackingID);

@@ -21,6 +21,7 @@ public:
     const EditionConfig &config() const { return mConfig; }
 
     QString appID() const override;
+    QString otherAppID() const override;
     QString trackerWithTrackingId() const override;
     QString adCenterID() const override;
     QString nativeInmobiAdCellID() const override;

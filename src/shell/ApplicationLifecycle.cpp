@@ -1,5 +1,6 @@
 #include "shell/ApplicationLifecycle.h"
 
+#include "platform/Delayed.h"
 #include "platform/ui/Window.h"
 #include "shell/BBSDelegate.h"
 
@@ -69,8 +70,14 @@ bool ApplicationLifecycle::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::Close:
             // The quit that follows terminates; the hide on the way is not a
-            // trip to the background.
+            // trip to the background. A close the window refuses leaves it
+            // up: once the close is through, minimising and restoring count
+            // again.
             mClosing = true;
+            platform::Delayed::nextTurn(this, [this] {
+                if (mWindow && mWindow->isVisible())
+                    mClosing = false;
+            });
             break;
         case QEvent::WindowStateChange:
             if (mWindow->isMinimized())

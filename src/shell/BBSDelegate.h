@@ -101,6 +101,8 @@ public:
 
     // --- Edition hooks ---
     virtual QString appID() const { return QString(); }
+    // The store identifier of the maker's other product; null offers none.
+    virtual QString otherAppID() const { return QString(); }
     virtual QString trackerWithTrackingId() const { return QString(); }
     virtual QString adCenterID() const { return QString(); }
     virtual QString nativeInmobiAdCellID() const { return QString(); }

@@ -10,6 +10,8 @@
 //
 //   [edition]
 //   appID=           store identifier (rating and update prompts)
+//   otherAppID=      store identifier of the maker's other product, offered
+//                    by the thread page's "更多精彩"
 //   trackingID=      analytics tracking identifier
 //   adCenterID=      ad-mediation app key
 //   nativeAdCellID=  native-ad placement of list cells
@@ -27,6 +29,7 @@ class EditionConfig
 public:
     // Keys ("group/name").
     static constexpr const char *kAppID = "edition/appID";
+    static constexpr const char *kOtherAppID = "edition/otherAppID";
     static constexpr const char *kTrackingID = "edition/trackingID";
     static constexpr const char *kAdCenterID = "edition/adCenterID";
     static constexpr const char *kNativeAdCellID = "edition/nativeAdCellID";

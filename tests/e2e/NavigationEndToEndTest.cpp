@@ -18,19 +18,25 @@
 #include "screens/browse/BrowseScreens.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
 #include "screens/browse/ListViewController_iPhone.h"
+#include "screens/account/UserAccountViewController.h"
+#include "screens/account/UserThreadTopicViewController.h"
 #include "screens/browse/TopicViewController.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ThreadViewController.h"
+#include "screens/thread/VTWebView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationLifecycle.h"
 #include "shell/EditionConfig.h"
 #include "support/TableTaps.h"
 #include "support/TestSupport.h"
+#include "screens/ReaderWebScripts.h"
 
 #include "FakeSampleSite.h"
 #include "FakeService.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 #include <QApplication>
 #include <QNetworkProxy>
 #include <QTest>
@@ -329,6 +335,70 @@ TEST_F(NavigationEndToEnd, TheHotListKeepsItsWriteButtonAfterAThread)
     ASSERT_TRUE(waitDepth(1));
     EXPECT_EQ(shownItems(mBar), hotItems);
     test::saveScreenshot(mDelegate->window(), u"navigation-hot-after-thread"_s);
+}
+
+TEST_F(NavigationEndToEnd, APostersNameOpensThatPostersCentre)
+{
+    auto *hot = qobject_cast<TopicViewController *>(mTabs->selectedViewController());
+    ASSERT_TRUE(hot);
+    ASSERT_TRUE(waitRows(hot));
+    ThreadViewController *thread = openThread(hot);
+    ASSERT_TRUE(thread);
+    auto *web = dynamic_cast<VTWebView *>(thread->webView());
+    ASSERT_TRUE(web);
+    const QString poster =
+        readertest::runScript(web, u"(function(){var a=document.querySelector('a.author');"
+                                   "return a?a.textContent.trim():'';})()"_s)
+            .toString();
+    ASSERT_FALSE(poster.isEmpty());
+    const QString userId =
+        readertest::runScript(web, u"(function(){var a=document.querySelector('a.author');"
+                                   "return a?a.getAttribute('href').replace(/^.*\\//,''):'';})()"_s)
+            .toString();
+    ASSERT_FALSE(userId.isEmpty());
+    const qsizetype asked = gFake->requests(u"bbs.dravik.example"_s, "/api").size();
+
+    // The name in the page, clicked as a reader does.
+    ASSERT_TRUE(readertest::clickElement(web, u"a.author"_s));
+    ASSERT_TRUE(waitDepth(3));
+    auto *centre = qobject_cast<UserAccountViewController *>(mNavigation->topViewController());
+    ASSERT_TRUE(centre) << "the poster's name opened " << mNavigation->topViewController()->metaObject()->className();
+    EXPECT_EQ(centre->titleLable()->text(), poster);
+    EXPECT_EQ(centre->taLabel()->text(), u"  TA的帖子"_s);
+    EXPECT_FALSE(centre->segView()) << "someone else's page has only the thread pane";
+    ASSERT_TRUE(centre->threadViewController());
+
+    // The poster's thread list is asked for, with the poster's id.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QList<FakeRequest> lists = gFake->requests(u"bbs.dravik.example"_s, "/api");
+            return lists.size() > asked
+                   && lists.last().url().toString().contains(u"getUserArticleList"_s);
+        },
+        8000));
+    const FakeRequest list = gFake->requests(u"bbs.dravik.example"_s, "/api").last();
+    EXPECT_TRUE(list.url().toString().contains(u"params[userId]="_s + userId))
+        << list.url().toString().toStdString();
+    test::waitUntil([&] { return !centre->threadViewController()->isLoading(); }, 8000);
+    settle();
+    test::saveScreenshot(mDelegate->window(), u"navigation-poster-centre-day"_s);
+    Settings::defaultSetting()->setNight(true);
+    settle();
+    test::saveScreenshot(mDelegate->window(), u"navigation-poster-centre-night"_s);
+    Settings::defaultSetting()->setNight(false);
+    settle();
+
+    // Its "返回" comes back to the thread, which keeps its bar hidden.
+    QPushButton *back = nullptr;
+    for (QPushButton *button : centre->view()->findChildren<QPushButton *>()) {
+        if (button->text() == u"返回"_s)
+            back = button;
+    }
+    ASSERT_TRUE(back);
+    back->click();
+    ASSERT_TRUE(waitDepth(2));
+    EXPECT_EQ(mNavigation->topViewController(), thread);
+    EXPECT_TRUE(mNavigation->isNavigationBarHidden());
 }
 
 } // namespace

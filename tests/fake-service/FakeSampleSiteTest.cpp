@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ protected:
         writeFile(mHost + u"/pages/viewthread.html"_s, "<p>any thread</p>");
         writeFile(mHost + u"/data/list.json"_s, u"{\"name\":\"版块\"}"_s.toUtf8());
         writeFile(mHost + u"/docs/index.html"_s, "<p>docs</p>");
+        writeFile(mHost + u"/list-free-1.gbk.shtml"_s, u"<p>列表</p>"_s.toUtf8());
+        writeFile(mHost + u"/index_self.jsp"_s, "<p>self</p>");
         writeFile(mHost + u"/routes.txt"_s,
                   "# comment\n"
                   "/forum.php?mod=viewthread pages/viewthread.html\n"
@@ -75,6 +78,9 @@ TEST_F(FakeSampleSiteFiles, MapsPathsToFilesAndConvertsGbkNamedFiles)
         {"/thread-1-1-1.html?from=list", 200, gbkHtml, FakeCharset::encode(u"<p>帖子</p>"_s, "gbk")},
         {"/data/list.json", 200, "application/json; charset=utf-8", u"{\"name\":\"版块\"}"_s.toUtf8()},
         {"/docs/", 200, "text/html; charset=utf-8", "<p>docs</p>"},
+        // The service's server-side pages are HTML (a browser shows them).
+        {"/list-free-1.shtml", 200, gbkHtml, FakeCharset::encode(u"<p>列表</p>"_s, "gbk")},
+        {"/index_self.jsp", 200, "text/html; charset=utf-8", "<p>self</p>"},
         // The manifest: the line naming the most of the request's query items wins.
         {"/forum.php?mod=viewthread&tid=7&page=2", 200, gbkHtml,
          FakeCharset::encode(u"<p>第七帖 第二页</p>"_s, "gbk")},
@@ -169,4 +175,26 @@ TEST(FakeServiceProgram, PrintsItsProxyServesTheSampleAndStopsOnSigterm)
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << "one line only on stdout";
     EXPECT_TRUE(process.readAllStandardError().contains("GET http://bbs.dravik.example/forum.php -> 200"));
+}
+
+TEST(FakeSampleSiteShipped, EveryMicroForumBoardHasAListPage)
+{
+    FakeService fake;
+    FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(fake);
+    ASSERT_TRUE(fake.start());
+    QNetworkAccessManager manager;
+    manager.setProxy(fake.networkProxy());
+    const auto index = fakefetch::get(manager, u"http://bbs.dravik.example/index_self.jsp"_s);
+    ASSERT_EQ(index.status, 200);
+    const QString page = FakeCharset::decode(index.body, "gbk");
+    static const QRegularExpression link(u"href=\"(/list-wl-[^\"]+\\.shtml)\""_s);
+    int boards = 0;
+    for (auto match = link.globalMatch(page); match.hasNext(); ++boards) {
+        const QString path = match.next().captured(1);
+        const auto list = fakefetch::get(manager, u"http://bbs.dravik.example"_s + path);
+        EXPECT_EQ(list.status, 200) << path.toStdString();
+        EXPECT_EQ(list.contentType, "text/html; charset=gbk") << path.toStdString();
+        EXPECT_TRUE(FakeCharset::decode(list.body, "gbk").contains(u"td-title"_s)) << path.toStdString();
+    }
+    EXPECT_GE(boards, 6);
 }

@@ -6,6 +6,7 @@
 #include "forum/model/BBSArea.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSTopic.h"
+#include "forum/parsers/BBSTopicParser.h"
 #include "foundation/net/DownloadObject.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
+#include "screens/browse/AreaTopicViewController.h"
 #include "screens/browse/BoardSearchBar.h"
 #include "screens/browse/BrowseServices.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
@@ -131,10 +133,26 @@ protected:
         return screen->items() ? int(screen->items()->size()) : 0;
     }
 
+    // Whether the table shows the rows the list holds: its reload runs a
+    // turn of the event loop after they come.
+    static bool tableShowsList(TopicViewController *screen)
+    {
+        const TopicListLayout rows = screen->layout();
+        platform::TableView *table = screen->tableView();
+        if (table->numberOfSections() != rows.numberOfSections())
+            return false;
+        for (int section = 0; section < rows.numberOfSections(); ++section) {
+            if (table->numberOfRows(section) != rows.numberOfRows(section))
+                return false;
+        }
+        return true;
+    }
+
     // Waits for the rows and the table's reload.
     static bool waitLoaded(TopicViewController *screen, int rows)
     {
-        const bool loaded = test::waitUntil([&] { return rowCount(screen) >= rows && !screen->isLoading(); }, 8000);
+        const bool loaded = test::waitUntil(
+            [&] { return rowCount(screen) >= rows && !screen->isLoading() && tableShowsList(screen); }, 8000);
         settle();
         return loaded;
     }
@@ -177,7 +195,9 @@ TEST_F(BrowseScreensTest, HotListPagesThroughTheMoreRow)
     for (int page = 2; page <= 3; ++page) {
         const int before = rowCount(hot);
         tap(table, {0, table->numberOfRows(0) - 1});
-        ASSERT_TRUE(test::waitUntil([&] { return rowCount(hot) > before; }, 8000)) << page;
+        // The next tap goes to the "more" row the table shows once it has
+        // taken the new rows (the row counted before is now a thread).
+        ASSERT_TRUE(test::waitUntil([&] { return rowCount(hot) > before && tableShowsList(hot); }, 8000)) << page;
         EXPECT_EQ(hot->loader()->loadingPage(), page + 1);
     }
     EXPECT_EQ(mFake.requests(kForum, "/hotArticle.jsp").size(), 3);
@@ -189,6 +209,27 @@ TEST_F(BrowseScreensTest, HotListPagesThroughTheMoreRow)
     ASSERT_TRUE(test::waitUntil([&] { return rowCount(hot) > before; }, 8000));
     EXPECT_TRUE(mMessages.isEmpty());
     EXPECT_EQ(mFake.requests().last().url().query(), u"pn=4"_s);
+}
+
+TEST_F(BrowseScreensTest, AMoreRowTappedBeforeTheTableTakesNewRowsStillPages)
+{
+    auto *hot = new HotViewController;
+    platform::NavigationController *navigation = show(hot);
+    ASSERT_TRUE(waitLoaded(hot, 3));
+    platform::TableView *table = hot->tableView();
+    const platform::IndexPath more{0, table->numberOfRows(0) - 1};
+    ASSERT_TRUE(qobject_cast<MoreCell *>(table->cellForRow(more)));
+    const qsizetype asked = mFake.requests(kForum, "/hotArticle.jsp").size();
+
+    // Rows come; in the same turn, before the table reloads, the reader's
+    // tap lands on the "more" row still on screen.
+    hot->loader()->requestFinished(browsetest::samplePage(u"bbs.dravik.example/hot/hot-2.gbk.html"_s),
+                                   hot->topicURL());
+    ASSERT_EQ(table->numberOfRows(0), more.row + 1) << "the table has not reloaded yet";
+    hot->didSelectRow(table, more);
+    ASSERT_TRUE(test::waitUntil([&] { return mFake.requests(kForum, "/hotArticle.jsp").size() > asked; }, 8000));
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1) << "a thread opened instead of the next page";
 }
 
 TEST_F(BrowseScreensTest, FocusListDoubleRowsOpenThreads)
@@ -279,6 +320,152 @@ TEST_F(BrowseScreensTest, BoardPageChannelsAndThreadTap)
     ASSERT_TRUE(waitLoaded(page, 1));
     EXPECT_EQ(page->getSectionArray(), channels);
     EXPECT_EQ(page->topicURL(), u"http://bbs.dravik.example/list-freechat-1.shtml"_s);
+}
+
+TEST_F(BrowseScreensTest, AChannelChosenDuringARefreshLoadsThatChannel)
+{
+    auto board = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(waitLoaded(page, 3));
+    ASSERT_GE(page->sectionArray().size(), 2);
+
+    // A pull whose answer comes late.
+    QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-free-1.gbk.shtml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto slow = mFake.route("GET", kForum, u"/list-free-1.shtml"_s);
+    slow->respond(FakeResponse::html(QString::fromUtf8(file.readAll()), "gbk").withDelay(600));
+    page->startUserReflushEvent();
+    page->startLoading();
+    ASSERT_TRUE(test::waitUntil([&] { return slow->hits() == 1; }, 5000));
+    ASSERT_TRUE(page->isLoading());
+
+    // The second channel while it runs: the channel's own page is fetched,
+    // and the board's late answer is not shown under it.
+    page->didSelecteChannel(nullptr, 1);
+    EXPECT_EQ(rowCount(page), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return mFake.requests(kForum, "/list-freechat-1.shtml").size() == 1; }, 5000));
+    ASSERT_TRUE(waitLoaded(page, 1));
+    QTest::qWait(900);
+    settle();
+    const QList<BBSItemPtr> rows = page->items().value_or(QList<BBSItemPtr>());
+    ASSERT_FALSE(rows.isEmpty());
+    for (const BBSItemPtr &row : rows)
+        EXPECT_FALSE(row->urlString().contains(u"post-free-100"_s)) << row->title().toStdString();
+    EXPECT_EQ(page->topicURL(), u"http://bbs.dravik.example/list-freechat-1.shtml"_s);
+    EXPECT_FALSE(page->isLoading());
+}
+
+TEST_F(BrowseScreensTest, AListThatFailsWithNoRowsKeepsAFailureRowUntilALoadSucceeds)
+{
+    // A board never visited, under a server error.
+    auto route = mFake.route("GET", kForum, u"/list-food-1.shtml"_s);
+    route->respond(FakeResponse::html(u"<html><body><h1>服务器错误</h1></body></html>"_s, "gbk").withStatus(500));
+    auto board = BBSTopic::initWithValue(u"美食天地"_s, u"http://bbs.dravik.example/list-food-1.shtml"_s);
+    auto *page = new CategoryViewController_iPhone;
+    page->setTopic(board);
+    show(page);
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 1 && !page->isLoading(); }, 8000));
+    settle();
+    platform::TableView *table = page->tableView();
+    auto failureRow = [&] {
+        if (table->numberOfSections() != 1 || table->numberOfRows(0) != 1)
+            return QString();
+        auto *cell = qobject_cast<MoreCell *>(table->cellForRow({0, 0}));
+        return cell && cell->isVisible() ? cell->textLabel()->text() : QString();
+    };
+    EXPECT_EQ(failureRow(), TopicViewController::kLoadFailedText);
+    EXPECT_TRUE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
+    // Still there once the tip has gone.
+    NLBaseAlert::resetTips();
+    settle();
+    EXPECT_EQ(failureRow(), TopicViewController::kLoadFailedText);
+    screenshots(u"browse-board-load-failed"_s);
+
+    // A tap tries again; a second failure keeps the row.
+    tap(table, {0, 0});
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 2 && !page->isLoading(); }, 8000));
+    settle();
+    EXPECT_EQ(failureRow(), TopicViewController::kLoadFailedText);
+
+    // Once the page comes, the rows take its place.
+    QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-food-1.gbk.shtml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    route->respond(FakeResponse::html(QString::fromUtf8(file.readAll()), "gbk"));
+    tap(table, {0, 0});
+    ASSERT_TRUE(waitLoaded(page, 2));
+    EXPECT_EQ(table->numberOfRows(0), 2);
+    EXPECT_EQ(page->layout().rowKind({0, 0}), TopicListLayout::RowKind::Single);
+}
+
+TEST_F(BrowseScreensTest, MicroForumBoardsOpenTheirLists)
+{
+    auto *directory = new ListViewController_iPhone;
+    platform::NavigationController *navigation = show(directory);
+    ASSERT_TRUE(test::waitUntil([&] { return Settings::defaultSetting()->bbsArray().has_value(); }, 8000));
+    directory->didSelecteChannel(nullptr, BoardDirectoryModel::kChannelWeilun);
+    ASSERT_TRUE(test::waitUntil([&] { return directory->weilunArray().size() == 2; }, 8000));
+    settle();
+    platform::TableView *table = directory->tableView();
+    if (table->numberOfRows(0) == 0) {
+        QWidget *header = table->headerView(0);
+        ASSERT_TRUE(header);
+        QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+        settle();
+    }
+    ASSERT_GT(table->numberOfRows(0), 0);
+    tap(table, {0, 0});
+    ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
+    auto *page = qobject_cast<CategoryViewController_iPhone *>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitLoaded(page, 1)) << page->topicURL().toStdString();
+    EXPECT_TRUE(page->topicURL().contains(u"/list-wl-"_s)) << page->topicURL().toStdString();
+    EXPECT_FALSE(page->loader()->loadFailed());
+    EXPECT_FALSE(tipTexts().contains(PullRefreshTableViewController::kLoadErrorTip));
+}
+
+TEST_F(BrowseScreensTest, AGroupListShowsThePagesBoardsAndUpdatesTheStoredGroup)
+{
+    // A group list whose parser gives boards: the page's links.
+    class GroupList : public AreaTopicViewController
+    {
+    public:
+        QList<BBSTopicPtr> boardsFromParser(BBSTopicParser *parser) override
+        {
+            QList<BBSTopicPtr> boards;
+            const auto links = parser ? parser->mHTMLParser().body().nodesForXPath(u"//li/a"_s) : std::nullopt;
+            for (const HTMLNode &link : links.value_or(QList<HTMLNode>()))
+                boards.append(BBSTopic::initWithValue(link.allContents().trimmed(),
+                                                      u"http://bbs.dravik.example"_s + link.getAttributeNamed(u"href"_s)));
+            return boards;
+        }
+    };
+    mFake.route("GET", kForum, u"/group.html"_s)
+        ->respond(FakeResponse::html(u"<html><body><ul><li><a href=\"/list-free-1.shtml\">自由闲谈</a></li>"
+                                     u"<li><a href=\"/list-food-1.shtml\">美食天地</a></li></ul></body></html>"_s,
+                                     "gbk"));
+    // The reader's group holds the first board under an old name.
+    auto stored = BBSTopic::initWithValue(u"旧名字"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    auto group = BBSArea::initWithValue(u"我的分组"_s);
+    group->setList(BBSTopicList{stored});
+    Settings::defaultSetting()->setBbsDynamicArray({group});
+
+    auto *list = new GroupList;
+    list->setTitle(u"我的分组"_s);
+    list->setBbsArea(group);
+    list->setTopicURL(u"http://bbs.dravik.example/group.html"_s);
+    show(list);
+    ASSERT_TRUE(test::waitUntil([&] { return list->boards().size() == 2 && !list->isLoading(); }, 8000));
+    settle();
+    EXPECT_EQ(list->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(list->loader()->loadingPage(), 2) << "a page of boards yielded rows";
+    EXPECT_FALSE(mMessages.contains(TopicListLoader::kNoUpdateText));
+    // The stored board took the page's data and stands in the row's place.
+    EXPECT_EQ(stored->name(), u"自由闲谈"_s);
+    EXPECT_EQ(list->boards().first(), stored);
+    EXPECT_EQ(Settings::loadFromDefaults()->bbsDynamicArray().value(0)->list().value(0)->name(), u"自由闲谈"_s);
+    screenshots(u"browse-group-list"_s);
 }
 
 TEST_F(BrowseScreensTest, BoardWithoutSubBoardsPagesToItsLastPage)

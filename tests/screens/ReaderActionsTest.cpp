@@ -15,6 +15,7 @@
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RecordingUrlOpener.h"
 #include "platform/ScriptedAlertPresenter.h"
 #include "platform/ui/Window.h"
 #include "screens/posting/BBSComWordManager.h"
@@ -28,6 +29,7 @@
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "uikit/NLBaseAlert.h"
 #include "shell/BBSDelegate.h"
+#include "shell/ads/AppStore.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -620,4 +622,36 @@ TEST_F(ReaderActions, PageMenuOpensOverTheBarAndLoadsTheChosenPage)
     screen->pageMenu()->choosePageMenu()->selectRow(1);
     EXPECT_FALSE(screen->isShowingAnyPopView());
     EXPECT_EQ(screen->loadingPage(), 2);
+}
+
+TEST_F(ReaderActions, MoreGoodThingsOpensTheOtherProductsStorePageInTheBrowser)
+{
+    class Edition : public BBSDelegate
+    {
+    public:
+        QString id;
+        QString otherAppID() const override { return id; }
+    } edition;
+    BBSDelegate::setApplicationDelegate(&edition);
+    platform::ScopedUrlOpener browser;
+
+    // With a store identifier: its page on the store's web site, in the
+    // system browser.
+    edition.id = QStringLiteral("100000002");
+    screen->gotoDownloadKelp();
+    ASSERT_EQ(browser.opener().opened().size(), 1);
+    EXPECT_EQ(browser.opener().opened().first(), AppStore::productPageUrl(QStringLiteral("100000002")));
+    EXPECT_TRUE(browser.opener().opened().first().path().endsWith(QStringLiteral("/app/id100000002")));
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    // Without one, or when no browser takes it: a message, not silence.
+    browser.opener().clear();
+    edition.id.clear();
+    screen->gotoDownloadKelp();
+    EXPECT_TRUE(browser.opener().opened().isEmpty());
+    edition.id = QStringLiteral("100000002");
+    browser.opener().setAnswer(false);
+    screen->gotoDownloadKelp();
+    EXPECT_EQ(messages.texts(), QStringList(2, QStringLiteral("暂无推荐应用")));
+    BBSDelegate::setApplicationDelegate(nullptr);
 }

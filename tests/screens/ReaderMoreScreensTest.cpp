@@ -215,7 +215,7 @@ TEST(TabletThreadScreen, AuthorButtonStyleCssAndTheListPopoverOnce)
     EXPECT_EQ(screen.pop(), nullptr);
 }
 
-TEST(TabletThreadScreen, ClearPopViewKeepsWhatItIsGiven)
+TEST(TabletThreadScreen, ClearPopViewIsAThinBorderInTheThemesColour)
 {
     ClearPopView view;
     view.setArrowOffset(12.5);
@@ -225,6 +225,31 @@ TEST(TabletThreadScreen, ClearPopViewKeepsWhatItIsGiven)
     EXPECT_EQ(ClearPopView::contentViewInsets(), QMargins(0, 0, 1, 0));
     EXPECT_EQ(ClearPopView::arrowHeight(), 0);
     EXPECT_FALSE(ClearPopView::wantsDefaultContentAppearance());
+
+    // Drawn: the edge in the border colour, the inside left clear (the
+    // popover's list shows through), in either theme.
+    view.resize(120, 80);
+    for (bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "day");
+        Settings::defaultSetting()->setNight(night);
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        // The view's own drawing, without the window background Qt gives a
+        // top-level widget.
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor border = Settings::defaultSetting()->borderColor();
+        for (const QPoint edge : {QPoint(0, 40), QPoint(60, 0)}) {
+            const QColor drawn = image.pixelColor(edge);
+            EXPECT_GT(drawn.alpha(), 0) << edge.x() << "," << edge.y();
+            EXPECT_LE(std::abs(drawn.red() - border.red()) + std::abs(drawn.green() - border.green())
+                          + std::abs(drawn.blue() - border.blue()),
+                      12)
+                << drawn.name().toStdString() << " is not " << border.name().toStdString();
+        }
+        EXPECT_EQ(image.pixelColor(60, 40).alpha(), 0) << "the inside is filled";
+        EXPECT_EQ(image.pixelColor(10, 10).alpha(), 0) << "the inside is filled";
+    }
+    Settings::defaultSetting()->setNight(false);
 }
 
 } // namespace

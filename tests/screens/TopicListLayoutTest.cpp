@@ -86,6 +86,11 @@ TEST(TopicListLayoutRows, SectionsRowsHeightsAndTaps)
     TopicListLayout::State doubles = state(QList<BBSItemPtr>{thread(u"h"_s, true), thread(u"b"_s), thread(u"c"_s)},
                                            true, false);
     doubles.cellArray = TopicListLayout::setupDoubleItem(*doubles.items);
+    auto failed = [&](std::optional<QList<BBSItemPtr>> items, bool next, bool ad) {
+        TopicListLayout::State s = state(items, next, ad);
+        s.loadFailed = true;
+        return s;
+    };
     const Case cases[] = {
         {"before the first load", state(std::nullopt, true, true), 1, {{}}},
         {"a next link but no rows: no more row", state(QList<BBSItemPtr>(), true, false), 1, {{}}},
@@ -97,6 +102,11 @@ TEST(TopicListLayoutRows, SectionsRowsHeightsAndTaps)
         {"gallery row first", state(three, false, false, true), 1,
          {{Kind::Gallery, Kind::Single, Kind::Single, Kind::Single}}},
         {"double rows", doubles, 1, {{Kind::Big, Kind::Double, Kind::More}}},
+        // A failed load with nothing to show keeps one row that says so.
+        {"failed before any rows", failed(std::nullopt, false, true), 1, {{Kind::Failure}}},
+        {"failed with no rows", failed(QList<BBSItemPtr>(), true, false), 1, {{Kind::Failure}}},
+        {"failed with rows: the rows stay", failed(three, true, true), 2,
+         {{Kind::Ad}, {Kind::Single, Kind::Single, Kind::Single, Kind::More}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +131,10 @@ TEST(TopicListLayoutRows, SectionsRowsHeightsAndTaps)
                 case Kind::Gallery:
                     EXPECT_EQ(height, TopicListLayout::kGalleryRowHeight);
                     EXPECT_EQ(layout.tapAction(path), Tap::OpenPicture);
+                    break;
+                case Kind::Failure:
+                    EXPECT_EQ(height, TopicListLayout::kMoreRowHeight);
+                    EXPECT_EQ(layout.tapAction(path), Tap::Retry);
                     break;
                 case Kind::Double:
                     // The double row takes its own touches.

@@ -440,3 +440,80 @@ TEST_F(TopicListLoaderTest, DoubleRowsAreRebuiltAfterAnswersAndCacheLoads)
 }
 
 } // namespace
+
+TEST_F(TopicListLoaderTest, APageReadPastBadBytesShowsItsRowsButIsNotCached)
+{
+    // A stray lead byte after the second row's author: the page reads with a
+    // replacement character.
+    QByteArray damaged = samplePage(u"bbs.dravik.example/list-free-1.gbk.shtml"_s);
+    const qsizetype at = damaged.indexOf(browsetest::gbk(u"面条控"_s));
+    ASSERT_GT(at, 0);
+    damaged.insert(at + 6, QByteArray("\xa1", 1));
+    loadFirstPage(damaged);
+    EXPECT_EQ(titles().size(), 3);
+    EXPECT_FALSE(mLoader->loadFailed());
+    EXPECT_FALSE(mLoader->hasPendingCacheWrite());
+    test::waitUntil([] { return false; }, 2 * TopicListLoader::kCacheWriteDelayMs);
+    EXPECT_FALSE(TopicListCache::loadRows(mDelegate.cacheName, kBoardUrl).has_value());
+
+    // The same page read whole is kept.
+    mDelegate.startLoading();
+    ASSERT_TRUE(waitForRequest(2));
+    mLoader->requestFinished(samplePage(u"bbs.dravik.example/list-free-1.gbk.shtml"_s), kBoardUrl);
+    mLoader->flushCache();
+    const auto cached = TopicListCache::loadRows(mDelegate.cacheName, kBoardUrl);
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_EQ(cached->size(), 3);
+}
+
+TEST_F(TopicListLoaderTest, AFailureIsRememberedUntilALoadSucceeds)
+{
+    mDelegate.cache = false;
+    mLoader->firstLoad();
+    ASSERT_TRUE(waitForRequest(1));
+    // A server error page, then a refused connection.
+    mLoader->requestFinished(browsetest::gbk(u"<html><body>服务器错误</body></html>"_s), kBoardUrl, 500);
+    EXPECT_TRUE(mLoader->loadFailed());
+    EXPECT_TRUE(titles().isEmpty());
+    mDelegate.startLoading();
+    ASSERT_TRUE(waitForRequest(2));
+    mLoader->requestFailed();
+    EXPECT_TRUE(mLoader->loadFailed());
+    EXPECT_EQ(mDelegate.errorTips, 2);
+
+    // The list of another channel starts afresh.
+    mLoader->cleanContents();
+    EXPECT_FALSE(mLoader->loadFailed());
+    mLoader->requestFailed();
+    // A page that came ends it.
+    mDelegate.startLoading();
+    ASSERT_TRUE(waitForRequest(3));
+    mLoader->requestFinished(samplePage(u"bbs.dravik.example/list-free-1.gbk.shtml"_s), kBoardUrl);
+    EXPECT_FALSE(mLoader->loadFailed());
+    EXPECT_EQ(titles().size(), 3);
+}
+
+TEST_F(TopicListLoaderTest, RowsAListTakesBesidesThreadsCountAsYielded)
+{
+    // A group list: its rows are the page's boards, not threads.
+    struct GroupDelegate : RecordingListDelegate
+    {
+        qsizetype boards = 0;
+        QList<bool> yields;
+        qsizetype pageCustomRowCount(BBSTopicParser *) override { return 2; }
+        qsizetype customRowCount() override { return boards; }
+        void doCustomParse(BBSTopicParser *) override { boards += 2; }
+        void downloadPaserDataState(bool yielded) override { yields.append(yielded); }
+    } group;
+    group.cache = false;
+    mLoader = std::make_unique<TopicListLoader>(&group);
+    group.loader = mLoader.get();
+    mLoader->setTopicURL(kBoardUrl);
+    mLoader->firstLoad();
+    ASSERT_TRUE(test::waitUntil([&] { return !group.requests.isEmpty(); }, 2000));
+    mLoader->requestFinished(browsetest::gbk(u"<html><body><ul><li>版块</li></ul></body></html>"_s), kBoardUrl);
+    EXPECT_EQ(group.yields, QList<bool>{true});
+    EXPECT_EQ(mLoader->loadingPage(), 2);
+    EXPECT_TRUE(group.messages.isEmpty()) << "a page of boards is news";
+    EXPECT_FALSE(mLoader->loadFailed());
+}

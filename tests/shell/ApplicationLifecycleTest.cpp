@@ -103,3 +103,37 @@ TEST_F(ShellWindowLifecycleTest, ClosingQuitsWithoutAStopInTheBackground)
     EXPECT_TRUE(calls.contains(QStringLiteral("history.save")));
     EXPECT_EQ(mLifecycle->state(), ApplicationLifecycle::State::Terminated);
 }
+
+TEST_F(ShellWindowLifecycleTest, ARefusedCloseLeavesMinimisingAndRestoringCounting)
+{
+    // The window says no to the close (as one with unsaved work would).
+    class Refuse : public QObject
+    {
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::Close)
+                return false;
+            event->ignore();
+            return true;
+        }
+    } refuse;
+    // The life cycle hears of the close first, as it does of any.
+    mWindow->removeEventFilter(mLifecycle.get());
+    mWindow->installEventFilter(&refuse);
+    mWindow->installEventFilter(mLifecycle.get());
+
+    EXPECT_FALSE(mWindow->close());
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(mWindow->isVisible());
+    EXPECT_EQ(mLifecycle->state(), ApplicationLifecycle::State::Active);
+
+    mWindow->showMinimized();
+    EXPECT_EQ(mLifecycle->state(), ApplicationLifecycle::State::Background);
+    EXPECT_EQ(takeCalls(), kBackground);
+    mWindow->showNormal();
+    EXPECT_EQ(mLifecycle->state(), ApplicationLifecycle::State::Active);
+    EXPECT_EQ(takeCalls(), foreground());
+    mWindow->removeEventFilter(&refuse);
+}

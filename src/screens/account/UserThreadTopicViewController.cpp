@@ -3,7 +3,6 @@
 #include "forum/model/BBSAuthor.h"
 #include "screens/account/UserListParser.h"
 #include "forum/parsers/BBSTopicParser.h"
-#include "platform/Delayed.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/browse/TopicListLoader.h"
 #include "uikit/NLBaseAlert.h"
@@ -58,11 +57,7 @@ void UserThreadTopicViewController::didSelecteChannel(ChannelView *, int index)
 
 void UserThreadTopicViewController::refreshUserData()
 {
-    setTopicURL(hasValidPosterId() ? requestForTab(mSelectIndex) : QString());
-    loader()->setLinkInfo({});
-    cleanContents();
-    reloadData();
-    platform::Delayed::after(this, QStringLiteral("refreshUserData"), kRefreshDelayMs, [this] { startLoading(); });
+    switchToList(hasValidPosterId() ? requestForTab(mSelectIndex) : QString(), kRefreshDelayMs);
 }
 
 void UserThreadTopicViewController::refresh()

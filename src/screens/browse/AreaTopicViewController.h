@@ -35,6 +35,9 @@ public:
     // A new board page for the list's boards.
     virtual CategoryViewController *getCategoryController();
     void willReloadItems() override { mBoards.clear(); }
+    // The boards are the list's rows: a page of boards yielded rows.
+    qsizetype pageCustomRowCount(BBSTopicParser *parser) override { return boardsFromParser(parser).size(); }
+    qsizetype customRowCount() override { return mBoards.size(); }
     void doCustomParse(BBSTopicParser *parser) override;
     // After the base: the stored user groups take the fetched data of their
     // boards, which take the rows' places.

@@ -5,7 +5,6 @@
 #include "forum/model/BBSTopicSub.h"
 #include "forum/model/Settings.h"
 #include "forum/parsers/BBSTopicParser.h"
-#include "platform/Delayed.h"
 #include "platform/ui/NavigationItem.h"
 #include "screens/browse/TopicListLoader.h"
 
@@ -169,11 +168,7 @@ void CategoryViewController::didSelecteChannel(ChannelView *, int index)
 {
     if (index < 0 || index >= mSectionArray.size())
         return;
-    const QVariantMap entry = mSectionArray.at(index);
-    setTopicURL(entry.value(QStringLiteral("link")).toString());
-    cleanContents();
-    reloadData();
-    platform::Delayed::after(this, kChannelRefreshDelayMs, [this] { startLoading(); });
+    switchToList(mSectionArray.at(index).value(QStringLiteral("link")).toString(), kChannelRefreshDelayMs);
 }
 
 void CategoryViewController::doSupTopicParse(BBSTopicParser *parser)

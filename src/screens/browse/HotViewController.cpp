@@ -22,7 +22,7 @@ QString HotViewController::hotURL()
     const QString ruled = BBSParserCenter::shareInstance()->forumAddressForPath(kUrlRule);
     if (!ruled.isEmpty())
         return ruled;
-    return QStringLiteral("http://") + ServiceHosts::forumHost() + QStringLiteral("/hotArticle.jsp");
+    return ServiceHosts::root(ServiceHosts::Service::Forum).resolved(QUrl(QStringLiteral("/hotArticle.jsp"))).toString();
 }
 
 QString HotViewController::hotTitle()
@@ -50,7 +50,8 @@ std::unique_ptr<BBSSearchParser> HotViewController::searchParserClass()
 
 QList<SPScope *> HotViewController::defaultScopes()
 {
-    const QString root = QStringLiteral("http://") + dravikSiteHosts::searchHost() + QLatin1Char('/');
+    // The search host as configured, its scheme included.
+    const QString root = dravikSiteHosts::root(dravikSiteHosts::Site::Search).toString();
     return {new SPScope(root + QStringLiteral("bbs?pn=1&s=0&f=0&pid=&q=%@"), QStringLiteral("全文")),
             new SPScope(root + QStringLiteral("bbs?pn=1&s=0&f=3&q=%@"), QStringLiteral("标题")),
             new SPScope(root + QStringLiteral("bbs?pn=1&s=0&f=2&q=%@"), QStringLiteral("作者"))};

@@ -40,6 +40,11 @@ int TopicListLayout::dataSourceNumberOfRows() const
     return int(mState.items->size());
 }
 
+bool TopicListLayout::failureRowShows() const
+{
+    return mState.loadFailed && dataSourceNumberOfRows() == 0 && !needTopPicCell();
+}
+
 bool TopicListLayout::moreMessage() const
 {
     return mState.hasNextLink && dataSourceNumberOfRows() > 0;
@@ -51,6 +56,8 @@ int TopicListLayout::numberOfRows(int section) const
         return 1;
     if (section != listSection())
         return 0;
+    if (failureRowShows())
+        return 1;
     return (needTopPicCell() ? 1 : 0) + dataSourceNumberOfRows() + (moreMessage() ? 1 : 0);
 }
 
@@ -60,6 +67,8 @@ TopicListLayout::RowKind TopicListLayout::rowKind(const platform::IndexPath &ind
         return indexPath.row == 0 ? RowKind::Ad : RowKind::None;
     if (indexPath.section != listSection() || indexPath.row < 0 || indexPath.row >= numberOfRows(indexPath.section))
         return RowKind::None;
+    if (failureRowShows())
+        return RowKind::Failure;
     if (moreMessage() && indexPath.row == numberOfRows(indexPath.section) - 1)
         return RowKind::More;
     if (needTopPicCell() && indexPath.row == 0)
@@ -90,6 +99,7 @@ qreal TopicListLayout::heightForRow(const platform::IndexPath &indexPath) const
     case RowKind::Ad:
         return mState.adHeight;
     case RowKind::More:
+    case RowKind::Failure:
         return kMoreRowHeight;
     case RowKind::Gallery:
         return kGalleryRowHeight;
@@ -122,6 +132,8 @@ TopicListLayout::TapAction TopicListLayout::tapAction(const platform::IndexPath 
     switch (rowKind(indexPath)) {
     case RowKind::More:
         return TapAction::LoadMore;
+    case RowKind::Failure:
+        return TapAction::Retry;
     case RowKind::Gallery:
         return TapAction::OpenPicture;
     case RowKind::Single:

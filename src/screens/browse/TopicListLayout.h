@@ -21,14 +21,15 @@ struct TopicListEntry
 
 // The table layout of a topic list, computed afresh from the list's state on
 // every reload: the optional ad section, then the list section with the
-// optional gallery row, one row per entry and the "more" row. It answers the
+// optional gallery row, one row per entry and the "more" row; a list whose
+// load failed with no rows has one failure row instead. It answers the
 // kind and height of every row and what a tap on it does; the screen only
 // makes and fills the cells.
 class TopicListLayout
 {
 public:
-    enum class RowKind { None, Ad, More, Gallery, Big, Double, Single };
-    enum class TapAction { Nothing, LoadMore, OpenPicture, OpenEntry };
+    enum class RowKind { None, Ad, More, Gallery, Big, Double, Single, Failure };
+    enum class TapAction { Nothing, LoadMore, OpenPicture, OpenEntry, Retry };
 
     static constexpr qreal kMoreRowHeight = 70;
     static constexpr qreal kGalleryRowHeight = 180;
@@ -45,6 +46,8 @@ public:
         // The ad is wanted and ready (the rows are checked here).
         bool adReady = false;
         qreal adHeight = 0;
+        // The last load failed (and none has succeeded since).
+        bool loadFailed = false;
         qreal normalHeight = kNormalRowHeight;
     };
 
@@ -63,6 +66,9 @@ public:
     bool adRowShows() const;
     bool moreMessage() const;
     bool needTopPicCell() const { return mState.hasPicItems; }
+    // A failed load left the list without rows: the failure row stands in
+    // for them, so the screen is never blank.
+    bool failureRowShows() const;
     // Rows or double-row entries; 0 before the first load.
     int dataSourceNumberOfRows() const;
 

@@ -111,7 +111,7 @@ void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, co
     parser->setMHtmlUrl(url);
     mDelegate->initParser(parser.get());
     const std::optional<QList<BBSItemPtr>> pageItems = parser->getAllItems();
-    const bool yielded = pageItems && !pageItems->isEmpty();
+    const bool yielded = (pageItems && !pageItems->isEmpty()) || mDelegate->pageCustomRowCount(parser.get()) > 0;
     const bool errorStatus = status != 0 && (status < 200 || status >= 300);
     if (!yielded && (errorStatus || !parser->htmlReadly() || parser->readLossily())) {
         // An error page, an empty body or bytes that are no page: the forum
@@ -120,6 +120,10 @@ void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, co
         failed();
         return;
     }
+    mLoadFailed = false;
+    // Rows read past bytes that are no text are shown but not kept: the
+    // cache would bring the damage back on every later failure.
+    mPageReadLossily = parser->readLossily();
     if (!mItems)
         mItems = QList<BBSItemPtr>();
 
@@ -150,7 +154,7 @@ void TopicListLoader::requestFinished(const std::optional<QByteArray> &bytes, co
     mDelegate->doSupTopicParse(parser.get());
     mDelegate->doCustomParse(parser.get());
 
-    if (!mItems->isEmpty()) {
+    if (!mItems->isEmpty() || mDelegate->customRowCount() > 0) {
         if (!yielded)
             mDelegate->showStatusBarMessage(kNoUpdateText);
         setupDoubleItem();
@@ -172,6 +176,7 @@ void TopicListLoader::requestFailed()
 
 void TopicListLoader::failed()
 {
+    mLoadFailed = true;
     if (mDelegate->isLoading())
         mDelegate->stopLoading();
     mLoadingMore = false;
@@ -216,12 +221,13 @@ void TopicListLoader::buildSubTopics(BBSTopicParser *parser)
 
 void TopicListLoader::saveIfRefreshed(bool yielded)
 {
-    if (yielded && mDelegate->isLoading())
+    if (yielded && mDelegate->isLoading() && !mPageReadLossily)
         saveCacheTopic();
 }
 
 void TopicListLoader::cleanContents()
 {
+    mLoadFailed = false;
     if (mItems)
         mItems->clear();
     mPicItems.clear();

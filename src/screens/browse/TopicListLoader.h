@@ -26,7 +26,8 @@ class TopicListLoaderDelegate;
 // error status (the service's error pages), or bytes that are valid in no
 // charset. The rows stay, the "refresh failed" tip shows, and the refresh is
 // not stamped as done. Only a readable page without rows is "无更新数据".
-// A page cut short or with a stray byte still gives the rows it holds.
+// A page cut short or with a stray byte still gives the rows it holds, but
+// they are not kept in the cache.
 //
 // Steps are chained through calls on the next turn of the event loop, as
 // the screen's taps and pulls expect. Main thread only.
@@ -57,6 +58,9 @@ public:
     unsigned mRequestFlag() const { return mFlag; }
     void setMRequestFlag(unsigned flag) { mFlag = flag; }
     bool loadingMore() const { return mLoadingMore; }
+    // The last load failed, and none has succeeded since (a list shown in
+    // its place starts afresh).
+    bool loadFailed() const { return mLoadFailed; }
     const std::optional<OrderedDictionary> &subTopicDict() const { return mSubTopicDict; }
     void setSubTopicDict(const std::optional<OrderedDictionary> &dict) { mSubTopicDict = dict; }
     // The double-row entries; null when the list has no double rows.
@@ -90,7 +94,7 @@ public:
     // The base answers of the delegate's hooks.
     // Fills the sub-lists from the page once, then refreshes the bar.
     void buildSubTopics(BBSTopicParser *parser);
-    // Saves the cache when a refresh yielded rows.
+    // Saves the cache when a refresh yielded rows from a page read whole.
     void saveIfRefreshed(bool yielded);
 
     // Rows, pictures and double rows emptied (a channel change).
@@ -124,6 +128,8 @@ private:
     int mLoadingPage = 1;
     unsigned mFlag = kRequestNone;
     bool mLoadingMore = false;
+    bool mLoadFailed = false;
+    bool mPageReadLossily = false;
     std::optional<OrderedDictionary> mSubTopicDict;
     std::optional<QList<TopicListEntry>> mCellArray;
     QList<BBSItemPtr> mPicItems;

@@ -60,6 +60,11 @@ public:
     // Told whether the page yielded rows; the loader's saveIfRefreshed() is
     // the usual answer.
     virtual void downloadPaserDataState(bool yielded) = 0;
+    // Rows a list takes from a page besides its threads (a group list's
+    // boards, from doCustomParse): they count as rows the page yielded.
+    virtual qsizetype pageCustomRowCount(BBSTopicParser *parser) { return 0; }
+    // The rows the list holds besides its threads.
+    virtual qsizetype customRowCount() { return 0; }
     // Whether a page row equal to a row already listed is dropped.
     virtual bool isFilterSameItem() { return false; }
     virtual bool needCacheTopic() { return false; }

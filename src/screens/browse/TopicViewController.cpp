@@ -30,6 +30,8 @@
 #include <QToolButton>
 
 const QString TopicViewController::kMoreText = QStringLiteral("更多内容");
+const QString TopicViewController::kLoadFailedText = QStringLiteral("加载失败，点击或下拉重试");
+const QString TopicViewController::kLoadFailedIdentifier = QStringLiteral("loadFailedCell");
 const QString TopicViewController::kNativeAdsNotification =
     QStringLiteral("__AD_GET_NATIVE_ADS_LOADFINISHED_NOTIFICATION__");
 
@@ -107,6 +109,7 @@ TopicListLayout TopicViewController::layout()
     state.hasNextLink = mLoader->linkInfo() && !mLoader->linkInfo()->nextPageLink().isNull();
     state.adReady = isRequestTopCellAd() && mNativeAd && mNativeAd->isReady();
     state.adHeight = mNativeAd ? mNativeAd->cellHeight() : 0;
+    state.loadFailed = mLoader->loadFailed();
     return TopicListLayout(state);
 }
 
@@ -164,16 +167,26 @@ void TopicViewController::didSelecteChannel(ChannelView *, int index)
     const QVariant link = subs->objectAtIndex(index);
     if (!link.isValid())
         return;
-    setTopicURL(link.toString());
-    mLoader->setLinkInfo({});
-    cleanContents();
-    reloadData();
-    platform::Delayed::after(this, kChannelRefreshDelayMs, [this] { startLoading(); });
+    switchToList(link.toString(), kChannelRefreshDelayMs);
 }
 
 void TopicViewController::cleanContents()
 {
     mLoader->cleanContents();
+}
+
+void TopicViewController::switchToList(const QString &url, int delayMs)
+{
+    setTopicURL(url);
+    mLoader->setLinkInfo({});
+    releaseRequest();
+    // A running refresh would keep the loading state, and the new list
+    // would never be asked for.
+    if (isLoading())
+        stopLoading();
+    cleanContents();
+    reloadData();
+    platform::Delayed::after(this, QStringLiteral("switchToList"), delayMs, [this] { startLoading(); });
 }
 
 platform::ViewController *TopicViewController::getThreadViewController(const BBSItemPtr &item)
@@ -368,6 +381,25 @@ platform::TableViewCell *TopicViewController::defaultMoreCell(platform::TableVie
     return cell;
 }
 
+platform::TableViewCell *TopicViewController::failureCell(platform::TableView *tableView)
+{
+    auto *cell = qobject_cast<MoreCell *>(tableView->dequeueReusableCell(kLoadFailedIdentifier));
+    if (!cell) {
+        cell = new MoreCell(kLoadFailedIdentifier);
+        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+        cell->setObjectName(kLoadFailedIdentifier);
+    }
+    cell->textLabel()->setText(kLoadFailedText);
+    cell->updateBackground();
+    // In the text colour, to be read in either theme; the retry turns the
+    // spinner until the list comes, or fails again.
+    if (isLoading())
+        cell->startLoad();
+    else
+        cell->stopLoad();
+    return cell;
+}
+
 platform::TableViewCell *TopicViewController::cellForRow(platform::TableView *tableView,
                                                          const platform::IndexPath &indexPath)
 {
@@ -385,6 +417,8 @@ platform::TableViewCell *TopicViewController::cellForRow(platform::TableView *ta
     case TopicListLayout::RowKind::More:
         cell = defaultMoreCell(tableView);
         break;
+    case TopicListLayout::RowKind::Failure:
+        return failureCell(tableView);
     case TopicListLayout::RowKind::Gallery: {
         auto *gallery =
             qobject_cast<PicItemCell *>(tableView->dequeueReusableCell(PicItemCell::kReuseIdentifier));
@@ -464,6 +498,7 @@ qreal TopicViewController::heightForRow(platform::TableView *, const platform::I
     case TopicListLayout::RowKind::Ad:
     case TopicListLayout::RowKind::More:
     case TopicListLayout::RowKind::Gallery:
+    case TopicListLayout::RowKind::Failure:
         return rows.heightForRow(indexPath);
     default:
         return normalCellHeight(indexPath);
@@ -475,7 +510,19 @@ void TopicViewController::didSelectRow(platform::TableView *tableView, const pla
     tableView->deselectRow(indexPath, true);
     const TopicListLayout rows = layout();
     platform::TableViewCell *cell = tableView->cellForRow(indexPath);
-    switch (rows.tapAction(indexPath)) {
+    TopicListLayout::TapAction action = rows.tapAction(indexPath);
+    // The rows may have changed under a table not yet reloaded: the "more"
+    // row the reader tapped still asks for the next page.
+    if (cell && cell->reuseIdentifier() == MoreCell::kReuseIdentifier && rows.moreMessage())
+        action = TopicListLayout::TapAction::LoadMore;
+    switch (action) {
+    case TopicListLayout::TapAction::Retry:
+        if (!isLoading()) {
+            startUserReflushEvent();
+            startLoading();
+            updateListView();
+        }
+        return;
     case TopicListLayout::TapAction::LoadMore: {
         auto *more = qobject_cast<MoreCell *>(cell);
         if (more)

@@ -36,6 +36,9 @@ class TopicViewController : public BBSPullRefreshTableViewController,
     Q_OBJECT
 public:
     static const QString kMoreText; // "更多内容"
+    // The row of a list whose load failed with no rows; a tap retries.
+    static const QString kLoadFailedText; // "加载失败，点击或下拉重试"
+    static const QString kLoadFailedIdentifier;
     static const QString kNativeAdsNotification; // "__AD_GET_NATIVE_ADS_LOADFINISHED_NOTIFICATION__"
     static constexpr int kChannelRefreshDelayMs = 10;
 
@@ -94,6 +97,11 @@ public:
     void loadMoreMessage(MoreCell *cell);
     // Empties rows, pictures and double rows.
     void cleanContents();
+    // Shows another list in this one's place (a channel, a tab): the rows go
+    // at once, an answer still on its way for the list before is dropped
+    // (it would land under the new list and in its cache), and the new list
+    // loads `delayMs` later, also when a refresh was running.
+    void switchToList(const QString &url, int delayMs);
     void postThread();
     platform::BarButtonItem *getWeatherItem();
     void gotoWeatherController();
@@ -149,6 +157,7 @@ public:
 
 protected:
     platform::TableViewCell *defaultMoreCell(platform::TableView *tableView);
+    platform::TableViewCell *failureCell(platform::TableView *tableView);
     // The highlight background of a selectable row.
     static void setHighlightBackground(platform::TableViewCell *cell);
 

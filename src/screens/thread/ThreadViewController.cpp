@@ -40,6 +40,7 @@
 #include "screens/thread/ZeltPhoto.h"
 #include "screens/thread/ZeltPhotoBrowser.h"
 #include "shell/BBSDelegate.h"
+#include "shell/ads/AppStore.h"
 #include "uikit/NLBaseAlert.h"
 #include "uikit/UIKitImages.h"
 
@@ -1694,9 +1695,12 @@ void ThreadViewController::gotoLocalWebBrowser()
 
 void ThreadViewController::gotoDownloadKelp()
 {
-    // The desktop has no store sheet: the maker's other product is not
-    // offered here.
-    showStatusBarMessage(QStringLiteral("暂无推荐应用"));
+    // The desktop has no store sheet: the product's page on the store's web
+    // site opens in the system browser.
+    BBSDelegate *delegate = BBSDelegate::applicationDelegate();
+    const QUrl page = AppStore::productPageUrl(delegate ? delegate->otherAppID() : QString());
+    if (page.isEmpty() || !platform::UrlOpener::shared()->open(page))
+        showStatusBarMessage(QStringLiteral("暂无推荐应用"));
 }
 
 void ThreadViewController::webWillRequestURL(const QString &address)

@@ -16,6 +16,7 @@
 #include "screens/account/UserThreadTopicViewController.h"
 #include "screens/account/UserToolViewController.h"
 #include "uikit/SegmentView.h"
+#include "support/TipRecorder.h"
 
 #include "support/MarkupCases.h"
 
@@ -184,8 +185,13 @@ TEST_F(UserCentreTest, AnotherPostersPageAndTheBlacklistButton)
 TEST_F(UserCentreTest, APosterIdThatIsNoNumberAsksNothing)
 {
     const int before = int(listRequests().size());
+    // The tip is up for a few milliseconds under this fixture's time scale:
+    // it is recorded as it shows, not looked for afterwards.
+    test::TipRecorder tips;
     UserAccountViewController *centre = showCentre(poster(u"x"_s, u"42&params[userId]=7"_s, false));
-    ASSERT_TRUE(test::waitUntil([] { return NLBaseAlert::currentTip() || !NLBaseAlert::pendingTips().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return tips.texts().contains(UserThreadTopicViewController::kBadPosterText); },
+                                10000))
+        << tips.texts().join(u" / "_s).toStdString();
     accounttest::settle();
     EXPECT_EQ(listRequests().size(), before);
     EXPECT_FALSE(centre->threadViewController()->hasValidPosterId());

@@ -194,6 +194,7 @@ TEST_F(GalleryCellTest, TheIndicatorWaitsForTheFirstPictureAndItemsForgetAGoneCe
 TEST_F(GalleryCellTest, Screenshots)
 {
     const QList<BBSItemPtr> items = pictures(5, true);
+    QImage shown[2];
     for (bool night : {false, true}) {
         Settings::defaultSetting()->setNight(night);
         auto cell = makeCell(items);
@@ -202,7 +203,22 @@ TEST_F(GalleryCellTest, Screenshots)
         cell->show();
         QApplication::processEvents();
         test::saveScreenshot(cell.get(), night ? u"gallery-cell-night"_s : u"gallery-cell-day"_s);
+
+        // The second picture fills the middle, with its caption and dot.
+        SCOPED_TRACE(night ? "night" : "day");
+        EXPECT_EQ(cell->currentPageIndex(), 1);
+        EXPECT_EQ(cell->titleLable()->text(), u"［2/5］图2"_s);
+        EXPECT_EQ(cell->pageControl()->currentPage(), 1);
+        shown[night] = cell->grab().toImage();
+        const QColor middle = shown[night].pixelColor(shown[night].rect().center() - QPoint(0, 30));
+        const QColor second = QColor::fromHsv(36, 160, 220);
+        EXPECT_LE(std::abs(middle.red() - second.red()) + std::abs(middle.green() - second.green())
+                      + std::abs(middle.blue() - second.blue()),
+                  30)
+            << middle.name().toStdString() << " is not the second picture " << second.name().toStdString();
     }
+    // The frame around the picture follows the theme.
+    EXPECT_NE(shown[0], shown[1]);
     Settings::defaultSetting()->setNight(false);
 }
 

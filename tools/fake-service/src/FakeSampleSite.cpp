@@ -98,6 +98,18 @@ QString resolveInside(const QString &hostFolder, const QString &relative)
     return file;
 }
 
+// The type a file is served as: its extension's, except that the service's
+// server-side pages (".shtml", ".jsp"), which the type database may not know,
+// are HTML.
+QMimeType servedType(const QString &servedName)
+{
+    const QMimeDatabase types;
+    const QString suffix = QFileInfo(servedName).suffix().toLower();
+    if (suffix == QLatin1String("shtml") || suffix == QLatin1String("jsp"))
+        return types.mimeTypeForName(QStringLiteral("text/html"));
+    return types.mimeTypeForFile(servedName, QMimeDatabase::MatchExtension);
+}
+
 } // namespace
 
 FakeSampleSite::FakeSampleSite(const QString &folder) : mFolder(folder) {}
@@ -143,7 +155,7 @@ FakeResponse FakeSampleSite::answer(const QString &hostFolder, const FakeRequest
     const bool gbk = servedName.contains(GbkMarker);
     if (gbk)
         servedName.replace(GbkMarker, QStringLiteral("."));
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(servedName, QMimeDatabase::MatchExtension);
+    const QMimeType type = servedType(servedName);
     QByteArray contentType = type.name().toLatin1();
     if (gbk)
         return FakeResponse::text(QString::fromUtf8(content), "gbk", contentType);
