@@ -10,6 +10,15 @@
 void ScreenConnections::install()
 {
     ReaderActionTargets &reader = ReaderActionTargets::shared();
+    // The settings come in the navigation controller the thread screen
+    // wraps its presented screens in (a sheet on the tablet's screen).
+    reader.openSettings = [](BaseModalViewController *from) {
+        platform::ViewController *settings = AccountScreens::settingsScreen(QString());
+        if (auto *thread = qobject_cast<ThreadViewController *>(from))
+            thread->presentSetViewController(settings, true);
+        else if (from)
+            from->presentViewController(settings, true);
+    };
     reader.openWebReply = [](ThreadViewController *from, const QString &quote) {
         ThreadPosting::of(from)->gotoWebReplyViewController(quote);
     };

@@ -847,6 +847,11 @@ void BBSDelegate::WOptionResult(HttpRequest *request, const std::optional<QByteA
     if (use != 0 && use != 1)
         return;
     const QImage image = QImage::fromData(result.value_or(QByteArray()));
+    // An answer that is no picture (an error page, nothing) failed too.
+    if (image.isNull()) {
+        NLBaseAlert::ShowTipMessage(QStringLiteral("下载图片失败！"));
+        return;
+    }
     if (use == 0)
         saveImageToPhotoAlbum(image);
     else

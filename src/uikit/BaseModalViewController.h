@@ -90,7 +90,7 @@ public:
     void showStatusBarMessage(const QString &text);
     void ShowTipMessage(const QString &text) { showStatusBarMessage(text); }
     void ShowAlertMessage(const QString &text) { showStatusBarMessage(text); }
-    void setStatusBarHidden(bool hidden, bool animated);
+    virtual void setStatusBarHidden(bool hidden, bool animated);
     // Asks the window for the status-bar appearance again, then
     // updateStatusBarFinished().
     void updateStatuesBar(bool animated);

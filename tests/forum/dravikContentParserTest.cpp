@@ -271,6 +271,20 @@ TEST_F(ThreadParserFixture, EmptyStrongMakesCurrentPageZero)
     EXPECT_EQ(link->getPageLink(2), u"http://bbs.dravik.example/post-free-1-2.shtml"_s);
 }
 
+TEST_F(ThreadParserFixture, APageClaimsAtMostTheStatedPageCount)
+{
+    // A page's own numbers, however large, stay within the reader's bound.
+    for (const char *claimed : {"2000000000", "99999999999", "100001"}) {
+        SCOPED_TRACE(claimed);
+        const auto parser = parse(gbk(u"<body><div class='atl-pages'><form onsubmit=\"return goPage(this,'a',1,%1);\">"
+                                      u"<strong>%1</strong></form></div></body>"_s.arg(QString::fromLatin1(claimed))),
+                                  u"http://bbs.dravik.example/post-free-1-1.shtml"_s);
+        const BBSLinkPtr link = parser->getLinkInfo();
+        EXPECT_EQ(link->totalPage(), BBSLink::kMaxPages);
+        EXPECT_EQ(link->currentPage(), BBSLink::kMaxPages);
+    }
+}
+
 // ---- post bodies ----
 
 TEST_F(ThreadParserFixture, PostBodiesAreCleaned)

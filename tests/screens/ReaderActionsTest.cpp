@@ -21,6 +21,7 @@
 #include "screens/posting/BBSComWordManager.h"
 #include "screens/thread/InsideWebViewController.h"
 #include "screens/thread/MenuView.h"
+#include "screens/thread/PageRowsView.h"
 #include "screens/thread/ReaderActionTargets.h"
 #include "screens/thread/ReaderFloorActions.h"
 #include "screens/thread/ReaderPageMenu.h"
@@ -36,7 +37,6 @@
 #include <QLabel>
 #include <QPainterPath>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QNetworkProxy>
@@ -557,7 +557,7 @@ TEST(ReaderPageMenuView, TypedNumbersOutsideThePagesAreRefusedWithATip)
     menu.setTotalRow(5);
     QList<int> fired;
     menu.setMenuBlock([&](int page) { fired << page; });
-    EXPECT_EQ(menu.tableView()->count(), 5);
+    EXPECT_EQ(menu.tableView()->rowCount(), 5);
     EXPECT_EQ(menu.rowText(4), QStringLiteral("直接阅读第5页"));
 
     for (const QString &typed : {QStringLiteral("0"), QStringLiteral("6"), QStringLiteral(""), QStringLiteral("-1")}) {

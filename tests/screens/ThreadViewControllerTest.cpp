@@ -19,6 +19,7 @@
 #include "platform/ui/ViewController.h"
 #include "screens/thread/PageTransition.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
+#include "screens/thread/VTWebView.h"
 #include "support/TestSupport.h"
 
 #include <QHash>
@@ -365,8 +366,9 @@ TEST_F(ThreadPageLoading, BlacklistedPostersAreLeftOutWithATip)
 TEST_F(ThreadPageLoading, BadAnswersShowTheErrorPageAndKeepThePageCount)
 {
     // Page 2 of a 3-page thread answers badly; page 1 was read. Pages that
-    // still hold floors (cut short, deeply nested) are read; the others show
-    // the error page with its 刷新 link, and the header keeps "共3页".
+    // still hold floors (cut short, deeply nested) are read; bytes read as a
+    // page without a floor say the page is not there; the others show the
+    // error page with its 刷新 link, and the header keeps "共3页".
     DownloadObject::setDefaultRequestTimeout(1);
     const QByteArray good = FakeCharset::encode(pageHtml([] {
                                                      ThreadPage p = thread(7050);
@@ -389,13 +391,14 @@ TEST_F(ThreadPageLoading, BadAnswersShowTheErrorPageAndKeepThePageCount)
     {
         const char *name;
         FakeResponse response;
-        QStringList floors; // empty: the error page
+        QStringList floors; // empty: the error page, or the "not there" message
+        bool missing = false; // read as a page, without a floor
     };
     const Case cases[] = {
         {"500 page", FakeResponse::html(errorPage, "gbk").withStatus(500), {}},
         {"404 page", FakeResponse::html(errorPage, "gbk").withStatus(404), {}},
         {"empty 200", FakeResponse::bytes(QByteArray(), "text/html"), {}},
-        {"random bytes", FakeResponse::bytes(noise, "text/html"), {}},
+        {"random bytes", FakeResponse::bytes(noise, "text/html"), {}, true},
         {"reset", FakeResponse::bytes(good, "text/html").withResetAfter(200), {}},
         {"stall past the time-out", FakeResponse::bytes(good, "text/html").withDelay(3000), {}},
         {"cut inside a character", FakeResponse::bytes(good.left(second + 1), "text/html"),
@@ -417,7 +420,13 @@ TEST_F(ThreadPageLoading, BadAnswersShowTheErrorPageAndKeepThePageCount)
         ASSERT_TRUE(test::waitUntil([&] { return screen->failed + screen->shown >= 2; }, 10000));
         EXPECT_FALSE(screen->isLoadingPanelShown());
         const QString posts = screen->lastSection(QStringLiteral("postwrap"));
-        if (c.floors.isEmpty()) {
+        if (c.missing) {
+            EXPECT_EQ(screen->failed, 1);
+            EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadFailed);
+            EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlThread);
+            EXPECT_TRUE(posts.contains(QStringLiteral("抱歉，您所访问的页面不存在")));
+            EXPECT_TRUE(screen->lastSection(QStringLiteral("footerwrap")).contains(QStringLiteral("http://refresh")));
+        } else if (c.floors.isEmpty()) {
             EXPECT_EQ(screen->failed, 1);
             EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadFailed);
             EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlError);
@@ -648,7 +657,7 @@ TEST_F(ThreadPageLoading, RedirectAndCacheServerPagesAreFetchedAgain)
     }
 }
 
-TEST_F(ThreadPageLoading, APageWithoutFloorsKeepsTheReadingPosition)
+TEST_F(ThreadPageLoading, APageWithoutFloorsSaysItIsNotThereAndKeepsTheReadingPosition)
 {
     serveThread(thread(7120), 3);
     ThreadPage empty = thread(7120);
@@ -663,11 +672,37 @@ TEST_F(ThreadPageLoading, APageWithoutFloorsKeepsTheReadingPosition)
 
     TestThreadScreen *screen = open(read);
     ASSERT_TRUE(test::waitUntil([&] { return screen->failed == 1; }, 10000));
-    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlError);
+    // The page is not there: its message, not the download failure; the
+    // header and the footer keep the page asked for and its 刷新 link.
+    EXPECT_EQ(screen->htmlType(), ThreadViewController::HtmlThread);
+    EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadFailed);
+    EXPECT_FALSE(screen->isLoadingPanelShown());
+    const QString posts = screen->lastSection(QStringLiteral("postwrap"));
+    EXPECT_TRUE(posts.contains(QStringLiteral("抱歉，您所访问的页面不存在，该页面可能已被删除、更名或暂时不可用。")));
+    EXPECT_FALSE(posts.contains(QStringLiteral("页面下载失败")));
+    EXPECT_TRUE(screen->lastSection(QStringLiteral("titlewrap")).contains(QStringLiteral("第2页")));
+    EXPECT_TRUE(screen->lastSection(QStringLiteral("footerwrap")).contains(QStringLiteral("http://refresh")));
     // The stored entry was not written again: it keeps what it had.
     const BBSItemPtr top = History::defaultHistory()->list().first();
     EXPECT_EQ(top->mLastPageIndex(), 2);
     EXPECT_EQ(top->mTotalPages(), 5);
+}
+
+TEST_F(ThreadPageLoading, TheFloorsPosterLinesLeaveRoomForASliderAtTheLeftEdge)
+{
+    Settings *settings = Settings::defaultSetting();
+    const int side = settings->webSliderLeft();
+    settings->setWebSliderLeft(0);
+    serveThread(thread(7130), 1);
+    TestThreadScreen *screen = open(item(7130));
+    ASSERT_TRUE(waitShown());
+    const QString room = ThreadPageHtml::sliderRoomScript(int(VTWebView::kSliderStripWidth));
+    EXPECT_TRUE(screen->web->scripts.contains(room));
+    // The rule that takes the room is the poster line's.
+    EXPECT_TRUE(screen->web->loads.value(0).contains(QStringLiteral("margin-left:calc(4px + var(--slider-room,0px))")));
+    settings->setWebSliderLeft(1);
+    EXPECT_TRUE(test::waitUntil([&] { return screen->web->scripts.last() == ThreadPageHtml::sliderRoomScript(0); }));
+    settings->setWebSliderLeft(side);
 }
 
 TEST_F(ThreadPageLoading, SessionCookiesGoOnlyToForumHosts)

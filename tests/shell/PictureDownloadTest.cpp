@@ -85,12 +85,18 @@ TEST_F(ShellPictureDownloadTest, SavingWritesThePictureIntoTheAlbum)
     EXPECT_EQ(savedFiles().size(), 2);
 }
 
-TEST_F(ShellPictureDownloadTest, AnUnreadablePictureReportsTheAlbumsError)
+TEST_F(ShellPictureDownloadTest, AnAnswerThatIsNoPictureIsAFailedDownload)
 {
-    finish({{QStringLiteral("use"), 0}}, QByteArray("not a picture"));
-    EXPECT_TRUE(savedFiles().isEmpty());
-    ASSERT_EQ(tips().size(), 1);
-    EXPECT_NE(tips().first(), QStringLiteral("图片已经保存到相册！"));
+    // An error page or nothing at all: neither saved nor mailed.
+    for (const int use : {0, 1}) {
+        for (const QByteArray &body : {QByteArray("<html>404</html>"), QByteArray()}) {
+            SCOPED_TRACE(use);
+            NLBaseAlert::resetTips();
+            finish({{QStringLiteral("use"), use}}, body);
+            EXPECT_TRUE(savedFiles().isEmpty());
+            EXPECT_EQ(tips(), QStringList{QStringLiteral("下载图片失败！")});
+        }
+    }
 }
 
 TEST_F(ShellPictureDownloadTest, MailingWithoutAComposerSaysSo)

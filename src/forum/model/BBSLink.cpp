@@ -2,6 +2,8 @@
 
 #include "forum/model/BBSCoder.h"
 
+#include <algorithm>
+
 namespace {
 const QString kCurrentPage = QStringLiteral("currentPage");
 const QString kTotalPage = QStringLiteral("totalPage");
@@ -15,8 +17,8 @@ const QString kAllPageLinks = QStringLiteral("allPageLinks");
 BBSLink::BBSLink() = default;
 
 BBSLink::BBSLink(const QVariantMap &coder)
-    : mCurrentPage(BBSCoder::decodeInt32(coder, kCurrentPage))
-    , mTotalPage(BBSCoder::decodeInt32(coder, kTotalPage))
+    : mCurrentPage(boundedPage(BBSCoder::decodeInt32(coder, kCurrentPage)))
+    , mTotalPage(boundedPage(BBSCoder::decodeInt32(coder, kTotalPage)))
     , mNextPageLink(BBSCoder::decodeText(coder, kNextPageLink))
     , mPrevPageLink(BBSCoder::decodeText(coder, kPrevPageLink))
     , mFirstPageLink(BBSCoder::decodeText(coder, kFirstPageLink))
@@ -26,6 +28,11 @@ BBSLink::BBSLink(const QVariantMap &coder)
 }
 
 BBSLink::~BBSLink() = default;
+
+qint32 BBSLink::boundedPage(qint64 claimed)
+{
+    return qint32(std::clamp<qint64>(claimed, 0, kMaxPages));
+}
 
 bool BBSLink::canGetAnyPage() const
 {

@@ -10,19 +10,28 @@
 
 // The paging links of a page. A site subclass that can address any page by
 // its number answers canGetAnyPage() and getPageLink().
+//
+// The page numbers come from the page itself (or a stored copy of it): a
+// page may claim at most kMaxPages pages, and its current and total page
+// are kept within 0..kMaxPages, so that the reader's paging arithmetic
+// (a page on either side, the page menu's rows) never overflows.
 class BBSLink : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr qint32 kMaxPages = 100000;
+    // A claimed page number within 0..kMaxPages.
+    static qint32 boundedPage(qint64 claimed);
+
     BBSLink();
     explicit BBSLink(const QVariantMap &coder);
     ~BBSLink() override;
 
     qint32 currentPage() const { return mCurrentPage; }
-    void setCurrentPage(qint32 value) { mCurrentPage = value; }
+    void setCurrentPage(qint64 value) { mCurrentPage = boundedPage(value); }
     qint32 totalPage() const { return mTotalPage; }
-    void setTotalPage(qint32 value) { mTotalPage = value; }
+    void setTotalPage(qint64 value) { mTotalPage = boundedPage(value); }
     // Address texts, null when the page has no such link.
     QString nextPageLink() const { return mNextPageLink; }
     void setNextPageLink(const QString &value) { mNextPageLink = value; }

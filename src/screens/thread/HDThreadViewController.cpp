@@ -1,12 +1,17 @@
 #include "screens/thread/HDThreadViewController.h"
 
 #include "forum/model/Settings.h"
+#include "foundation/UIViewControllerTracker.h"
 #include "platform/Delayed.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 #include "screens/thread/ReaderActionTargets.h"
 #include "screens/thread/ReaderWebView.h"
 #include "shell/BBSDelegate.h"
+#include "shell/VTSheetNavigationController.h"
+#include "shell/ads/AdCenter.h"
 #include "uikit/CPopoverManager.h"
 #include "uikit/PopoverView.h"
 
@@ -62,23 +67,84 @@ void HDThreadViewController::updateAuthorButton()
     webView()->evaluateJavaScript(QString::fromLatin1(kScripts[fontType]));
 }
 
-void HDThreadViewController::viewDidLoad()
+void HDThreadViewController::loadView()
 {
-    ThreadViewController_iPhone::viewDidLoad();
+    ThreadViewController_iPhone::loadView();
+    buildTopBar();
+}
+
+void HDThreadViewController::buildTopBar()
+{
     mTopToolbar = new QWidget(view());
     mTopToolbar->setObjectName(QStringLiteral("hdTopToolbar"));
-    mTopToolbar->setGeometry(0, 0, view()->width(), kTopBarHeight);
     mTitleLabel = new platform::Label(mTopToolbar);
     mTitleLabel->setAlignment(Qt::AlignCenter);
-    mTitleLabel->setGeometry(kTopBarHeight, 0, view()->width() - 2 * kTopBarHeight, kTopBarHeight);
     mSettingsButton = new QToolButton(mTopToolbar);
     mSettingsButton->setText(QStringLiteral("⚙"));
     mSettingsButton->setAutoRaise(true);
-    mSettingsButton->setGeometry(view()->width() - kTopBarHeight, 0, kTopBarHeight, kTopBarHeight);
     connect(mSettingsButton, &QToolButton::clicked, this, [this] {
         setIsPushOtherViewController(true);
         ReaderActionTargets::shared().settings(this);
     });
+    // The bar shows the screen's title, however it is set.
+    mTitleLabel->setText(title());
+    connect(navigationItem(), &platform::NavigationItem::changed, mTitleLabel,
+            [this] { mTitleLabel->setText(title()); });
+    mTopToolbar->show();
+    layoutViews();
+}
+
+void HDThreadViewController::layoutViews()
+{
+    ThreadViewController_iPhone::layoutViews();
+    if (!mTopToolbar)
+        return;
+    const int w = view()->width();
+    const int h = view()->height();
+    mTopToolbar->setGeometry(0, mTopBarOffset, w, kTopBarHeight);
+    mTitleLabel->setGeometry(kTopBarHeight, 0, qMax(0, w - 2 * kTopBarHeight), kTopBarHeight);
+    mSettingsButton->setGeometry(w - kTopBarHeight, 0, kTopBarHeight, kTopBarHeight);
+    if (mListButton)
+        mListButton->setGeometry(0, 0, kTopBarHeight, kTopBarHeight);
+    // The page lies below the top bar.
+    const int top = mTopBarOffset + kTopBarHeight;
+    if (webView())
+        webView()->view()->setGeometry(0, top, w, qMax(0, h - top));
+    mTopToolbar->raise();
+}
+
+void HDThreadViewController::viewDidLoad()
+{
+    ThreadViewController_iPhone::viewDidLoad();
+    updateTopBarTheme();
+}
+
+void HDThreadViewController::handleCustomTopViewAtViewDidLoad()
+{
+    if (mTopBarOffset > 0 || !mTopToolbar)
+        return;
+    mTopBarOffset = kStatusBarHeight;
+    resetView(mTopToolbar, kStatusBarHeight, 0);
+    if (webView())
+        resetView(webView()->view(), kStatusBarHeight, -kStatusBarHeight);
+}
+
+void HDThreadViewController::setStatusBarHidden(bool, bool) {}
+
+platform::NavigationController *HDThreadViewController::customNavigationController(platform::ViewController *root)
+{
+    return new VTSheetNavigationController(root);
+}
+
+void HDThreadViewController::dismissCurrentModalViewController()
+{
+    if (isTabletLayout() && presentedViewController())
+        dismissViewController(true);
+}
+
+void HDThreadViewController::updateFromNightChanged()
+{
+    ThreadViewController_iPhone::updateFromNightChanged();
     updateTopBarTheme();
 }
 
@@ -108,11 +174,17 @@ void HDThreadViewController::startParseBBS()
     if (CPopoverManager::instance()->currentPopoverController())
         CPopoverManager::instance()->setCurrentPopoverController(nullptr);
     platform::Delayed::nextTurn(this, [this] { showActive(); });
-    platform::Delayed::after(this, 100, [this] { starParse(); });
+    platform::Delayed::after(this, QStringLiteral("thread.starParse"), kParseDelayMs, [this] { starParse(); });
     if (mPop)
         mPop->dismiss(true);
+    AdCenter *ads = AdCenter::defaultCenter();
+    if (!ads->isLoadAd())
+        ads->startAdRequest();
     if (BBSDelegate *delegate = BBSDelegate::applicationDelegate())
         delegate->setBbsObject(mBBSItem());
+    const QString name = trackName();
+    if (!name.isEmpty())
+        UIViewControllerTracker::trackCategory(name);
     mPageLoad = true;
 }
 

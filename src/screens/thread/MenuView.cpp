@@ -1,15 +1,16 @@
 #include "screens/thread/MenuView.h"
 
+#include "forum/model/BBSLink.h"
 #include "forum/model/Settings.h"
 #include "foundation/UIColorEx.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "screens/thread/PageRowsView.h"
 #include "uikit/NLBaseAlert.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,12 +35,10 @@ MenuView::MenuView(QWidget *parent) : QWidget(parent), mRowFormat(QStringLiteral
     shadow->setBlurRadius(6);
     setGraphicsEffect(shadow);
 
-    mTableView = new QListWidget(this);
+    mTableView = new PageRowsView(this);
     mTableView->setGeometry(4, 6, kWidth - 8, kListHeight - 6);
-    mTableView->setFrameShape(QFrame::NoFrame);
-    mTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(mTableView, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { selectRow(mTableView->row(item)); });
+    mTableView->setRowText([this](int row) { return rowText(row); });
+    connect(mTableView, &PageRowsView::rowClicked, this, &MenuView::selectRow);
     mLine1 = new QWidget(this);
     mLine1->setGeometry(0, kListHeight, kWidth, 1);
     mLine2 = new QWidget(this);
@@ -49,7 +48,7 @@ MenuView::MenuView(QWidget *parent) : QWidget(parent), mRowFormat(QStringLiteral
     mPageField = new QLineEdit(this);
     mPageField->setGeometry(64, kFieldTop, 70, kFieldHeight);
     mPageField->setAlignment(Qt::AlignCenter);
-    mPageField->setValidator(new QIntValidator(0, 999999, mPageField));
+    mPageField->setValidator(new QIntValidator(0, BBSLink::kMaxPages, mPageField));
     connect(mPageField, &QLineEdit::returnPressed, this, &MenuView::goToPage);
     mBtnOk = new QPushButton(QStringLiteral("确定"), this);
     mBtnOk->setGeometry(142, kFieldTop, 48, kFieldHeight);
@@ -67,9 +66,7 @@ MenuView::~MenuView()
 void MenuView::setTotalRow(int total)
 {
     mTotalRow = qMax(0, total);
-    mTableView->clear();
-    for (int row = 0; row < mTotalRow; ++row)
-        mTableView->addItem(rowText(row));
+    mTableView->setRowCount(mTotalRow);
     mPageField->setPlaceholderText(mTotalRow > 0 ? QStringLiteral("1-%1").arg(mTotalRow) : QString());
 }
 
@@ -129,11 +126,7 @@ void MenuView::updateBackground()
     const QColor okTitle = UIColorEx::vt_colorWithString(QStringLiteral("784E2CFF"));
     mBtnOk->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px; }")
                               .arg(okBackground.name(QColor::HexArgb), okTitle.name(QColor::HexArgb)));
-    mTableView->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; }"
-                                             "QListWidget::item { height: 34px; border-bottom: 1px dashed %2; }"
-                                             "QListWidget::item:selected { background: %3; }")
-                                  .arg(front, settings->seperateColor().name(QColor::HexArgb),
-                                       settings->hightLightColor().name(QColor::HexArgb)));
+    mTableView->setColors(settings->frontColor(), settings->seperateColor(), settings->hightLightColor());
     update();
 }
 

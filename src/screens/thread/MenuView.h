@@ -4,14 +4,15 @@
 #include <QWidget>
 #include <functional>
 
+class PageRowsView;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 // The page choice bubble: one row per page ("直接阅读第%d页") and a field to
 // type a page number with an OK button, drawn as a rounded bubble whose
-// arrow points down at the bottom bar's page button.
+// arrow points down at the bottom bar's page button. Only the rows on
+// screen are made (PageRowsView), whatever the page count.
 //
 // The block hears a page number (1-based) or -1 (closed without a choice:
 // a press outside the bubble). A typed number outside 1..totalRow is refused
@@ -57,7 +58,7 @@ public:
     // Re-colours by the theme.
     void updateBackground();
 
-    QListWidget *tableView() const { return mTableView; }
+    PageRowsView *tableView() const { return mTableView; }
     QLineEdit *pageField() const { return mPageField; }
     QPushButton *btnOk() const { return mBtnOk; }
     QLabel *labelDesc() const { return mLabelDesc; }
@@ -73,7 +74,7 @@ private:
     int mTouchX = 60;
     bool mFireBlock = false;
     QString mRowFormat;
-    QListWidget *mTableView = nullptr;
+    PageRowsView *mTableView = nullptr;
     QLineEdit *mPageField = nullptr;
     QPushButton *mBtnOk = nullptr;
     QLabel *mLabelDesc = nullptr;

@@ -54,7 +54,8 @@ const char *const kRules =
     "div.er{text-align:center;color:#F00;}"
     "a.reply{color:#CCC;text-decoration:none;}"
     "div.reply{font-size:13px;margin-bottom:10px;margin-right:10px;text-align:right;color:#CCC;}"
-    "div.lk{white-space:nowrap;text-overflow:ellipsis;overflow:hidden;margin-left:4px;margin-right:4px;"
+    "div.lk{white-space:nowrap;text-overflow:ellipsis;overflow:hidden;margin-left:calc(4px + var(--slider-room,0px));"
+    "margin-right:4px;"
     "padding-left:4px;padding-right:4px;line-height:20px;background-color:#ededed;}"
     "div.info{text-align:center;}"
     "span.tp{color:#7BA7E1;font-size:12px;}"
@@ -468,6 +469,11 @@ QString ThreadPageHtml::textColorScript(const QString &textColor)
 QString ThreadPageHtml::fontSizeScript(int px)
 {
     return QStringLiteral("document.body.style.fontSize = \"%1px\";").arg(px);
+}
+
+QString ThreadPageHtml::sliderRoomScript(int px)
+{
+    return QStringLiteral("document.body.style.setProperty('--slider-room','%1px');").arg(px);
 }
 
 QString ThreadPageHtml::authorButtonScript(int fontType)

@@ -154,6 +154,9 @@ public:
     static QString themeScript(const QString &textColor, const QString &backgroundColor, const QString &bodyClass);
     static QString textColorScript(const QString &textColor);
     static QString fontSizeScript(int px);
+    // The room the floors' poster lines leave at the left edge for the
+    // fast-scroll slider standing there (0 when it stands elsewhere).
+    static QString sliderRoomScript(int px);
     // The author switch's size for a font option; null for other options.
     static QString authorButtonScript(int fontType);
     static QString getURLScript(int x, int y);

@@ -7,6 +7,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/UIKitImages.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -16,6 +17,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QTransform>
+
+#include <cmath>
 
 namespace {
 
@@ -143,6 +146,15 @@ ThreadToolBar::ThreadToolBar(QWidget *parent) : QWidget(parent)
     connect(mFontContainer->horizontalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { platform::Delayed::nextTurn(this, [this] { updateIndicator(); }); });
     updateIndicator();
+    watchStrip(mFontContainer->viewport());
+    watchStrip(mStrip);
+    for (QWidget *child : mStrip->findChildren<QWidget *>())
+        watchStrip(child);
+}
+
+void ThreadToolBar::watchStrip(QWidget *widget)
+{
+    widget->installEventFilter(this);
 }
 
 ThreadToolBar::~ThreadToolBar()
@@ -353,7 +365,82 @@ bool ThreadToolBar::eventFilter(QObject *watched, QEvent *event)
         if (!geometry().contains(press->position().toPoint()))
             touchOutside();
     }
+    if (watched != mWatchedParent && watched->isWidgetType() && stripEvent(watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+void ThreadToolBar::scrollStripByPage(bool forward)
+{
+    const int offset = stripOffset() + (forward ? kWidth : -kWidth);
+    scrollStripToVisible(qBound(0, offset, kStripContentWidth - kWidth), kWidth, true);
+}
+
+bool ThreadToolBar::stripEvent(QObject *watched, QEvent *event)
+{
+    constexpr qreal kDragSlop = 8;
+    auto *widget = static_cast<QWidget *>(watched);
+    const bool onSlider = widget == mBrightnessSlider;
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        // The slider turns with the wheel only while it has the focus.
+        if (onSlider && mBrightnessSlider->hasFocus())
+            return false;
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        const int d = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        QScrollBar *bar = mFontContainer->horizontalScrollBar();
+        // A notch (120) moves the strip 40 points; turning down goes on.
+        bar->setValue(bar->value() - d / 3);
+        updateIndicator();
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton || onSlider)
+            return false;
+        mStripPressed = true;
+        mStripDragged = false;
+        mStripPressPoint = press->globalPosition();
+        mStripPressOffset = stripOffset();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        if (!mStripPressed)
+            return false;
+        const qreal dx = static_cast<QMouseEvent *>(event)->globalPosition().x() - mStripPressPoint.x();
+        if (!mStripDragged && std::abs(dx) <= kDragSlop)
+            return false;
+        if (!mStripDragged) {
+            mStripDragged = true;
+            // The control under the press is not clicked by a drag.
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                button->setDown(false);
+            mScroolIndicator1->hide();
+            mScroolIndicator2->hide();
+        }
+        mFontContainer->horizontalScrollBar()->setValue(mStripPressOffset - qRound(dx));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!mStripPressed)
+            return false;
+        mStripPressed = false;
+        if (mStripDragged) {
+            mStripDragged = false;
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                button->setDown(false);
+            updateIndicator();
+            return true;
+        }
+        if (widget == mScroolIndicator1 || widget == mScroolIndicator2) {
+            scrollStripByPage(widget == mScroolIndicator1);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void ThreadToolBar::paintEvent(QPaintEvent *event)

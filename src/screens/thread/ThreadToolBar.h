@@ -54,6 +54,9 @@ public:
     void touchOutside();
     // Places the strip's scroll hints for its offset.
     void updateIndicator();
+    // Moves the strip a screen's width forwards (the right hint) or back
+    // (the left hint).
+    void scrollStripByPage(bool forward);
 
     bool favor() const { return mFavor; }
     bool owner() const { return mOwner; }
@@ -81,6 +84,11 @@ protected:
 
 private:
     QToolButton *makeButton(QWidget *parent, int option, const QRect &frame);
+    // The strip moves with a drag anywhere on it (a control's own press
+    // stays a click unless it becomes a drag; the slider keeps its drags)
+    // and with either wheel; a click on a hint pages it.
+    bool stripEvent(QObject *watched, QEvent *event);
+    void watchStrip(QWidget *widget);
     void placeFontIndicator(int option, bool animated);
 
     std::function<void(int)> mOptionBlock;
@@ -95,4 +103,9 @@ private:
     QLabel *mScroolIndicator1 = nullptr;
     QLabel *mScroolIndicator2 = nullptr;
     QPointer<QWidget> mWatchedParent;
+    // A press on the strip: where it began and the strip's offset then.
+    bool mStripPressed = false;
+    bool mStripDragged = false;
+    QPointF mStripPressPoint;
+    int mStripPressOffset = 0;
 };

@@ -33,6 +33,7 @@
 #include "screens/thread/ReaderOptionsPanel.h"
 #include "screens/thread/ReaderPageMenu.h"
 #include "screens/thread/ReaderPictureMenu.h"
+#include "screens/thread/ReaderPictureSheet.h"
 #include "screens/thread/ReaderTextMenu.h"
 #include "screens/thread/ReaderWebView.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
@@ -40,6 +41,7 @@
 #include "screens/thread/ZeltPhoto.h"
 #include "screens/thread/ZeltPhotoBrowser.h"
 #include "shell/BBSDelegate.h"
+#include "shell/VTNavigationController.h"
 #include "shell/ads/AppStore.h"
 #include "uikit/NLBaseAlert.h"
 #include "uikit/UIKitImages.h"
@@ -494,6 +496,14 @@ void ThreadViewController::updateFromNightChanged()
 void ThreadViewController::updateFromFastScroll()
 {
     mWebView->updateScrollBar();
+    updateSliderRoom();
+}
+
+void ThreadViewController::updateSliderRoom()
+{
+    // The slider at the left edge would cover the floors' poster lines.
+    const bool left = Settings::defaultSetting()->webSliderLeft() == 0;
+    runScript(ThreadPageHtml::sliderRoomScript(left ? int(VTWebView::kSliderStripWidth) : 0));
 }
 
 void ThreadViewController::updateFromScreenBrightness()
@@ -809,21 +819,27 @@ void ThreadViewController::webViewDidFinishLoad(ReaderWebView *, bool ok)
     updateFromTheme();
     updateFromBrightness();
     updateFromFontChanged();
+    updateSliderRoom();
     if (mItem) {
         mLoadingPage = 1;
         mViewType = ViewAll;
         mShowToolbar = true;
         layoutViews();
-        platform::Delayed::nextTurn(this, [this] { showActive(); });
-        // The parse starts on the next turn, once the page is in place. (A
-        // phone waits 150 ms here for its screen animation; here the pause
-        // would only delay every thread's first floors.)
-        platform::Delayed::after(this, kStarParseKey, 0, [this] { starParse(); });
+        startParseBBS();
         platform::Delayed::nextTurn(this, [this] { updateLinkbutton(); });
         platform::Delayed::after(this, kHideNavKey, kFirstNavHideMs, [this] { hideNav(); });
     } else {
         loadHelpPage();
     }
+}
+
+void ThreadViewController::startParseBBS()
+{
+    platform::Delayed::nextTurn(this, [this] { showActive(); });
+    // The parse starts on the next turn, once the page is in place. (A
+    // phone waits 150 ms here for its screen animation; here the pause
+    // would only delay every thread's first floors.)
+    platform::Delayed::after(this, kStarParseKey, 0, [this] { starParse(); });
 }
 
 void ThreadViewController::starParse()
@@ -909,6 +925,22 @@ void ThreadViewController::failLoad()
     Q_EMIT pageFailed();
 }
 
+void ThreadViewController::showMissingPage()
+{
+    cancelPostPieces();
+    mContentParser.reset();
+    mSuccessLoad = false;
+    mHtmlType = HtmlThread;
+    // The header shows the page asked for; the page links and the stored
+    // position stay those the reader had.
+    const int total = std::max(linkTotalPage(), mLoadingPage);
+    updatePostSection(mPosterName, BBSPostPtr(), std::nullopt, mViewType > 0);
+    updateFooterSection(mLoadingPage, total);
+    hideActive();
+    mLoadStatus = LoadFailed;
+    Q_EMIT pageFailed();
+}
+
 void ThreadViewController::requestFinished(HttpRequest *request)
 {
     // An answer to a request that is no longer the screen's changes nothing.
@@ -921,7 +953,9 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     // The job holds the page's only copy, freed once it is decoded; the
     // request's would keep megabytes alive while the page is shown.
     request->takeResponseData();
-    std::unique_ptr<BBSContentParser> parser = data ? newContentParser() : nullptr;
+    // An error status is a failure, whatever page comes with it.
+    const bool failed = request->responseStatusCode() >= 400;
+    std::unique_ptr<BBSContentParser> parser = data && !failed ? newContentParser() : nullptr;
     if (!parser) {
         failLoad();
         return;
@@ -954,10 +988,9 @@ void ThreadViewController::pageRead(ThreadPageParseJob *job)
     mSuccessLoad = true;
     initParser(mContentParser.get());
     if (!initThreadData(reading)) {
-        // An error page, an empty answer or no page at all: shown as the
-        // failure it is, with the page count the reader had.
+        // A page without a floor: the page is not there (any more).
         qInfo().noquote() << "no floors in" << mCurrentURL;
-        failLoad();
+        showMissingPage();
         return;
     }
     willEndParser(mContentParser.get());
@@ -1282,7 +1315,7 @@ void ThreadViewController::showNav()
     platform::ViewAnimation::animateGeometry(mToolbar, QRect(0, h - kBottomBarHeight, view()->width(), kBottomBarHeight),
                                              kBarSlideSeconds);
     mToolbar->raise();
-    platform::StatusBar::shared().setHidden(false, true);
+    setStatusBarHidden(false, true);
 }
 
 void ThreadViewController::hideNav()
@@ -1299,7 +1332,13 @@ void ThreadViewController::hideNav()
         mToolbar->setGeometry(below);
     else
         platform::ViewAnimation::animateGeometry(mToolbar, below, kBarSlideSeconds);
-    platform::StatusBar::shared().setHidden(true, true);
+    setStatusBarHidden(true, true);
+}
+
+void ThreadViewController::setStatusBarHidden(bool hidden, bool animated)
+{
+    // The bar's own status-bar move, without the base's appearance update.
+    platform::StatusBar::shared().setHidden(hidden, animated);
 }
 
 void ThreadViewController::toggleBar()
@@ -1410,6 +1449,21 @@ void ThreadViewController::pullFromTop(ReaderWebView *)
 {
     startUserReflushEvent();
     platform::Delayed::after(this, kRefreshKey, 100, [this] { refreshCurrentPage(); });
+}
+
+void ThreadViewController::singleTapAndHoldOnWeb(ReaderWebView *webView, const QPointF &location)
+{
+    if (!webView || !mIsViewThere)
+        return;
+    QPointer<ThreadViewController> guard(this);
+    webView->evaluateJavaScript(ThreadPageHtml::getImgScript(location.x(), location.y() + webView->scrollOffsetY()),
+                                [this, guard](const QVariant &answer) {
+                                    if (!guard)
+                                        return;
+                                    mSaveImageURL = answer.isNull() ? QString() : answer.toString();
+                                    if (mSaveImageURL.size() > 3)
+                                        ReaderPictureSheet::show(this, mSaveImageURL);
+                                });
 }
 
 bool ThreadViewController::webViewShouldStartLoad(ReaderWebView *, const QUrl &url, ReaderNavigationType type)
@@ -1752,6 +1806,23 @@ void ThreadViewController::presentPhotoBrowser(const QStringList &photos, int in
     viewer->setInitialPageIndex(index);
     viewer->setDissDelegate(this);
     presentOwnedScreen(viewer);
+}
+
+platform::NavigationController *ThreadViewController::customNavigationController(platform::ViewController *root)
+{
+    return new VTNavigationController(root);
+}
+
+void ThreadViewController::presentSetViewController(platform::ViewController *screen, bool animated)
+{
+    if (!screen)
+        return;
+    platform::NavigationController *navigation = customNavigationController(screen);
+    if (isTabletLayout())
+        navigation->setModalPresentationStyle(PresentationStyle::FormSheet);
+    else
+        screen->setModalPresentationStyle(PresentationStyle::PageSheet);
+    presentViewController(navigation, animated);
 }
 
 void ThreadViewController::DidDissModalViewController(platform::ViewController *)

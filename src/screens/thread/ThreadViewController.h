@@ -3,6 +3,7 @@
 #include "forum/model/BBSModel.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ReaderWebViewDelegate.h"
+#include "screens/thread/SelectLinkDelegate.h"
 #include "screens/thread/ThreadPageHtml.h"
 #include "screens/thread/ThreadPageParseJob.h"
 #include "screens/thread/VTWebDelegate.h"
@@ -29,6 +30,7 @@ class VTWebView;
 
 namespace platform {
 class ActivityIndicatorView;
+class NavigationController;
 }
 
 // The screen that reads one thread.
@@ -50,7 +52,8 @@ class ActivityIndicatorView;
 class ThreadAdBanner;
 class ThreadViewController : public VTProgressKeyViewController,
                              public VTWebDelegate,
-                             public ReaderWebViewDelegate
+                             public ReaderWebViewDelegate,
+                             public SelectLinkDelegate
 {
     Q_OBJECT
 public:
@@ -180,11 +183,15 @@ public:
     void updateFromTheme();
     void updateFromBrightness();
     void updateFromFontChanged();
-    void updateFromNightChanged();
+    // The screen and the page take the look of the settings.
+    virtual void updateFromNightChanged();
     void updateFromFastScroll();
     void updateFromScreenBrightness();
 
     // --- Loading and paging ---
+    // The template has loaded: the loading panel shows and the thread's
+    // page is read (starParse) once the page is in place.
+    virtual void startParseBBS();
     void starParse();
     bool parsePage(const QString &address);
     // Takes in what the parser read of the page and saves the position;
@@ -209,6 +216,8 @@ public:
     void hideActive();
     void showNav();
     void hideNav();
+    // The status bar follows the bottom bar.
+    void setStatusBarHidden(bool hidden, bool animated) override;
     void updateToolbar();
     // Whether a pop-up sits on the bottom bar (holds its hiding off): the
     // options panel or the page menu.
@@ -231,7 +240,7 @@ public:
     void showChoosePageMenu(bool animated);
     void hideChoosePageMenu(bool animated);
     // The older chooser's answer: page index + 1 for a non-negative index.
-    void didLinkSelected(int index);
+    void didLinkSelected(int index) override;
     // The options panel (the bottom bar's menu button).
     virtual void sharePage();
     // The options panel's handler: 2 takes the panel away at once, 1 keeps
@@ -286,6 +295,13 @@ public:
     virtual bool customFavoryThread(const BBSItemPtr &item);
     virtual bool removeFavoryThread(const BBSItemPtr &item);
     void setIsPushOtherViewController(bool value) { mIsPushOtherViewController = value; }
+    // The navigation controller that wraps a screen this screen presents
+    // (the login and settings screens): the themed one here.
+    virtual platform::NavigationController *customNavigationController(platform::ViewController *root);
+    // Presents `screen` wrapped in customNavigationController(), animated
+    // or not: a page sheet on a phone, the navigation controller a form
+    // sheet on a tablet.
+    void presentSetViewController(platform::ViewController *screen, bool animated);
     ReaderOptionsPanel *optionsPanel();
     ReaderPageMenu *pageMenu();
     ReaderTextMenu *textMenu() const { return mTextMenu; }
@@ -307,6 +323,8 @@ public:
     void leftSwipeOnWeb(ReaderWebView *webView) override;
     void rightSwipeOnWeb(ReaderWebView *webView) override;
     void pullFromTop(ReaderWebView *webView) override;
+    // A press held on a picture: the picture sheet (ReaderPictureSheet).
+    void singleTapAndHoldOnWeb(ReaderWebView *webView, const QPointF &location) override;
     void pullFromBottom(ReaderWebView *webView) override {}
 
     // --- ReaderWebViewDelegate ---
@@ -343,12 +361,14 @@ protected:
     // A new screen of this screen's class for an inner thread link.
     virtual ThreadViewController *newThreadScreen() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Places the page, the dimming, the bottom bar and the loading panel by
+    // the view's size.
+    virtual void layoutViews();
 
 private:
     // Keeps what the pooled template is made of (hooks can't be asked
     // once the screen is going).
     void rememberTemplate();
-    void layoutViews();
     void buildLoadingPanel(QWidget *parent);
     void buildToolbar(QWidget *parent);
     QToolButton *makeBarButton(QWidget *parent, const QString &image, void (ThreadViewController::*action)());
@@ -358,6 +378,11 @@ private:
     // A load that brought nothing to read: the error page with its 刷新
     // link; the header and the page links stay as they were.
     void failLoad();
+    // A page read without a floor: the page's "not there" message, with
+    // the header and the page links as they were.
+    void showMissingPage();
+    // The floors' poster lines leave room for a slider at the left edge.
+    void updateSliderRoom();
     void pageCurl(bool up);
     void toggleBar();
     void movePage(int delta);

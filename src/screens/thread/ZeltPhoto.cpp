@@ -106,19 +106,43 @@ QImage ZeltPhoto::fittedImage(const QSize &bounds) const
     return bounds == mFittedFor ? mFittedImage : QImage();
 }
 
+QByteArray ZeltPhoto::readFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << QStringLiteral("Photo from file error: %1").arg(file.errorString());
+        *error = file.errorString();
+        return QByteArray();
+    }
+    if (file.size() > kMaxBytes) {
+        *error = tooLargeText();
+        return QByteArray();
+    }
+    // Read no more than the cap, in case the file grows meanwhile.
+    QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes) {
+        *error = tooLargeText();
+        return QByteArray();
+    }
+    if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
+        *error = file.errorString();
+    return bytes;
+}
+
+QString ZeltPhoto::tooLargeText()
+{
+    return QStringLiteral("图片超过%1MB").arg(kMaxBytes / (1024 * 1024));
+}
+
 QImage ZeltPhoto::obtainImage()
 {
     if (!mPhotoImage.isNull())
         return mPhotoImage;
     if (!mPhotoPath.isEmpty()) {
-        QFile file(mPhotoPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qDebug().noquote() << QStringLiteral("Photo from file error: %1").arg(file.errorString());
-            mFailureReason = file.errorString();
-            return QImage();
-        }
         QString error;
-        mPhotoImage = decode(file.readAll(), &error);
+        const QByteArray bytes = readFile(mPhotoPath, &error);
+        if (error.isEmpty())
+            mPhotoImage = decode(bytes, &error);
         if (mPhotoImage.isNull())
             mFailureReason = error;
         return mPhotoImage;
@@ -147,20 +171,7 @@ void ZeltPhoto::obtainImageInBackgroundAndNotify(ZeltPhotoDelegate *delegate)
         return;
     }
     if (!mPhotoPath.isEmpty()) {
-        QFile file(mPhotoPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qDebug().noquote() << QStringLiteral("Photo from file error: %1").arg(file.errorString());
-            const QString error = file.errorString();
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, error] {
-                    if (generation == mGeneration)
-                        finish(QImage(), error);
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        decodeInBackground(file.readAll());
+        decodeInBackground(QByteArray(), mPhotoPath);
         return;
     }
     startDownload();
@@ -189,6 +200,17 @@ void ZeltPhoto::startDownload()
     request.setPriority(QNetworkRequest::LowPriority);
     QNetworkReply *reply = network()->get(request);
     mReply = reply;
+    // A picture past the cap stops as soon as its size is known: from its
+    // announced length, else from what has come.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, generation] {
+        if (generation == mGeneration &&
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBytes)
+            refuseLargeDownload(reply);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, generation](qint64 received, qint64) {
+        if (generation == mGeneration && received > kMaxBytes)
+            refuseLargeDownload(reply);
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
         reply->deleteLater();
         if (generation != mGeneration)
@@ -211,12 +233,35 @@ void ZeltPhoto::startDownload()
     });
 }
 
-void ZeltPhoto::decodeInBackground(const QByteArray &bytes)
+void ZeltPhoto::refuseLargeDownload(QNetworkReply *reply)
+{
+    // The answer of the stopped reply is dropped with this load.
+    ++mGeneration;
+    mReply = nullptr;
+    reply->abort();
+    finish(QImage(), tooLargeText());
+}
+
+void ZeltPhoto::decodeInBackground(const QByteArray &data, const QString &path)
 {
     const quint64 generation = mGeneration;
     const QSize bounds = mFittingSize;
     QPointer<ZeltPhoto> guard(this);
-    QThreadPool::globalInstance()->start([guard, bytes, generation, bounds] {
+    QThreadPool::globalInstance()->start([guard, data, path, generation, bounds] {
+        QString readError;
+        const QByteArray bytes = path.isEmpty() ? data : readFile(path, &readError);
+        if (!readError.isEmpty()) {
+            if (!guard)
+                return;
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, readError, generation] {
+                    if (guard && generation == guard->mGeneration)
+                        guard->finish(QImage(), readError);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         QImage fitted = decodeFitted(bytes, bounds);
         if (!fitted.isNull() && guard) {
             QMetaObject::invokeMethod(

@@ -29,12 +29,18 @@ using ZeltPhotoPtr = QSharedPointer<ZeltPhoto>;
 // decodes at a reduced scale (JPEG), the fitted picture is decoded first and
 // told by fittedImageReady() before the full picture follows.
 //
+// A picture's bytes are read on the worker too (a file as well as a
+// download's), and a picture of more than kMaxBytes is not taken: the
+// download stops as soon as its size is known to be larger, and the load
+// fails (the viewer shows "图片加载失败" with the reason).
+//
 // One load per photo at a time. The photo lives on the main thread.
 class ZeltPhoto : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kMaxDimension = 4096;
+    static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
 
     static ZeltPhotoPtr photoWithImage(const QImage &image);
     static ZeltPhotoPtr photoWithFilePath(const QString &path);
@@ -65,7 +71,8 @@ public:
     QImage fittedImage(const QSize &bounds) const;
 
     // What can be had at once: a picture held, or a file read and decoded
-    // on this thread. An address starts its download and answers null.
+    // on the calling thread (the viewer never asks for this on the
+    // interface thread). An address starts its download and answers null.
     QImage obtainImage();
     // Starts a background load that tells `delegate` (not owned); nothing
     // while a load runs. A picture already held is told on the next turn.
@@ -79,6 +86,11 @@ public:
     // Decodes picture bytes, scaled to fit kMaxDimension; a null image with
     // `error` set when the bytes are no picture.
     static QImage decode(const QByteArray &bytes, QString *error = nullptr);
+    // A picture file's bytes; empty with `error` set when it can't be read
+    // or is larger than kMaxBytes.
+    static QByteArray readFile(const QString &path, QString *error);
+    // The reason a picture of `bytes` bytes is refused.
+    static QString tooLargeText();
     // Decodes picture bytes straight to their fit in `bounds` when the format
     // decodes at a reduced scale (JPEG) and the picture is at least twice as
     // large; null otherwise (the full decode is then as cheap).
@@ -97,7 +109,10 @@ Q_SIGNALS:
 private:
     ZeltPhoto() = default;
     void startDownload();
-    void decodeInBackground(const QByteArray &bytes);
+    // Decodes `bytes`, or the file at `path` when it is set, on a worker.
+    void decodeInBackground(const QByteArray &bytes, const QString &path = QString());
+    // A download's size is known to pass kMaxBytes: it stops and fails.
+    void refuseLargeDownload(QNetworkReply *reply);
     void finish(const QImage &image, const QString &error, const QImage &fitted = QImage());
 
     QString mPhotoPath;
