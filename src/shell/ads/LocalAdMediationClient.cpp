@@ -268,6 +268,7 @@ private:
         auto *text = new QPushButton(mText, overlay);
         text->setObjectName(QStringLiteral("adInterstitialText"));
         text->setFlat(true);
+        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QObject::connect(text, &QPushButton::clicked, this, [this] {
             LocalAdMediationClient::ping(
                 LocalAdMediationClient::endpoint(mBase, QStringLiteral("/click"), {{QStringLiteral("key"), mAppKey}}));
