@@ -2,6 +2,10 @@
 
 #include "forum/rules/BBSParserCenter.h"
 #include "foundation/PropertyList.h"
+#include "platform/KeyedArchive.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -24,6 +28,17 @@ void start()
     qputenv("DRAVIK_HOME", home.path().toUtf8());
     qputenv("DRAVIK_RESOURCES", DRAVIK_SOURCE_DIR "/resources");
     new QGuiApplication(argc, argv);
+}
+
+QByteArray sealedKeyedArchive(const QByteArray &payload)
+{
+    QByteArray archive("DRVKARCH");
+    QDataStream out(&archive, QIODevice::Append);
+    out << platform::KeyedArchive::formatVersion << quint32(QDataStream::Qt_6_4) << quint32(payload.size());
+    const QByteArray sum = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    out.writeRawData(sum.constData(), int(sum.size()));
+    out.writeRawData(payload.constData(), int(payload.size()));
+    return archive;
 }
 
 BBSParserCenter *rules()

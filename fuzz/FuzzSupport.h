@@ -23,6 +23,11 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
+// A keyed archive around `payload` with the right header and checksum: the
+// checksum only guards against damage, so the payload is what a crafted
+// file controls.
+QByteArray sealedKeyedArchive(const QByteArray &payload);
+
 // Splits an input at its first byte: the byte picks one of `choices` and
 // the rest is the input proper.
 inline int pick(const uint8_t *&data, size_t &size, int choices)

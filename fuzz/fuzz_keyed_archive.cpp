@@ -5,9 +5,6 @@
 
 #include "platform/KeyedArchive.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -23,13 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         platform::KeyedArchive::unarchive(payload);
         return 0;
     }
-    QByteArray archive("DRVKARCH");
-    QDataStream out(&archive, QIODevice::Append);
-    out << platform::KeyedArchive::formatVersion << quint32(QDataStream::Qt_6_4) << quint32(payload.size());
-    const QByteArray sum = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
-    out.writeRawData(sum.constData(), int(sum.size()));
-    out.writeRawData(payload.constData(), int(payload.size()));
-    if (const auto map = platform::KeyedArchive::unarchive(archive))
+    if (const auto map = platform::KeyedArchive::unarchive(fuzz::sealedKeyedArchive(payload)))
         platform::KeyedArchive::archive(*map);
     return 0;
 }

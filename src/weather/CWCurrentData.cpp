@@ -9,6 +9,8 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 const QString kRootKey = QStringLiteral("cwtudzc");
@@ -83,8 +85,15 @@ std::optional<CWCurrentData> CWCurrentData::wcurrentDataForUnarchiver(const QByt
     current.strIssueTime = text(record, QStringLiteral("strIssueTime"));
     current.strWeek = text(record, QStringLiteral("strWeek"));
     current.strLocalDate = text(record, QStringLiteral("strLocalDate"));
-    for (const QVariant &day : record.value(QStringLiteral("mCWDataArray")).toList())
-        current.mCWDataArray.append(CWData::unarchived(day.toMap()));
+    for (const QVariant &day : record.value(QStringLiteral("mCWDataArray")).toList()) {
+        CWData read = CWData::unarchived(day.toMap());
+        // Days are numbered by the page's tables, in page order: another
+        // number is no record of ours.
+        const int previous = current.mCWDataArray.isEmpty() ? 0 : current.mCWDataArray.last().dOffset;
+        if (read.dOffset <= previous || read.dOffset > kMaxDays)
+            return std::nullopt;
+        current.mCWDataArray.append(std::move(read));
+    }
     for (const QVariant &life : record.value(QStringLiteral("mLifeIndexs")).toList())
         current.mLifeIndexs.append(CWLife::unarchived(life.toMap()));
     if (record.contains(QStringLiteral("mOrgWeatherInfo")))
@@ -237,8 +246,18 @@ QDateTime CWCurrentData::dateTimeOfIndex(int index) const
         date = NSDateCweather::MDateFromString(strYangLiDate, QStringLiteral("yyyy-M-d"));
     if (!date.isValid())
         return QDateTime();
-    const int days = index >= 0 && index < mCWDataArray.size() ? mCWDataArray.at(index).dOffset - 1 : index;
-    return date.addDays(days);
+    return date.addDays(dayNumberOfIndex(index));
+}
+
+qint64 CWCurrentData::dayNumberOfIndex(int index) const
+{
+    if (mCWDataArray.isEmpty())
+        return index;
+    // A day the page left out keeps its number; an index outside the days
+    // counts on from the nearest one, so no two indexes share a date.
+    const qsizetype last = mCWDataArray.size() - 1;
+    const qsizetype nearest = std::clamp<qsizetype>(index, 0, last);
+    return qint64(mCWDataArray.at(nearest).dOffset) - 1 + (qint64(index) - nearest);
 }
 
 QString CWCurrentData::stringWeekZW(int weekday)

@@ -34,7 +34,8 @@ public:
     static constexpr int kMaxDays = 6;
 
     // The archive bytes (root object under "cwtudzc"), and back; nullopt for
-    // no bytes or bytes that are not such an archive.
+    // no bytes, bytes that are not such an archive, or days numbered outside
+    // the page's tables or out of order.
     QByteArray objectArchiverData() const;
     static std::optional<CWCurrentData> wcurrentDataForUnarchiver(const QByteArray &data);
     bool writeToFile(const QString &path) const;
@@ -52,11 +53,18 @@ public:
     QDateTime YuBaoIssueDate() const;
     // The date of forecast day `index`: the page date moved by the day's own
     // place on the page (a day the page left out keeps its date), in
-    // calendar days. Invalid without a date.
+    // calendar days; an index past the days counts on from the last one.
+    // Invalid without a date.
     QDateTime dateTimeOfIndex(int index) const;
     static QString stringWeekZW(int weekday);
 
     QString description() const;
+
+private:
+    // Calendar days from the page date to forecast day `index`.
+    qint64 dayNumberOfIndex(int index) const;
+
+public:
 
     friend bool operator==(const CWCurrentData &, const CWCurrentData &) = default;
 };

@@ -257,7 +257,7 @@ void CalWeather::didReverseGeocoder(const QVariantList &names)
 
 void CalWeather::performFromDBFindCity(const QString &name)
 {
-    const QVariantMap row = WeatherCityListDB::defaultDB()->queryCityInfo(name);
+    const QVariantMap row = WeatherCityListDB::defaultDB()->queryCityOfPlace(name);
     const int result = changeCurrentCityToItem(row.isEmpty() ? QVariant() : QVariant(row));
     if (result == Changed || result == AlreadyCurrent)
         platform::NotificationCenter::defaultCenter()->post(kGPSFoundNotification, name);

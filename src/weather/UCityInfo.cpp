@@ -10,6 +10,7 @@
 #include "weather/ZWQueueOption.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -23,6 +24,16 @@ QString orEmpty(const QString &text)
 QString windDirection(const QString &direction)
 {
     return direction == NSStringCweather::FXNoPower() ? NSStringCweather::FWeiFeng() : orEmpty(direction);
+}
+
+// A temperature as whole degrees (truncated); none for a value that no int
+// holds: a page may claim any number.
+std::optional<int> wholeDegrees(float value)
+{
+    if (!std::isfinite(value) || value < float(std::numeric_limits<int>::min())
+        || value >= float(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(value);
 }
 
 } // namespace
@@ -145,9 +156,7 @@ QVariantMap UCityInfo::mCityZSInfo() const
 
 QVariantMap UCityInfo::GPSInfo() const
 {
-    WeatherCityListDB *db = WeatherCityListDB::defaultDB();
-    const QVariantMap place = db->queryCityGPS(mCityName);
-    return place.isEmpty() && !mCityName.isEmpty() ? db->queryCityGPS(mCityName + QStringLiteral("市")) : place;
+    return WeatherCityListDB::defaultDB()->placeOfCity(mCityName);
 }
 
 const CWData *UCityInfo::day(int index) const
@@ -267,13 +276,15 @@ QString UCityInfo::weatherWindOfIndex(int index) const
 
 QString UCityInfo::tempString(float celsius, bool isHigh, bool inCelsius) const
 {
-    const int mark = int(celsius);
     Q_UNUSED(isHigh)
+    const std::optional<int> mark = wholeDegrees(celsius);
     // The missing-value marks are Celsius: test them before converting.
-    if (mark == int(CWData::kNoLow) || mark == int(CWData::kNoHigh))
+    if (!mark || *mark == int(CWData::kNoLow) || *mark == int(CWData::kNoHigh))
         return QStringLiteral("N/A");
-    const float value = inCelsius ? celsius : CWUnit::C2F(celsius);
-    return QString::number(int(value)) + CWUnit::duFlag();
+    const std::optional<int> value = inCelsius ? mark : wholeDegrees(CWUnit::C2F(celsius));
+    if (!value)
+        return QStringLiteral("N/A");
+    return QString::number(*value) + CWUnit::duFlag();
 }
 
 QString UCityInfo::weatherAMTempStringOfIndex(int index, bool celsius) const

@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -114,6 +117,7 @@ bool UserCityManager::initUserCitysDb()
 
 void UserCityManager::closeUserCitysDb()
 {
+    dropPendingReads();
     mDB.reset();
     mList.clear();
     flag = false;
@@ -335,7 +339,8 @@ void UserCityManager::StartRequestAllWeatherInfo()
 void UserCityManager::CancelRequestAllWeatherInfo()
 {
     ZWQueueManager *queue = ZWQueueManager::defaultCenter();
-    const bool remained = queue->operationCount() > 0;
+    const bool read = dropPendingReads();
+    const bool remained = queue->operationCount() > 0 || read;
     queue->cancelAllNetWorkRequest();
     if (remained) {
         for (const UCityInfoPtr &city : std::as_const(mList))
@@ -345,7 +350,8 @@ void UserCityManager::CancelRequestAllWeatherInfo()
 
 void UserCityManager::destroyAllNetRequest()
 {
-    if (ZWQueueManager::exists() && ZWQueueManager::defaultCenter()->operationCount() > 0) {
+    const bool read = dropPendingReads();
+    if (read || (ZWQueueManager::exists() && ZWQueueManager::defaultCenter()->operationCount() > 0)) {
         for (const UCityInfoPtr &city : std::as_const(mList))
             city->CancelUpdate();
     }
@@ -427,6 +433,15 @@ std::optional<QVariantMap> UserCityManager::WeatherInfoFromData(const QByteArray
     return document.object().toVariantMap();
 }
 
+std::optional<QVariantMap> UserCityManager::readAnswer(const QString &cityId, const QByteArray &data)
+{
+    if (std::optional<QVariantMap> answer = WeatherInfoFromData(data))
+        return answer;
+    CHTMLWeatherXML page(cityId, data);
+    page.startParser();
+    return page.parserResult();
+}
+
 void UserCityManager::WOptionResult(const std::shared_ptr<ZWQueueOption> &option, const QByteArray &data,
                                     const std::optional<WeatherError> &error)
 {
@@ -440,12 +455,43 @@ void UserCityManager::WOptionResult(const std::shared_ptr<ZWQueueOption> &option
         updateUCityInfo(city.get());
         return;
     }
-    std::optional<QVariantMap> answer = WeatherInfoFromData(data);
-    if (!answer && !data.isEmpty()) {
-        CHTMLWeatherXML page(city->mCityID, data);
-        page.startParser();
-        answer = page.parserResult();
+    if (error) {
+        takeAnswer(option, std::nullopt, error);
+        return;
     }
+    readAnswerOffThread(option, data);
+}
+
+void UserCityManager::readAnswerOffThread(const std::shared_ptr<ZWQueueOption> &option, QByteArray data)
+{
+    ++mPendingReads;
+    const quint64 round = mReadRound;
+    auto *watcher = new QFutureWatcher<std::optional<QVariantMap>>(&mReads);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &mReads, [this, watcher, option, round] {
+        watcher->deleteLater();
+        if (round != mReadRound)
+            return;
+        --mPendingReads;
+        takeAnswer(option, watcher->result(), std::nullopt);
+        if (mPendingReads == 0 && std::exchange(mQueueEndWaiting, false))
+            AllWOptionFinish();
+    });
+    auto promise = std::make_shared<QPromise<std::optional<QVariantMap>>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, cityId = option->mSrcHost->mCityID, data = std::move(data)] {
+        promise->addResult(readAnswer(cityId, data));
+        promise->finish();
+    });
+}
+
+void UserCityManager::takeAnswer(const std::shared_ptr<ZWQueueOption> &option,
+                                 const std::optional<QVariantMap> &answer, const std::optional<WeatherError> &error)
+{
+    // The city may have gone while its answer was read.
+    const UCityInfoPtr city = option->mSrcHost;
+    if (!city->bDBFlag)
+        return;
     std::optional<WeatherError> passed = error;
     if (!answer && !error)
         passed = WeatherError{QStringLiteral("UserCityManager"), -100, QStringLiteral("Parser weather data failed!")};
@@ -455,8 +501,21 @@ void UserCityManager::WOptionResult(const std::shared_ptr<ZWQueueOption> &option
         mLastUpdateDate = platform::Clock::now();
 }
 
+bool UserCityManager::dropPendingReads()
+{
+    const bool pending = mPendingReads > 0;
+    ++mReadRound;
+    mPendingReads = 0;
+    mQueueEndWaiting = false;
+    return pending;
+}
+
 void UserCityManager::AllWOptionFinish()
 {
+    if (mPendingReads > 0) {
+        mQueueEndWaiting = true;
+        return;
+    }
     platform::NotificationCenter::defaultCenter()->post(
         QStringLiteral("AllWOptionFinish"), mLastUpdateDate.isValid() ? QVariant(mLastUpdateDate) : QVariant());
 }

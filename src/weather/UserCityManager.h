@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -67,6 +68,12 @@ public:
 
     // The answer's bytes as a JSON object; nullopt when they are not one.
     static std::optional<QVariantMap> WeatherInfoFromData(const QByteArray &data);
+    // An answer of a city's downloads read as the record takes it: the JSON
+    // object, else the city page's dictionary (which holds at least
+    // "cityid"). Any thread.
+    static std::optional<QVariantMap> readAnswer(const QString &cityId, const QByteArray &data);
+    // Answers being read on a worker.
+    int pendingReads() const { return mPendingReads; }
 
     // ZWQManagerResultDelegate
     void WOptionResult(const std::shared_ptr<ZWQueueOption> &option, const QByteArray &data,
@@ -81,8 +88,24 @@ private:
     bool existsWhere(const char *column, const QString &value);
     bool bindCity(SLStmt &statement, const UCityInfo *city);
 
+    // Reads an answer on a worker and hands it to takeAnswer on this thread.
+    void readAnswerOffThread(const std::shared_ptr<ZWQueueOption> &option, QByteArray data);
+    void takeAnswer(const std::shared_ptr<ZWQueueOption> &option, const std::optional<QVariantMap> &answer,
+                    const std::optional<WeatherError> &error);
+    // Forgets the answers being read; true when there were any.
+    bool dropPendingReads();
+
     std::shared_ptr<SLDatabase> mDB;
     bool flag = false;
     QList<UCityInfoPtr> mList;
     QDateTime mLastUpdateDate;
+    // Answers being read, counted for the current round of reads; a read
+    // of an older round is dropped when it ends.
+    int mPendingReads = 0;
+    quint64 mReadRound = 0;
+    // The queue ran empty while answers were still being read: its end is
+    // told once they are taken.
+    bool mQueueEndWaiting = false;
+    // Where the reads' watchers live.
+    QObject mReads;
 };

@@ -2,6 +2,7 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/UIViewControllerTracker.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "weather/CalWeather.h"
@@ -79,15 +80,28 @@ void VTWeatherViewController::viewDidLoad()
 {
     BaseModalViewController::viewDidLoad();
     const UCityInfoPtr city = CalWeather::sharedCalWeather()->defaultCityInfo();
-    mTitleLable->setText(city ? city->mCityName : QStringLiteral("天气"));
+    showCityTitle();
     mWeatherViewValue->setMCityInfo(city);
     UIViewControllerTracker::trackCategory(QStringLiteral("天气"));
+    // A city changed while the screen is open renames it, as the content
+    // follows it.
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, QStringLiteral("update_weather_data"), [this](const platform::Notification &) { showCityTitle(); });
+}
+
+void VTWeatherViewController::showCityTitle()
+{
+    if (!mTitleLable)
+        return;
+    const UCityInfoPtr city = CalWeather::sharedCalWeather()->defaultCityInfo();
+    mTitleLable->setText(city ? city->mCityName : QStringLiteral("天气"));
 }
 
 void VTWeatherViewController::viewWillAppear(bool animated)
 {
     BaseModalViewController::viewWillAppear(animated);
     layoutContent();
+    showCityTitle();
     mWeatherViewValue->setMCityInfo(CalWeather::sharedCalWeather()->defaultCityInfo());
     mWeatherViewValue->updateData();
 }

@@ -39,6 +39,8 @@ protected:
 private:
     void layoutContent();
     void recolor();
+    // The title: the current city's name.
+    void showCityTitle();
 
     QPointer<QWidget> mNavView;
     QPointer<QLabel> mTitleLable;

@@ -167,6 +167,24 @@ QVariantMap WeatherCityListDB::queryCityGPS(const QString &name)
     return {};
 }
 
+QVariantMap WeatherCityListDB::placeOfCity(const QString &cityName)
+{
+    if (cityName.isEmpty())
+        return {};
+    const auto rows =
+        resultsOfQuery(QStringLiteral("SELECT * FROM china_ctiys_list_ex WHERE city_name = ? LIMIT 1"), {cityName});
+    return rows && !rows->isEmpty() ? rows->first() : QVariantMap();
+}
+
+QVariantMap WeatherCityListDB::queryCityOfPlace(const QString &name)
+{
+    const QVariantMap city = queryCityInfo(name);
+    if (!city.isEmpty())
+        return city;
+    const QString cityName = queryCityGPS(name).value(QStringLiteral("city_name")).toString();
+    return cityName.isEmpty() ? QVariantMap() : queryCityInfo(cityName);
+}
+
 QList<CityInfo> WeatherCityListDB::getListAllCityInfo()
 {
     QList<CityInfo> cities;

@@ -37,6 +37,12 @@ public:
     QVariantMap queryCityInfo(const QString &name);
     // The place row whose local_name is exactly `name`; empty when none.
     QVariantMap queryCityGPS(const QString &name);
+    // The place row of a city (its prefecture, under the prefecture's own
+    // name); empty when none.
+    QVariantMap placeOfCity(const QString &cityName);
+    // The city of a place name: the city of that name, else the city of the
+    // place called so (延边朝鲜族自治州 is 延边); empty when neither.
+    QVariantMap queryCityOfPlace(const QString &name);
     QList<CityInfo> getListAllCityInfo();
     // Cities whose name, pinyin or area code begins with `prefix`, by area
     // code.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -16,12 +17,16 @@ class ZWQueueOption;
 // A request queue over the HTTP client's queue, in which a failed request
 // does not cancel the others. Each item becomes a GET of its address
 // (25 s time-out, never answered from a cache); the hooks report each
-// request's start, failure and answer and the end of the queue.
+// request's start, failure and answer and the end of the queue. An answer
+// longer than kMaxAnswerBytes is stopped as soon as that shows and fails
+// its request.
 class ZASIQueueManager : public QObject
 {
     Q_OBJECT
 public:
     static constexpr double kTimeOutSeconds = 25.0;
+    // Weather answers are a few kilobytes, the city page a few hundred.
+    static constexpr qint64 kMaxAnswerBytes = 2 * 1024 * 1024;
 
     explicit ZASIQueueManager(QObject *parent = nullptr);
     ~ZASIQueueManager() override;
@@ -58,7 +63,11 @@ protected:
 
 private:
     std::shared_ptr<ZWQueueOption> optionOf(HttpRequest *request);
+    void stopWhenTooLong(HttpRequest *request, qint64 received, qint64 total);
+    static HttpError tooLongError();
 
     HttpRequestQueue *mQueue = nullptr;
     QHash<HttpRequest *, std::shared_ptr<ZWQueueOption>> mOptions;
+    // Requests stopped for their length: their cancel is that failure.
+    QSet<HttpRequest *> mTooLong;
 };

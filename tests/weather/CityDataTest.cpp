@@ -46,13 +46,13 @@ double kilometres(const City &a, const City &b)
 class CityDataTest : public WeatherFixture
 {
 protected:
-    // Every city with its place row (the place is the name and "市").
+    // Every city with its place row.
     static QList<City> cities()
     {
         QList<City> list;
         const auto rows = WeatherCityListDB::defaultDB()->resultsOfQuery(
             u"SELECT c.city_name, c.city_e_name, c.tel_code, p.province, p.latitude, p.longitude "
-            "FROM china_city_list c JOIN china_ctiys_list_ex p ON p.local_name = c.city_name || '市' "
+            "FROM china_city_list c JOIN china_ctiys_list_ex p ON p.city_name = c.city_name "
             "ORDER BY c.indexkey"_s);
         for (const QVariantMap &row : rows.value_or(QList<QVariantMap>())) {
             list.append({row.value(u"city_name"_s).toString(), row.value(u"city_e_name"_s).toString(),

@@ -51,6 +51,40 @@ TEST_F(CityDatabaseTest, WholeNameLookup)
     EXPECT_EQ(city.GPSInfo().value(u"province"_s), u"湖南省"_s);
 }
 
+TEST_F(CityDatabaseTest, PlacesGoByTheirOwnNames)
+{
+    WeatherCityListDB *db = WeatherCityListDB::defaultDB();
+    struct Case
+    {
+        double latitude, longitude;
+        QString place, city;
+    };
+    // Near each seat: the prefecture's own name, which the position lookup
+    // turns back into its city; only a city is called "市".
+    const Case cases[] = {
+        {42.89, 129.51, u"延边朝鲜族自治州"_s, u"延边"_s},
+        {28.31, 109.74, u"湘西土家族苗族自治州"_s, u"湘西"_s},
+        {41.76, 86.15, u"巴音郭楞蒙古自治州"_s, u"巴音郭楞"_s},
+        {22.32, 114.17, u"香港特别行政区"_s, u"香港"_s},
+        // 加格达奇, the seat of 大兴安岭, not 塔河 far to the north.
+        {50.42, 124.12, u"大兴安岭地区"_s, u"大兴安岭"_s},
+        {28.2, 112.9, u"长沙市"_s, u"长沙"_s},
+    };
+    for (const Case &c : cases) {
+        const QStringList names = db->placeNamesNear(c.latitude, c.longitude);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.first(), c.place);
+        const QString chosen = CalWeather::choosePlaceName({names.first(), names.last()});
+        EXPECT_EQ(db->queryCityOfPlace(chosen).value(u"city_name"_s), c.city) << qPrintable(c.place);
+        UCityInfo city;
+        city.mCityName = c.city;
+        EXPECT_EQ(city.GPSInfo().value(u"local_name"_s), c.place);
+    }
+    for (const QString &wrong : {u"延边市"_s, u"湘西市"_s, u"巴音郭楞市"_s, u"香港市"_s})
+        EXPECT_TRUE(db->queryCityGPS(wrong).isEmpty()) << qPrintable(wrong);
+    EXPECT_TRUE(db->queryCityOfPlace(u"某某自治州"_s).isEmpty());
+}
+
 TEST_F(CityDatabaseTest, PrefixSearch)
 {
     WeatherCityListDB *db = WeatherCityListDB::defaultDB();

@@ -4,6 +4,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+
+#include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +113,38 @@ TEST_F(CityPageFixture, ALeftOutDayKeepsItsDate)
     ASSERT_TRUE(record.updateYubao(page));
     EXPECT_EQ(record.mCWDataArray.at(1).dOffset, 3);
     EXPECT_EQ(record.dateTimeOfIndex(1).date(), QDate(2014, 12, 16));
+    // Five days: the pages' sixth slot counts on from the last day, so no
+    // date shows twice.
+    ASSERT_EQ(record.mCWDataArray.size(), 5);
+    QSet<QDate> shown;
+    for (int index = 0; index < CWCurrentData::kMaxDays; ++index)
+        shown.insert(record.dateTimeOfIndex(index).date());
+    EXPECT_EQ(shown.size(), CWCurrentData::kMaxDays);
+    EXPECT_EQ(record.dateTimeOfIndex(5).date(), QDate(2014, 12, 20));
+    EXPECT_EQ(record.dateTimeOfIndex(-1).date(), QDate(2014, 12, 13));
+}
+
+TEST_F(CityPageFixture, StoredDaysOutsideThePageReadAsBroken)
+{
+    CWCurrentData record;
+    ASSERT_TRUE(record.updateYubao(parse(u"1"_s, FakeWeatherSite::cityPage(u"1"_s, platform::Clock::now()))));
+    // A stored record's day numbers: beyond the page's tables, none, or out
+    // of page order make no record.
+    const std::vector<std::vector<int>> broken = {{std::numeric_limits<int>::min()}, {0}, {-1},
+                                                  {CWCurrentData::kMaxDays + 1}, {std::numeric_limits<int>::max()},
+                                                  {1, 1}, {2, 1}};
+    for (const std::vector<int> &offsets : broken) {
+        CWCurrentData stored = record;
+        stored.mCWDataArray.resize(qsizetype(offsets.size()));
+        for (size_t i = 0; i < offsets.size(); ++i)
+            stored.mCWDataArray[qsizetype(i)].dOffset = offsets[i];
+        EXPECT_FALSE(CWCurrentData::wcurrentDataForUnarchiver(stored.objectArchiverData())) << offsets.front();
+    }
+    CWCurrentData kept = record;
+    kept.mCWDataArray = {record.mCWDataArray.at(0), record.mCWDataArray.at(5)};
+    const std::optional<CWCurrentData> back = CWCurrentData::wcurrentDataForUnarchiver(kept.objectArchiverData());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->dateTimeOfIndex(1).date(), QDate(2014, 12, 19));
 }
 
 TEST_F(CityPageFixture, ArchiveKeepsEveryField)

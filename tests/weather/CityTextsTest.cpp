@@ -2,6 +2,8 @@
 #include "weather/UCityInfo.h"
 #include "weather/WDSetting.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 class CityTextsTest : public WeatherFixture
@@ -51,6 +53,25 @@ TEST_F(CityTextsTest, Temperatures)
     // Fahrenheit: a low of -25 ℉ is left out, the high of 60 ℉ stays.
     const UCityInfo cold = cityWith({day((60 - 32) / 1.8f, (-25 - 32) / 1.8f)});
     EXPECT_EQ(cold.weatherTempL2HOfIndex(0, false), u"60℉"_s);
+}
+
+TEST_F(CityTextsTest, TemperaturesNoWholeNumberHoldsAreNotANumber)
+{
+    // A page may claim any number: "99999999999" reads as 1e11.
+    const float huge[] = {1e11f, -1e11f, 2147483648.0f, std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+    for (float value : huge) {
+        const UCityInfo city = cityWith({day(value, value)});
+        for (bool celsius : {true, false}) {
+            EXPECT_EQ(city.weatherAMTempStringOfIndex(0, celsius), u"N/A"_s) << value;
+            EXPECT_EQ(city.weatherPMTempStringOfIndex(0, celsius), u"N/A"_s) << value;
+            EXPECT_EQ(city.weatherTempH2LOfIndex(0, celsius), u"N/A"_s) << value;
+        }
+    }
+    // Held in Celsius, too large once in Fahrenheit.
+    const UCityInfo hot = cityWith({day(2e9f, 3)});
+    EXPECT_EQ(hot.weatherAMTempStringOfIndex(0, true), u"2000000000°"_s);
+    EXPECT_EQ(hot.weatherAMTempStringOfIndex(0, false), u"N/A"_s);
 }
 
 TEST_F(CityTextsTest, StatesAndWind)

@@ -1,5 +1,7 @@
 #include "WeatherFixture.h"
+#include "platform/NotificationCenter.h"
 #include "weather/UCityInfoUpdateDelegate.h"
+#include "weather/ZASIQueueManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,11 +131,16 @@ TEST_F(UserCityManagerTest, BadAnswersFailWithTheirCodes)
     struct Case
     {
         QString id;
-        int skCode, pageCode;
+        int skCode;
+        QString pageDomain;
+        int pageCode;
     };
-    // No temp, a JSON list, not JSON (and a 5 MB page), a temperature of 999.
-    const Case cases[] = {{u"900000001"_s, -101, 0}, {u"900000002"_s, -101, 0}, {u"900000009"_s, -101, -102},
-                          {u"900000010"_s, -101, 0}};
+    // No temp, a JSON list, not JSON (and a 5 MB page, past the answers'
+    // limit: a failed download), a temperature of 999.
+    const Case cases[] = {{u"900000001"_s, -101, {}, 0},
+                          {u"900000002"_s, -101, {}, 0},
+                          {u"900000009"_s, -101, u"network"_s, int(HttpError::Kind::Transport)},
+                          {u"900000010"_s, -101, {}, 0}};
     for (const Case &k : cases) {
         RecordingDelegate delegate;
         UCityInfoPtr c = city(u"测试"_s, k.id);
@@ -146,8 +153,91 @@ TEST_F(UserCityManagerTest, BadAnswersFailWithTheirCodes)
         EXPECT_EQ(delegate.skError->domain, u"UCityInfo"_s);
         EXPECT_EQ(c->bUpdataSK, UCityInfo::Failed);
         EXPECT_EQ(delegate.pageError ? delegate.pageError->code : 0, k.pageCode) << qPrintable(k.id);
+        EXPECT_EQ(delegate.pageError ? delegate.pageError->domain : QString(), k.pageDomain) << qPrintable(k.id);
+        EXPECT_EQ(c->bUpdataCM, k.pageCode ? UCityInfo::Failed : UCityInfo::Done);
         c->mUpdateDelegate = nullptr;
     }
+}
+
+TEST_F(UserCityManagerTest, EmptyOrOverlongAnswersFailTheirDownload)
+{
+    auto routes = startService();
+    UserCityManager *store = openStore();
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    CWCurrentData previous;
+    previous.strCityID = u"kept"_s;
+    c->mCWData = previous;
+    struct Case
+    {
+        QByteArray body;
+        QString domain;
+        int skCode, pageCode;
+    };
+    // An empty answer is read as a page with nothing in it; one past the
+    // limit (the fake sends its length first) is stopped as a failed
+    // download.
+    const QByteArray overlong(ZASIQueueManager::kMaxAnswerBytes + 1, ' ');
+    const Case cases[] = {{QByteArray(), u"UCityInfo"_s, -101, -102},
+                          {overlong, u"network"_s, int(HttpError::Kind::Transport), int(HttpError::Kind::Transport)}};
+    for (const Case &k : cases) {
+        routes.currentConditions->respond(FakeResponse::bytes(k.body, "application/json"));
+        routes.cityPage->respond(FakeResponse::bytes(k.body, "text/html"));
+        RecordingDelegate delegate;
+        c->mUpdateDelegate = &delegate;
+        c->StartGetWeatherData();
+        ASSERT_TRUE(test::waitUntil([&] { return delegate.skEnds == 1 && delegate.pageEnds == 1; }));
+        ASSERT_TRUE(delegate.skError && delegate.pageError);
+        EXPECT_EQ(delegate.skError->domain, k.domain);
+        EXPECT_EQ(delegate.skError->code, k.skCode);
+        EXPECT_EQ(delegate.pageError->domain, k.domain);
+        EXPECT_EQ(delegate.pageError->code, k.pageCode);
+        EXPECT_EQ(c->bUpdataSK, UCityInfo::Failed);
+        EXPECT_EQ(c->bUpdataCM, UCityInfo::Failed);
+        EXPECT_EQ(c->mCWData->strCityID, u"kept"_s);
+        c->mUpdateDelegate = nullptr;
+    }
+}
+
+TEST_F(UserCityManagerTest, TheQueueEndIsToldOnceTheAnswersAreTaken)
+{
+    startService();
+    UserCityManager *store = openStore();
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    // The answers are read on a worker; the queue runs empty before they
+    // are taken, and its end waits for them.
+    QObject observer;
+    QList<std::pair<int, int>> statesAtEnd;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &observer, u"AllWOptionFinish"_s,
+        [&](const platform::Notification &) { statesAtEnd.append({c->bUpdataSK, c->bUpdataCM}); });
+    c->StartGetWeatherData();
+    ASSERT_TRUE(test::waitUntil([&] { return !statesAtEnd.isEmpty(); }));
+    EXPECT_EQ(statesAtEnd.first(), std::make_pair(int(UCityInfo::Done), int(UCityInfo::Done)));
+    EXPECT_EQ(store->pendingReads(), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(statesAtEnd.size(), 1);
+}
+
+TEST_F(UserCityManagerTest, ACancelDropsTheAnswersBeingRead)
+{
+    startService();
+    UserCityManager *store = openStore();
+    RecordingDelegate delegate;
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    c->mUpdateDelegate = &delegate;
+    c->StartGetWeatherData();
+    // Cancelled the moment the first answer is being read.
+    ASSERT_TRUE(test::waitUntil([&] { return store->pendingReads() > 0 || delegate.skEnds + delegate.pageEnds > 0; }));
+    const int ends = delegate.skEnds + delegate.pageEnds;
+    store->CancelRequestAllWeatherInfo();
+    QTest::qWait(200);
+    EXPECT_EQ(delegate.skEnds + delegate.pageEnds, ends) << "a dropped answer reaches nobody";
+    EXPECT_EQ(store->pendingReads(), 0);
+    EXPECT_NE(c->bUpdataSK, UCityInfo::Running);
+    EXPECT_NE(c->bUpdataCM, UCityInfo::Running);
 }
 
 TEST_F(UserCityManagerTest, ANetworkErrorReachesTheDelegate)

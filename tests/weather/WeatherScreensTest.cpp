@@ -192,6 +192,13 @@ TEST_F(WeatherScreensTest, WeatherScreenShowsTodayAndTheForecastPages)
     const int before = mRoutes.cityPage->hits();
     QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return mRoutes.cityPage->hits() == before + 1; }));
+
+    // Another city chosen while the screen is open: the title and the
+    // content follow it.
+    CalWeather *weather = CalWeather::sharedCalWeather();
+    ASSERT_EQ(weather->changeCurrentCityToItem(WeatherCityListDB::defaultDB()->queryCityInfo(u"北京"_s)), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return content->mCity->text() == u"北京"_s; }));
+    EXPECT_EQ(screen->titleLable()->text(), u"北京"_s);
 }
 
 // The city page names each day's weather: a state that looks like markup

@@ -1,7 +1,8 @@
 // Writes the shipped city database from the checked-in city list:
 //   make_city_db <cities.tsv> <pinyin-overrides.tsv> <output>
-// cities.tsv: name, area code, weather id, latitude, longitude, province
-// (tab-separated). The pinyin comes from ICU's Han-Latin transform, except
+// cities.tsv: name, area code, weather id, latitude, longitude, province,
+// place name (tab-separated; the place is the prefecture under its own name,
+// which the place table of the position lookup holds with its city's name). The pinyin comes from ICU's Han-Latin transform, except
 // for the names the override list spells out. City ids are enciphered with
 // the block cipher's built-in data key, which the application deciphers.
 // The file is written beside the output and renamed over it.
@@ -108,16 +109,16 @@ int main(int argc, char **argv)
                        "CREATE TABLE china_city_list (indexkey INTEGER PRIMARY KEY, city_name TEXT, "
                        "city_e_name TEXT, tel_code TEXT, city_id BLOB);"
                        "CREATE TABLE china_ctiys_list_ex (local_name TEXT, province TEXT, latitude REAL, "
-                       "longitude REAL);");
+                       "longitude REAL, city_name TEXT);");
     sqlite3_stmt *city = nullptr;
     sqlite3_stmt *place = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO china_city_list VALUES (?,?,?,?,?)", -1, &city, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO china_ctiys_list_ex VALUES (?,?,?,?)", -1, &place, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO china_ctiys_list_ex VALUES (?,?,?,?,?)", -1, &place, nullptr) == SQLITE_OK;
     int key = 0;
     for (const QStringList &row : cities) {
         if (!ok)
             break;
-        if (row.size() != 6) {
+        if (row.size() != 7) {
             std::fprintf(stderr, "make_city_db: bad line: %s\n", qPrintable(row.join(u' ')));
             ok = false;
             break;
@@ -133,12 +134,15 @@ int main(int argc, char **argv)
         sqlite3_bind_text(city, 4, code.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_blob(city, 5, id.constData(), int(id.size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(city) == SQLITE_DONE && sqlite3_reset(city) == SQLITE_OK;
-        const QByteArray local = (name + QStringLiteral("市")).toUtf8();
+        // The place's own name (延边朝鲜族自治州, 香港特别行政区), and the
+        // city it belongs to.
+        const QByteArray local = row[6].toUtf8();
         const QByteArray province = row[5].toUtf8();
         sqlite3_bind_text(place, 1, local.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(place, 2, province.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(place, 3, row[3].toDouble());
         sqlite3_bind_double(place, 4, row[4].toDouble());
+        sqlite3_bind_text(place, 5, nameUtf8.constData(), -1, SQLITE_TRANSIENT);
         ok = ok && sqlite3_step(place) == SQLITE_DONE && sqlite3_reset(place) == SQLITE_OK;
     }
     sqlite3_finalize(city);

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 class QWidget;
@@ -9,8 +10,9 @@ class QWidget;
 namespace platform {
 
 // What the ad layer asks of an ad-mediation network: banner views that load
-// and rotate their ads by themselves, and native ads whose content (a JSON
-// object as text) the program draws itself. The process holds one client;
+// and rotate their ads by themselves, native ads whose content (a JSON
+// object as text) the program draws itself, and interstitial and splash
+// ads (which this edition leaves switched off). The process holds one client;
 // until the application installs another it is the null client, which
 // makes nothing and sends no request.
 //
@@ -59,9 +61,58 @@ private:
     NativeAdDelegate *mDelegate = nullptr;
 };
 
+class AdInterstitial;
+
+// What an interstitial asks of its owner, and what it tells it.
+class AdInterstitialDelegate
+{
+public:
+    virtual ~AdInterstitialDelegate() = default;
+    virtual void interstitialWillPresent(AdInterstitial *ad) {}
+    virtual void interstitialDidDismiss(AdInterstitial *ad) {}
+    // Whether an expired interstitial closes itself.
+    virtual bool interstitialClosesWhenExpired(AdInterstitial *ad) { return false; }
+    // Whether the interstitial shows a close button.
+    virtual bool interstitialShowsCloseButton(AdInterstitial *ad) { return true; }
+};
+
+// A full-screen ad of an app key. The client loads it by itself and tells
+// its status through the notification kInterstitialStatusNotification (an
+// object map with "appKey" and "status", the codes below), for whoever
+// holds the key.
+class AdInterstitial
+{
+public:
+    enum Status { Rotating = 0, Ready = 1, Showing = 2, WaitingToRestart = 3, Expired = 4, Destroyed = 5 };
+
+    virtual ~AdInterstitial() = default;
+
+    void setDelegate(AdInterstitialDelegate *delegate) { mDelegate = delegate; }
+    AdInterstitialDelegate *delegate() const { return mDelegate; }
+
+    virtual QString appKey() const = 0;
+    // Shows the ad over the view; nothing unless it is ready.
+    virtual void show(QWidget *over) = 0;
+    // Takes a shown ad down.
+    virtual void cancel() = 0;
+
+private:
+    AdInterstitialDelegate *mDelegate = nullptr;
+};
+
+// A launch splash ad, requested once for a window.
+class AdSplash
+{
+public:
+    virtual ~AdSplash() = default;
+    virtual void request() = 0;
+};
+
 class AdMediationClient
 {
 public:
+    static constexpr const char *kInterstitialStatusNotification = "AdInterstitialStatusDidChange";
+
     virtual ~AdMediationClient() = default;
 
     // Whether this client can serve ads at all (the null client can't).
@@ -77,6 +128,23 @@ public:
     // Native placements.
     virtual void initializeNative(const QString &placement) = 0;
     virtual std::unique_ptr<NativeAd> makeNativeAd(const QString &placement) = 0;
+
+    // The interstitial of an app key (the video kind when asked), or null
+    // when the client serves none; the caller owns it, and dropping it
+    // drops it from the client.
+    virtual std::unique_ptr<AdInterstitial> makeInterstitial(const QString &appKey, bool video)
+    {
+        Q_UNUSED(appKey)
+        Q_UNUSED(video)
+        return nullptr;
+    }
+    // A splash ad of an app key for a window, or null.
+    virtual std::unique_ptr<AdSplash> makeSplash(const QString &appKey, QWidget *window)
+    {
+        Q_UNUSED(appKey)
+        Q_UNUSED(window)
+        return nullptr;
+    }
 
     static std::shared_ptr<AdMediationClient> shared();
     // Replaces the client and answers the previous one; null puts the null

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Autoresizing.h"
 #include "platform/ui/ViewController.h"
+#include "shell/ads/AdItemObj.h"
 #include "shell/ads/IMNativeExtended.h"
 
 #include <QWidget>
@@ -153,7 +154,48 @@ void AdCenter::MGRequestAd()
 {
     platform::Delayed::cancel(this, kRequestKey);
     private_MGRequestAd();
-    // Interstitials stay off in this edition: nothing to request.
+    private_MGFullRequestAd();
+}
+
+void AdCenter::private_MGFullRequestAd()
+{
+    if (!mFullAdEnabled || mFullAd || mLicense.isEmpty())
+        return;
+    mFullAd = std::make_unique<AdItemObj>(mLicense, mAppRootViewController ? mAppRootViewController.data()
+                                                                           : mRootViewController.data());
+}
+
+bool AdCenter::isInterstitialReady() const
+{
+    return mFullAdEnabled && mFullAd && mFullAd->isInterstitialReady();
+}
+
+bool AdCenter::presentFullAd()
+{
+    return isInterstitialReady() && mFullAd->presentFullAd();
+}
+
+void AdCenter::stopInterstitial()
+{
+    if (mFullAd)
+        mFullAd->stopInterstitial();
+}
+
+void AdCenter::removeFullAd()
+{
+    if (!mFullAd)
+        return;
+    mFullAd->clearAd();
+    mFullAd.reset();
+}
+
+void AdCenter::showSplashAd(QWidget *window)
+{
+    if (mLicense.isEmpty() || !window)
+        return;
+    mSplashAds = platform::AdMediationClient::shared()->makeSplash(mLicense, window);
+    if (mSplashAds)
+        mSplashAds->request();
 }
 
 void AdCenter::private_MGRequestAd()
@@ -242,7 +284,9 @@ std::unique_ptr<IMNativeExtended> AdCenter::getNativeAdsForType(int type)
 void AdCenter::releaesAllMG()
 {
     platform::Delayed::cancel(this, kRequestKey);
+    removeFullAd();
     dropBannerView();
+    mSplashAds.reset();
     mLoaded = false;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+class AdItemObj;
 class IMNativeExtended;
 
 // The program's single entry to advertising, one per process. It wraps the
@@ -22,8 +23,9 @@ class IMNativeExtended;
 // identifiers and asks for a banner at every activation; without an app
 // key nothing is requested.
 //
-// Interstitial and splash ads are not part of this edition: their switch
-// stays off, and presentFullAd() answers false.
+// It can carry an interstitial (full-screen) ad and a launch splash as well;
+// this edition switches neither on: nothing calls enableMGFULLAD(true), so
+// no interstitial is made and presentFullAd() answers false.
 //
 // Main thread only.
 class AdCenter : public QObject, public platform::AdBannerDelegate
@@ -79,10 +81,20 @@ public:
 
     void enableMG(bool enable) { mEnableMG = enable; }
     void enableMGFULLAD(bool enable) { mFullAdEnabled = enable; }
+    bool isFullAdEnabled() const { return mFullAdEnabled; }
     QSize MGSize() const { return mSize; }
     void setMGSize(QSize size);
-    bool isInterstitialReady() const { return false; }
-    bool presentFullAd() { return false; }
+    QSize requestAdOfSize() const { return mSize; }
+    // Interstitials on and the interstitial ready.
+    bool isInterstitialReady() const;
+    // Shows the interstitial when ready; answers whether it did.
+    bool presentFullAd();
+    void stopInterstitial();
+    void removeFullAd();
+    // The interstitial, once made.
+    AdItemObj *fullAd() const { return mFullAd.get(); }
+    // Asks the client for a launch splash over the window.
+    void showSplashAd(QWidget *window);
 
     void postGetAdMessage();
     void delay_postGetAdMessage();
@@ -105,6 +117,7 @@ private:
 
     void MGRequestAd();
     void private_MGRequestAd();
+    void private_MGFullRequestAd();
     void dropBannerView();
     void onClickDelayRemoveAd() {}
 
@@ -120,4 +133,6 @@ private:
     QString mCellAdsID;
     QString mWebAdsID;
     int mRequests = 0;
+    std::unique_ptr<AdItemObj> mFullAd;
+    std::unique_ptr<platform::AdSplash> mSplashAds;
 };

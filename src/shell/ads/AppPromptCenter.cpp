@@ -374,9 +374,15 @@ void AppPromptCenter::showAlert(AppPrompt *a)
     }
     a->lastPromptDate = platform::Clock::now();
     const QPointer<AppPrompt> guard(a);
-    const int index = own ? NLBaseAlert::ModeAlertTitle(tr("温馨提示"), message, tr("稍后提醒"), tr("升级"))
-                          : NLBaseAlert::ModeAlertTitle(tr("温馨提示"), message, tr("不再提醒"), tr("下载"),
-                                                        tr("稍后提醒"));
+    // "稍后提醒" is the first button of an own prompt, the third of a
+    // promoted one; an alert closed with no button (Escape, the close box)
+    // counts as it.
+    const int later = own ? 0 : 2;
+    int index = own ? NLBaseAlert::ModeAlertTitle(tr("温馨提示"), message, tr("稍后提醒"), tr("升级"))
+                    : NLBaseAlert::ModeAlertTitle(tr("温馨提示"), message, tr("不再提醒"), tr("下载"),
+                                                  tr("稍后提醒"));
+    if (index < 0)
+        index = later;
     // The centre may have ended while the alert was up.
     if (!guard || mCurrent != guard) {
         mCurrent = nullptr;

@@ -2,6 +2,7 @@
 
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/Label.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -181,6 +183,119 @@ private:
     QPointer<QWidget> mAttached;
 };
 
+// An interstitial: asked for at once, its text shown over the whole window
+// with a close button; a click on the text opens the landing address.
+// After a close it waits to restart and asks again.
+class LocalInterstitial : public QObject, public platform::AdInterstitial
+{
+public:
+    LocalInterstitial(LocalAdMediationClient *client, const QString &appKey, bool video)
+        : mBase(client->baseUrl()), mAppKey(appKey), mVideo(video)
+    {
+        platform::Delayed::nextTurn(this, [this] { load(); });
+    }
+
+    ~LocalInterstitial() override
+    {
+        delete mOverlay.data();
+        tell(Destroyed);
+    }
+
+    QString appKey() const override { return mAppKey; }
+
+    void show(QWidget *over) override
+    {
+        QWidget *window = over ? over->window() : nullptr;
+        if (!window || mStatus != Ready || mOverlay)
+            return;
+        if (delegate())
+            delegate()->interstitialWillPresent(this);
+        mOverlay = makeOverlay(window);
+        mOverlay->show();
+        mOverlay->raise();
+        tell(Showing);
+        LocalAdMediationClient::ping(
+            LocalAdMediationClient::endpoint(mBase, QStringLiteral("/impression"), {{QStringLiteral("key"), mAppKey}}));
+    }
+
+    void cancel() override
+    {
+        if (!mOverlay)
+            return;
+        delete mOverlay.data();
+        tell(WaitingToRestart);
+        if (delegate())
+            delegate()->interstitialDidDismiss(this);
+        platform::Delayed::nextTurn(this, [this] { load(); });
+    }
+
+private:
+    void load()
+    {
+        const QUrl url = LocalAdMediationClient::endpoint(
+            mBase, QStringLiteral("/interstitial"),
+            {{QStringLiteral("key"), mAppKey}, {QStringLiteral("kind"), mVideo ? QStringLiteral("1") : QStringLiteral("0")}});
+        if (url.isEmpty() || mPending)
+            return;
+        tell(Rotating);
+        mPending = fetch(url, this, [this](int status, const QByteArray &body) {
+            mPending = nullptr;
+            const QJsonObject ad = QJsonDocument::fromJson(body).object();
+            mText = ad.value(QLatin1String("text")).toString().left(200);
+            mLanding = QUrl(ad.value(QLatin1String("landing_url")).toString());
+            tell(isFill(status, body) && !mText.isEmpty() ? Ready : WaitingToRestart);
+        });
+    }
+
+    QWidget *makeOverlay(QWidget *window)
+    {
+        auto *overlay = new QWidget(window);
+        overlay->setObjectName(QStringLiteral("adInterstitial"));
+        overlay->setGeometry(window->rect());
+        overlay->setAutoFillBackground(true);
+        QPalette colours = overlay->palette();
+        colours.setColor(QPalette::Window, QColor(0xf3, 0xef, 0xe0));
+        colours.setColor(QPalette::WindowText, QColor(0x5a, 0x4a, 0x1a));
+        overlay->setPalette(colours);
+        auto *layout = new QVBoxLayout(overlay);
+        if (!delegate() || delegate()->interstitialShowsCloseButton(this)) {
+            auto *close = new QPushButton(QStringLiteral("关闭"), overlay);
+            close->setObjectName(QStringLiteral("adInterstitialClose"));
+            QObject::connect(close, &QPushButton::clicked, this, [this] { cancel(); });
+            layout->addWidget(close, 0, Qt::AlignRight);
+        }
+        auto *text = new QPushButton(mText, overlay);
+        text->setObjectName(QStringLiteral("adInterstitialText"));
+        text->setFlat(true);
+        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QObject::connect(text, &QPushButton::clicked, this, [this] {
+            LocalAdMediationClient::ping(
+                LocalAdMediationClient::endpoint(mBase, QStringLiteral("/click"), {{QStringLiteral("key"), mAppKey}}));
+            if (LocalAdMediationClient::isOpenableLanding(mLanding))
+                platform::UrlOpener::shared()->open(mLanding);
+        });
+        layout->addWidget(text, 1);
+        return overlay;
+    }
+
+    void tell(Status status)
+    {
+        mStatus = status;
+        platform::NotificationCenter::defaultCenter()->post(
+            QString::fromLatin1(platform::AdMediationClient::kInterstitialStatusNotification),
+            QVariantMap{{QStringLiteral("appKey"), mAppKey}, {QStringLiteral("status"), int(status)}});
+    }
+
+    QUrl mBase;
+    QString mAppKey;
+    bool mVideo = false;
+    Status mStatus = Rotating;
+    QString mText;
+    QUrl mLanding;
+    QPointer<HttpRequest> mPending;
+    QPointer<QWidget> mOverlay;
+};
+
 } // namespace
 
 LocalAdMediationClient::LocalAdMediationClient(const QString &host)
@@ -252,4 +367,11 @@ std::unique_ptr<platform::NativeAd> LocalAdMediationClient::makeNativeAd(const Q
     if (mBase.isEmpty() || placement.isEmpty())
         return nullptr;
     return std::make_unique<LocalNativeAd>(this, placement);
+}
+
+std::unique_ptr<platform::AdInterstitial> LocalAdMediationClient::makeInterstitial(const QString &appKey, bool video)
+{
+    if (mBase.isEmpty() || appKey.isEmpty())
+        return nullptr;
+    return std::make_unique<LocalInterstitial>(this, appKey, video);
 }

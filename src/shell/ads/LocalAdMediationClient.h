@@ -10,6 +10,7 @@
 //
 //   GET /banner?key=<app key>&kind=<banner kind>   {"text", "landing_url"}
 //   GET /native?placement=<id>                     the native content object
+//   GET /interstitial?key=<app key>&kind=<0 or 1 video>   {"text", "landing_url"}
 //   GET /impression?placement=<id>, GET /click?placement=<id> (or ?key=)
 //
 // An answer without a body (204) is no fill. A banner shows its text and
@@ -31,6 +32,7 @@ public:
     void clearBannerDelegate(QWidget *banner) override;
     void initializeNative(const QString &placement) override;
     std::unique_ptr<platform::NativeAd> makeNativeAd(const QString &placement) override;
+    std::unique_ptr<platform::AdInterstitial> makeInterstitial(const QString &appKey, bool video) override;
 
     // The address of an endpoint under `base` with its query; empty without
     // a base.

@@ -1,11 +1,15 @@
 #include "AdsFixture.h"
 
 #include "foundation/Utility.h"
+#include "FakeSampleSite.h"
+#include "platform/ui/ViewController.h"
 #include "shell/ads/AdCenter.h"
+#include "shell/ads/AdItemObj.h"
 #include "shell/ads/IMNativeExtended.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -165,6 +169,93 @@ TEST_F(AdCenterTest, BannerClickOpensOnlyWebLandings)
         EXPECT_EQ(mOpener.opener().opened().size(), opens ? 1 : 0) << landing;
         mOpener.opener().clear();
     }
+}
+
+TEST(AdItemObjTitles, EveryStatusHasItsTitle)
+{
+    const std::pair<int, QString> cases[] = {{0, u"轮换中"_s}, {1, u"等展示"_s}, {2, u"展示中"_s}, {3, u"等重启"_s},
+                                             {4, u"已过期"_s}, {5, u"已销毁"_s}, {6, u"未知"_s},  {-1, u"未知"_s}};
+    for (const auto &[status, title] : cases)
+        EXPECT_EQ(AdItemObj::titleByStatusCode(status), title) << status;
+}
+
+TEST_F(AdCenterTest, InterstitialsStayOffUnlessSwitchedOn)
+{
+    FakeSampleSite(QStringLiteral(DRAVIK_SOURCE_DIR "/tools/fake-service/sample")).install(mFake);
+    platform::ViewController root;
+    root.view()->resize(375, 600);
+    AdCenter *c = center();
+    c->setAppRootViewController(&root);
+    // Off, as this edition leaves it: nothing is made, asked for or shown.
+    c->startAdRequest();
+    ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
+    EXPECT_EQ(c->fullAd(), nullptr);
+    EXPECT_FALSE(c->isInterstitialReady());
+    EXPECT_FALSE(c->presentFullAd());
+    const auto asked = [&](const QString &path) {
+        return std::count_if(mFake.requests().cbegin(), mFake.requests().cend(),
+                             [&](const FakeRequest &r) { return r.url().path() == path; });
+    };
+    EXPECT_EQ(asked(u"/interstitial"_s), 0);
+
+    // Switched on: the sample ad host's interstitial, ready, then shown over
+    // the root controller's window.
+    c->enableMGFULLAD(true);
+    c->startAdRequest();
+    AdItemObj *full = c->fullAd();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->adkey(), u"ad-key"_s);
+    EXPECT_EQ(full->viewControllerForPresentingInterstitialModalView(), &root);
+    EXPECT_FALSE(full->isVideo());
+    ASSERT_TRUE(waitUntil([&] { return c->isInterstitialReady(); }));
+    EXPECT_EQ(AdItemObj::titleByStatusCode(full->statue()), u"等展示"_s);
+    // Another key's status is not ours.
+    platform::NotificationCenter::defaultCenter()->post(
+        QString::fromLatin1(platform::AdMediationClient::kInterstitialStatusNotification),
+        QVariantMap{{u"appKey"_s, u"other"_s}, {u"status"_s, 4}});
+    EXPECT_TRUE(c->isInterstitialReady());
+    c->startAdRequest();
+    EXPECT_EQ(c->fullAd(), full) << "one interstitial at a time";
+
+    ASSERT_TRUE(c->presentFullAd());
+    QWidget *overlay = root.view()->findChild<QWidget *>(u"adInterstitial"_s);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(full->isShow());
+    EXPECT_EQ(full->statue(), int(platform::AdInterstitial::Showing));
+    EXPECT_FALSE(c->presentFullAd()) << "shown already";
+    saveScreenshot(root.view(), u"ad-interstitial"_s);
+
+    // Closed: off screen, and it asks again for the next time.
+    auto *close = overlay->findChild<QPushButton *>(u"adInterstitialClose"_s);
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_FALSE(full->isShow());
+    EXPECT_EQ(root.view()->findChild<QWidget *>(u"adInterstitial"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return c->isInterstitialReady(); }));
+    EXPECT_EQ(asked(u"/interstitial"_s), 2);
+
+    // Shown and then released: taken down with the centre's ads.
+    ASSERT_TRUE(c->presentFullAd());
+    c->releaseAd();
+    EXPECT_EQ(c->fullAd(), nullptr);
+    EXPECT_EQ(root.view()->findChild<QWidget *>(u"adInterstitial"_s), nullptr);
+    EXPECT_FALSE(c->presentFullAd());
+}
+
+TEST_F(AdCenterTest, TheNullClientGivesNoInterstitialOrSplash)
+{
+    platform::AdMediationClient::setShared(nullptr);
+    AdCenter *c = center();
+    c->enableMGFULLAD(true);
+    c->startAdRequest();
+    ASSERT_NE(c->fullAd(), nullptr);
+    waitUntil([] { return false; }, 50);
+    EXPECT_FALSE(c->isInterstitialReady());
+    EXPECT_FALSE(c->presentFullAd());
+    QWidget window;
+    c->showSplashAd(&window);
+    EXPECT_TRUE(window.findChildren<QWidget *>().isEmpty());
+    EXPECT_TRUE(mFake.requests().isEmpty());
 }
 
 } // namespace

@@ -144,13 +144,22 @@ TEST_F(PromptCenterTest, NewerOwnVersionIsAnnouncedOnceAndUpgradeOpensTheStorePa
     EXPECT_EQ(alerts(), 1);
 }
 
-TEST_F(PromptCenterTest, LaterReminderComesBackForAStillNewerVersion)
+// "稍后提醒", or the alert closed without a button (-1: Escape or the close
+// box), which counts as it.
+class LaterReminderTest : public PromptCenterTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(LaterReminderTest, ComesBackForAStillNewerVersion)
 {
     platform::ScopedClock clock(QDateTime(QDate(2026, 12, 1), QTime(12, 0), QTimeZone::utc()));
     serveVersion("1.2");
-    mAlerts.presenter().answer(0); // 稍后提醒
+    mAlerts.presenter().answer(GetParam());
     startAndSettle();
     ASSERT_EQ(alerts(), 1);
+    ASSERT_TRUE(center()->app(u"123456"_s));
+    EXPECT_FALSE(center()->app(u"123456"_s)->canPrompt);
+    EXPECT_FALSE(center()->prompted());
 
     // Same version later: nothing; a newer one a week later: asked again.
     center()->end();
@@ -163,6 +172,8 @@ TEST_F(PromptCenterTest, LaterReminderComesBackForAStillNewerVersion)
     startAndSettle();
     EXPECT_EQ(alerts(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(ButtonOrClose, LaterReminderTest, ::testing::Values(0, -1));
 
 TEST_F(PromptCenterTest, EndingWhileThePromptWaitsShowsNothing)
 {
