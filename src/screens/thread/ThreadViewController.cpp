@@ -1411,10 +1411,7 @@ bool ThreadViewController::pictureMenuOnWeb(ReaderWebView *, const QUrl &picture
     const ReaderPictureMenu::Choice choice = ReaderPictureMenu::ask(view(), globalPosition);
     if (!guard)
         return true;
-    if (choice == ReaderPictureMenu::View)
-        presentPhotoBrowserWithCurrentImage(address);
-    else
-        ReaderPictureMenu::download(QUrl(address), mItem ? mItem->urlString() : QString(), choice);
+    ReaderPictureSheet::choose(this, address, choice);
     return true;
 }
 
