@@ -113,10 +113,7 @@ void CategoryViewController::switchToBoard(const BBSTopicPtr &board)
     mSubThreadTypes.reset();
     mSectionArray.clear();
     loadSection();
-    setTopicURL(board->link());
-    cleanContents();
-    reloadData();
-    platform::Delayed::after(this, kChannelRefreshDelayMs, [this] { startLoading(); });
+    switchToList(board->link(), kChannelRefreshDelayMs);
 }
 
 QString CategoryViewController::navTitleViewText()
