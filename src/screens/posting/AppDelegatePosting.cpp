@@ -88,7 +88,9 @@ ReplyWebViewController::PageRequest AppDelegatePosting::getPostRequest(const BBS
     request.url = QUrl(dravikEndpoints::forumRoot() + QStringLiteral("m/compose.jsp?item=")
                        + QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral("&sub=")
                        + QString::fromLatin1(QUrl::toPercentEncoding(board->name())));
-    request.referer = board->link().toUtf8();
+    // A Referer is a whole address: a board link read relative to the
+    // forum's pages is made whole against them.
+    request.referer = QUrl(dravikEndpoints::forumRoot()).resolved(QUrl(board->link())).toEncoded();
     return request;
 }
 

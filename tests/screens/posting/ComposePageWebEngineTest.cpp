@@ -301,6 +301,12 @@ TEST_F(ComposePage, WithoutAnAccountBothWaysAskToLogInFirst)
     EXPECT_EQ(opened, 1);
     PostingSession::setLoginScreenOpener({});
 
+    // A board link read relative to the forum's pages goes out whole.
+    auto relative = BBSTopicPtr::create();
+    relative->setLink(u"/list-travel-1.shtml"_s);
+    EXPECT_EQ(AppDelegatePosting::getPostRequest(relative).referer,
+              QByteArray("http://bbs.dravik.example/list-travel-1.shtml"));
+
     // A board whose link names no board: no page to load (and no "(null)").
     auto odd = BBSTopicPtr::create();
     odd->setLink(u"http://bbs.dravik.example/index.shtml"_s);
