@@ -429,7 +429,7 @@ void BBSDelegate::ensureMessageView()
     label->setGeometry(0, 0, kMessageWidth, kMessageHeight);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setContentsMargins(8, 3, 8, 3);
+    label->setContentsMargins(8, 2, 8, 2);
     label->setFont(platform::View::systemFont(17));
     label->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
     auto *opacity = new QGraphicsOpacityEffect(panel);

@@ -20,6 +20,7 @@ QLabel *label(QWidget *parent, const QString &name, int pixelSize, bool bold = f
 {
     auto *l = new platform::Label(parent);
     l->setObjectName(name);
+    l->setElideMode(Qt::ElideRight);
     QFont font = l->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);

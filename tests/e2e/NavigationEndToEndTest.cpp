@@ -261,7 +261,9 @@ TEST_F(NavigationEndToEnd, ABoardsItemsComeBackWhicheverWayItsThreadCloses)
     ASSERT_TRUE(waitRows(board));
     const QStringList boardItems = shownItems(mBar);
     ASSERT_TRUE(boardItems.contains(u"left:imageBackButton"_s)) << boardItems.join(u", "_s).toStdString();
-    ASSERT_EQ(boardItems.size(), 2) << boardItems.join(u", "_s).toStdString();
+    // The group's boards are a switcher in the title.
+    ASSERT_TRUE(boardItems.contains(u"titleView"_s)) << boardItems.join(u", "_s).toStdString();
+    ASSERT_EQ(boardItems.size(), 3) << boardItems.join(u", "_s).toStdString();
 
     struct Way
     {

@@ -95,6 +95,7 @@ void Label::paintEvent(QPaintEvent *event)
     else if (alignment() & Qt::AlignVCenter)
         y = area.top() + (area.height() - block) / 2;
     QPainter painter(this);
+    drawFrame(&painter); // the style's background and border
     painter.setFont(font());
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
     const Qt::Alignment horizontal = (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;

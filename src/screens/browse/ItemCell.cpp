@@ -20,19 +20,20 @@ ItemCell::ItemCell(const QString &reuseIdentifier, QWidget *parent)
     : VTTableViewCell(Style::Default, reuseIdentifier, parent)
 {
     QWidget *content = contentView();
-    auto *title = new platform::Label(content);
-    title->setElideMode(Qt::ElideRight);
-    mTitleLabel = title;
-    mTitleLabel->setObjectName(QStringLiteral("titleLabel"));
+    // Texts longer than their place end in "…", never cut through a glyph.
+    auto eliding = [content](const QString &name) {
+        auto *label = new platform::Label(content);
+        label->setObjectName(name);
+        label->setElideMode(Qt::ElideRight);
+        return label;
+    };
+    mTitleLabel = eliding(QStringLiteral("titleLabel"));
     mTitleLabel->setWordWrap(true);
     mTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mTitleLabel->setFont(platform::View::systemFont(15, true));
-    mWritterLabel = new platform::Label(content);
-    mWritterLabel->setObjectName(QStringLiteral("writterLabel"));
-    mDateLabel = new platform::Label(content);
-    mDateLabel->setObjectName(QStringLiteral("dateLabel"));
-    mReplyLabel = new platform::Label(content);
-    mReplyLabel->setObjectName(QStringLiteral("replyLabel"));
+    mWritterLabel = eliding(QStringLiteral("writterLabel"));
+    mDateLabel = eliding(QStringLiteral("dateLabel"));
+    mReplyLabel = eliding(QStringLiteral("replyLabel"));
     mReplyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel *label : {mWritterLabel, mDateLabel, mReplyLabel})
         label->setFont(platform::View::systemFont(12));

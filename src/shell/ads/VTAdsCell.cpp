@@ -31,9 +31,13 @@ VTAdsCell::VTAdsCell(QWidget *parent)
     mImgView = new platform::Label(content);
     mImgView->setScaledContents(true);
     mImgView->hide();
-    mTitle = new platform::Label(content);
+    auto *title = new platform::Label(content);
+    title->setElideMode(Qt::ElideRight);
+    mTitle = title;
     mTitle->setFont(platform::View::systemFont(15, true));
-    mDesc = new platform::Label(content);
+    auto *desc = new platform::Label(content);
+    desc->setElideMode(Qt::ElideRight);
+    mDesc = desc;
     mDesc->setWordWrap(true);
     mDesc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     mDesc->setFont(platform::View::systemFont(12));

@@ -206,26 +206,31 @@ TEST_F(SettingsScreenTest, TheWheelOverASliderScrollsTheListUnlessTheSliderHasTh
     ASSERT_TRUE(row);
     QSlider *slider = row->valueSlider();
     platform::TableView *table = screen->tableView();
-    // The slider's row at the top, so that the list can scroll both ways.
-    table->setContentOffset(QPointF(0, table->contentOffset().y() - 40));
-    accounttest::settle();
+    // As the window system delivers a turn: to the widget under the pointer,
+    // then up its parents until one takes it.
     auto turn = [slider](int notches) {
-        const QPointF at = slider->rect().center();
-        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(slider, &wheel);
+        const QPointF global = slider->mapToGlobal(QPointF(slider->rect().center()));
+        for (QWidget *w = slider; w; w = w->parentWidget()) {
+            QWheelEvent wheel(w->mapFromGlobal(global), global, QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &wheel);
+            if (wheel.isAccepted() || w->isWindow())
+                break;
+        }
         accounttest::settle();
     };
+    slider->setValue((slider->minimum() + slider->maximum()) / 2);
     const int value = slider->value();
     const qreal offset = table->contentOffset().y();
-    turn(-1);
+    ASSERT_GT(offset, 0);
+    turn(1);
     EXPECT_EQ(slider->value(), value);
-    EXPECT_GT(table->contentOffset().y(), offset) << "the list scrolled down";
+    EXPECT_LT(table->contentOffset().y(), offset) << "the list scrolled up";
 
     slider->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(slider->hasFocus());
     const qreal kept = table->contentOffset().y();
-    turn(1);
+    turn(-1);
     EXPECT_NE(slider->value(), value);
     EXPECT_EQ(table->contentOffset().y(), kept);
 }

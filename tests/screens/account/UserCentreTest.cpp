@@ -133,15 +133,19 @@ TEST_F(UserCentreTest, TextsThatLookLikeMarkupShowAsTheirCharacters)
     mFake.route("GET", u"bbs.dravik.example"_s, u"/api"_s)->respond(FakeResponse::json(articles));
     mFake.route("GET", u"www.dravik.example"_s, u"/api/msg"_s)->respond(FakeResponse::json(inbox));
 
+    // Another poster's page: the name in the header, the threads from the
+    // list answer.
     const QString name = markup::cases().first().text;
-    UserAccountViewController *centre = showCentre(poster(name, u"7"_s, true));
+    UserAccountViewController *centre = showCentre(poster(name, u"42"_s, false));
     markup::expectAllShown(centre->view(), {name}, "the centre's header");
-
     UserThreadTopicViewController *threads = centre->threadViewController();
     ASSERT_TRUE(threads);
     ASSERT_TRUE(waitRows(threads, int(texts.size())));
     markup::expectAllShown(threads->tableView(), texts, "the poster's threads");
+    screenshots(u"account-markup-threads"_s);
 
+    // The reader's own messages.
+    centre = showCentre(poster(u"reader"_s, u"7"_s, true));
     centre->message();
     UserMsgViewController *inboxScreen = centre->msgViewController();
     ASSERT_TRUE(inboxScreen);

@@ -49,6 +49,18 @@ public:
     }
 };
 
+// The same, searching authors: every result's author is the text.
+class AuthorSearchScreen : public SiteSearchScreen
+{
+public:
+    bool startSearchMessage(const QString &text) override
+    {
+        ++asked;
+        SPScope scope(u"http://search.dravik.example/bbs?pn=1&s=0&f=2&q=%@"_s, QString());
+        return startURLRequest(scope.searchURL(text));
+    }
+};
+
 class SearchViewControllerTest : public browsetest::BrowseFixture
 {
 protected:
@@ -206,12 +218,11 @@ TEST_F(SearchViewControllerTest, SearchPageAndOpen)
 TEST_F(SearchViewControllerTest, ResultsThatLookLikeMarkupShowAsTheirCharacters)
 {
     platform::ScopedTimeScale instant(0);
-    auto *screen = show<SiteSearchScreen>();
+    auto *screen = show<AuthorSearchScreen>();
     int asked = 0;
     for (const markup::Case &c : markup::cases()) {
         SCOPED_TRACE(c.name);
         screen->mSearchBar()->setText(c.text);
-        screen->searchBarSelectedScopeButtonIndexDidChange(2);
         screen->searchBarSearchButtonClicked();
         ASSERT_TRUE(test::waitUntil([&] { return screen->asked == asked + 1; }));
         asked = screen->asked;
