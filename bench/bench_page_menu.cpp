@@ -7,12 +7,12 @@
 //   pages_10_ms       the menu of the 10-page thread,
 //   claimed_ms        the menu of the thread claiming 2,000,000,000 pages,
 //   ratio             claimed_ms / pages_10_ms (goal: at most 1.2),
-//   frame_goal        one frame at 60 Hz, the goal for claimed_ms,
+//   frame_goal        one frame (16 ms), the goal for claimed_ms,
 //   claimed_rows      the rows the claimed thread's menu offers (the page
 //                     count a page may claim),
 //   growth_kb         the resident size with the claimed menu open over the
 //                     size just before the tap, freed heap given back
-//                     (goal: under 1024).
+//                     (growth_goal_kb: under 1024).
 
 #include "BenchScreens.h"
 #include "BenchText.h"
@@ -189,9 +189,10 @@ void BM_PageMenu(benchmark::State &state)
     state.counters["claimed_ms"] = c;
     state.counters["ratio"] = s > 0 ? c / s : 0;
     state.counters["goal"] = 1.2;
-    state.counters["frame_goal"] = 1000.0 / 60.0;
+    state.counters["frame_goal"] = 16.0;
     state.counters["claimed_rows"] = rows;
     state.counters["growth_kb"] = bench::median(growth);
+    state.counters["growth_goal_kb"] = 1024;
 }
 BENCHMARK(BM_PageMenu)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 

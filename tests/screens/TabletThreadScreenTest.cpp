@@ -15,6 +15,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "screens/thread/ChoosePageViewController.h"
 #include "screens/thread/HDThreadViewController.h"
 #include "shell/BBSDelegate.h"
 #include "shell/VTSheetNavigationController.h"
@@ -22,6 +23,7 @@
 #include "support/TestSupport.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkProxy>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,7 @@ protected:
         History::defaultHistory()->clear();
         ThreadPage page;
         page.threadId = 8101;
+        page.total = 3;
         page.floors = {floor(1)};
         mFake.route("GET", QStringLiteral("bbs.dravik.example"), path(page.board, page.threadId, 1))
             ->respond(FakeResponse::html(pageHtml(page), "gbk"));
@@ -146,6 +149,29 @@ TEST_F(TabletThreadScreenHooks, TopBarStatusBarAndTheTopViewsPlace)
     screen.view()->resize(1024, 768);
     EXPECT_EQ(screen.webView()->view()->geometry(), QRect(0, top, 1024, 768 - top));
     EXPECT_EQ(screen.topToolbar()->width(), 1024);
+}
+
+TEST_F(TabletThreadScreenHooks, TheOlderPageChooserLoadsThePageItNames)
+{
+    TabletScreen screen;
+    screen.setMBBSItem(mItem);
+    screen.view()->resize(768, 1024);
+    ASSERT_TRUE(test::waitUntil([&] { return screen.shown == 1; }, 10000));
+    ChoosePageViewController chooser;
+    chooser.view();
+    chooser.setLinks(screen.nextLinks());
+    chooser.setLinkDelegate(&screen);
+    EXPECT_EQ(chooser.rowCount(), 3);
+    // A number that is no page loads nothing.
+    chooser.pageField()->setText(QStringLiteral("9"));
+    chooser.goToPage();
+    EXPECT_EQ(screen.loadingPage(), 1);
+    chooser.selectRow(2);
+    EXPECT_EQ(screen.loadingPage(), 3);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return mFake.requests(QStringLiteral("bbs.dravik.example"), path(QStringLiteral("free"), 8101, 3).toLatin1())
+                   .size() == 1;
+    }));
 }
 
 TEST_F(TabletThreadScreenHooks, PresentedScreensComeInASheetThatOnlyATabletDismisses)
