@@ -3,11 +3,11 @@
 #include "forum/model/BBSBase.h"
 #include "forum/model/BBSLink.h"
 #include "forum/model/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/thread/PageRowsView.h"
 
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -38,8 +38,7 @@ void ChoosePageViewController::loadView()
     root->resize(contentSizeForViewInPopover());
     setView(root);
     const int width = root->width();
-    mPageLabel = new QLabel(QStringLiteral("页码"), root);
-    mPageLabel->setTextFormat(Qt::PlainText);
+    mPageLabel = new platform::Label(QStringLiteral("页码"), root);
     mPageLabel->setGeometry(8, kFieldTop, 40, kFieldHeight);
     mPageField = new QLineEdit(root);
     mPageField->setGeometry(52, kFieldTop, width - 52 - 68, kFieldHeight);
