@@ -57,6 +57,20 @@ private:
     QTemporaryDir mHome;
 };
 
+// The web engine as the benchmarks run it (as root, without a GPU): set
+// before the engine starts, that is before the first web view.
+inline void webEngineWithoutSandbox()
+{
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--no-sandbox"))
+        flags += " --no-sandbox";
+    if (!flags.contains("--disable-gpu"))
+        flags += " --disable-gpu";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
 // The body of `url` fetched the plain way; empty when nothing came.
 inline QByteArray fetch(const QUrl &url)
 {

@@ -201,14 +201,7 @@ BENCHMARK(BM_PageMenu)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillis
 int main(int argc, char **argv)
 {
     const bench::ScreenBenchHome home;
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-sandbox"))
-        flags += " --no-sandbox";
-    if (!flags.contains("--disable-gpu"))
-        flags += " --disable-gpu";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    bench::webEngineWithoutSandbox();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dravik-bench"));
 

@@ -164,8 +164,7 @@ BENCHMARK(BM_ReplyToQuote)->UseManualTime()->Iterations(15)->Unit(benchmark::kMi
 int main(int argc, char **argv)
 {
     const bench::ScreenBenchHome home;
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    bench::webEngineWithoutSandbox();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dravik-bench"));
     const platform::ScopedInstantAnimations instant;
@@ -176,12 +175,6 @@ int main(int argc, char **argv)
     FakeSampleSite(QStringLiteral(DRAVIK_SOURCE_DIR "/tools/fake-service/sample")).install(fake);
     platform::UserDefaults::standardUserDefaults().setValue(QString::fromLatin1(dravikEndpoints::kPassportRootKey),
                                                             QStringLiteral("http://passport.dravik.example"));
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-sandbox"))
-        flags += " --no-sandbox";
-    if (!flags.contains("--disable-gpu"))
-        flags += " --disable-gpu";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

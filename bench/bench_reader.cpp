@@ -451,8 +451,7 @@ BENCHMARK(BM_LargePage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillis
 int main(int argc, char **argv)
 {
     const bench::ScreenBenchHome home;
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    bench::webEngineWithoutSandbox();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dravik-bench"));
 
@@ -464,12 +463,6 @@ int main(int argc, char **argv)
         fake.route("GET", QStringLiteral("bbs.dravik.example"), QUrl(served.address).path())
             ->respond(FakeResponse::bytes(served.bytes, "text/html; charset=gbk"));
     }
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-sandbox"))
-        flags += " --no-sandbox";
-    if (!flags.contains("--disable-gpu"))
-        flags += " --disable-gpu";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
