@@ -19,6 +19,8 @@
 #include <QGuiApplication>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDefaultOwnMessage = QStringLiteral("新版本发布了，是否要去更新？");
@@ -47,10 +49,6 @@ QString cut(const QString &field)
 
 AppPromptCenter::AppPromptCenter(QObject *parent) : QObject(parent)
 {
-    const quint64 stored =
-        platform::UserDefaults::standardUserDefaults().value(QLatin1String(kLastUpdateKey)).toULongLong();
-    if (stored != 0)
-        mLastUpdateDate = QDateTime::fromSecsSinceEpoch(qint64(stored));
 }
 
 AppPromptCenter *AppPromptCenter::sharedAppPromptCenter()
@@ -160,9 +158,15 @@ void AppPromptCenter::clearList()
     mCurrent = nullptr;
 }
 
+// Each start reads what is stored afresh (the records and the date the
+// list was last read), so nothing of an earlier run outlives a reset of the
+// stored state.
 void AppPromptCenter::load()
 {
     clearList();
+    const quint64 listRead =
+        platform::UserDefaults::standardUserDefaults().value(QLatin1String(kLastUpdateKey)).toULongLong();
+    mLastUpdateDate = listRead != 0 ? QDateTime::fromSecsSinceEpoch(qint64(listRead)) : QDateTime();
     const std::optional<QVariantMap> root = platform::KeyedArchive::readFile(storePath());
     if (!root)
         return;
@@ -276,6 +280,13 @@ void AppPromptCenter::listFinished(const QByteArray &body)
         if (changed)
             save();
     }
+}
+
+bool AppPromptCenter::isBusy() const
+{
+    if (mRequest || mWaiting)
+        return true;
+    return std::any_of(mAppList.cbegin(), mAppList.cend(), [](const AppPrompt *a) { return a->updating(); });
 }
 
 void AppPromptCenter::run()

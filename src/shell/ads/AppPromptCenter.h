@@ -70,6 +70,9 @@ public:
     AppPrompt *currentPromptApp() const { return mCurrent; }
     bool prompted() const { return mPrompted; }
     QDateTime lastUpdateDate() const { return mLastUpdateDate; }
+    // The promotion list or a store look-up is being read, or a prompt
+    // waits for its moment.
+    bool isBusy() const;
     // Number of alerts shown since the process started (tests).
     int alertsShown() const { return mAlertsShown; }
 

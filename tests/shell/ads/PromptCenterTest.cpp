@@ -102,12 +102,16 @@ protected:
             QByteArray(R"({"resultCount":1,"results":[{"version":")") + version + R"("}]})"));
     }
 
-    // Starts the centre and lets the look-ups and the prompt's wait run.
+    // Starts the centre and lets the list read, the look-ups and the
+    // prompt's wait run to their end.
     void startAndSettle()
     {
         center()->start(&mRoot, u"123456"_s);
-        waitUntil([] { return false; }, 150);
+        EXPECT_TRUE(waitUntil([] { return !center()->isBusy(); }, kSettleMs))
+            << "the centre did not settle";
     }
+
+    static constexpr int kSettleMs = 10000;
 
     int alerts() const { return mAlerts.presenter().asked().size(); }
 
@@ -177,12 +181,20 @@ INSTANTIATE_TEST_SUITE_P(ButtonOrClose, LaterReminderTest, ::testing::Values(0, 
 
 TEST_F(PromptCenterTest, EndingWhileThePromptWaitsShowsNothing)
 {
+    // A wait long enough to end the centre within it, short enough to have
+    // passed by the end of the test.
+    platform::ScopedTimeScale slower(0.01);
     serveVersion("2.0");
     center()->start(&mRoot, u"123456"_s);
-    ASSERT_TRUE(waitUntil([&] { return mLookup->hits() >= 1; }));
+    ASSERT_TRUE(waitUntil([] {
+        const AppPrompt *own = center()->app(u"123456"_s);
+        return own && own->isChanged();
+    }, kSettleMs));
+    ASSERT_EQ(alerts(), 0);
+    ASSERT_TRUE(center()->isBusy()) << "the prompt waits";
     center()->end();
-    waitUntil([] { return false; }, 150);
-    EXPECT_EQ(alerts(), 0);
+    EXPECT_FALSE(center()->isBusy());
+    EXPECT_FALSE(waitUntil([&] { return alerts() > 0; }, 2 * platform::Delayed::scaled(AppPromptCenter::kPromptWaitMs)));
 }
 
 TEST_F(PromptCenterTest, PromotionListIsReadAndStored)
