@@ -94,7 +94,7 @@ TEST(UserDefaultsTest, SharedInstanceFollowsTheHomeOfItsFirstUse)
 
 TEST(UserDefaultsTest, TheStateFolderAndItsFilesAreTheUsersAlone)
 {
-    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    static constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
     auto private_ = [](const QString &path) {
