@@ -321,7 +321,8 @@ TEST_F(NewThreadForm, APictureFromTheKeyboardBarIsUploadedAndSentWithTheThread)
     ASSERT_TRUE(test::waitUntil([&] { return form->mBBSPostImages().size() == 1; }, 15000));
     EXPECT_EQ(uploads().size(), before + 1);
     EXPECT_TRUE(uploads().last().file("file"));
-    const BBSPostImage &picture = form->mBBSPostImages().first();
+    // A copy: the form and its pictures are gone once the thread is sent.
+    const BBSPostImage picture = form->mBBSPostImages().first();
     EXPECT_TRUE(picture.mImageServerURL.startsWith(u"http://img.dravik.example/photo/"_s));
     EXPECT_EQ(form->postMessage(), u"看图\r\n"_s + picture.mImageServerURL + u"\r\n"_s);
     // The overlay went when the upload ended.
