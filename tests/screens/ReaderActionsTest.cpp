@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "support/TipRecorder.h"
 #include "ReaderRecordingWebView.h"
 #include "ReaderTestPages.h"
 #include "forum/model/BBSAuthor.h"
@@ -47,18 +48,7 @@ using namespace readertest;
 
 namespace {
 
-// Every tip shown or waiting, in order.
-QStringList tips()
-{
-    QStringList texts;
-    if (QWidget *tip = NLBaseAlert::currentTip()) {
-        if (auto *label = tip->findChild<QLabel *>())
-            texts << label->text();
-        else if (auto *self = qobject_cast<QLabel *>(tip))
-            texts << self->text();
-    }
-    return texts + NLBaseAlert::pendingTips();
-}
+using test::tips;
 
 // The status messages the screens post.
 class StatusMessages : public QObject

@@ -3,6 +3,7 @@
 // shared download centre, and the picture cap of the picture viewer.
 
 #include "FakeReaderPages.h"
+#include "support/TipRecorder.h"
 #include "FakeService.h"
 #include "forum/model/BBSBase.h"
 #include "forum/model/BBSLink.h"
@@ -370,18 +371,7 @@ public:
     QList<QImage> saved;
 };
 
-// Every tip shown or waiting, in order.
-QStringList tips()
-{
-    QStringList texts;
-    if (QWidget *tip = NLBaseAlert::currentTip()) {
-        if (auto *label = tip->findChild<QLabel *>())
-            texts << label->text();
-        else if (auto *self = qobject_cast<QLabel *>(tip))
-            texts << self->text();
-    }
-    return texts + NLBaseAlert::pendingTips();
-}
+using test::tips;
 
 TEST_F(PictureLoads, TheApplicationSavesWhatTheSheetDownloadedAndTipsAFailure)
 {

@@ -2,6 +2,7 @@
 // handed and the tip that follows its launch.
 
 #include "ShellFixture.h"
+#include "support/TipRecorder.h"
 
 #include "platform/MailComposer.h"
 #include "platform/XdgMailComposer.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-QStringList tips()
-{
-    QStringList texts;
-    if (QWidget *tip = NLBaseAlert::currentTip()) {
-        if (auto *label = tip->findChild<QLabel *>())
-            texts << label->text();
-    }
-    return texts + NLBaseAlert::pendingTips();
-}
+using test::tips;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the missing mail composer.
 
 #include "ShellFixture.h"
+#include "support/TipRecorder.h"
 
 #include "foundation/net/HttpRequest.h"
 #include "platform/PhotoAlbum.h"
@@ -26,16 +27,7 @@ QByteArray pngBytes()
     return bytes;
 }
 
-// Every tip shown or waiting, in order.
-QStringList tips()
-{
-    QStringList texts;
-    if (QWidget *tip = NLBaseAlert::currentTip()) {
-        if (auto *label = tip->findChild<QLabel *>())
-            texts << label->text();
-    }
-    return texts + NLBaseAlert::pendingTips();
-}
+using test::tips;
 
 } // namespace
 

@@ -5,6 +5,8 @@
 // scale: polling for the one on screen can miss it on a loaded machine,
 // the record can't.
 
+#include "uikit/NLBaseAlert.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -35,5 +37,18 @@ protected:
 private:
     QStringList mTexts;
 };
+
+// Every tip on screen or waiting, in order.
+inline QStringList tips()
+{
+    QStringList texts;
+    if (QWidget *tip = NLBaseAlert::currentTip()) {
+        if (auto *label = tip->findChild<QLabel *>())
+            texts << label->text();
+        else if (auto *self = qobject_cast<QLabel *>(tip))
+            texts << self->text();
+    }
+    return texts + NLBaseAlert::pendingTips();
+}
 
 } // namespace test
