@@ -63,7 +63,7 @@ public:
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         QByteArray flags =
             platform::NetworkProxy::chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), gFake->networkProxy());
-        for (const QByteArray flag : {QByteArray("--no-sandbox"), QByteArray("--disable-gpu")}) {
+        for (const QByteArray &flag : {QByteArray("--no-sandbox"), QByteArray("--disable-gpu")}) {
             if (!flags.contains(flag))
                 flags += ' ' + flag;
         }

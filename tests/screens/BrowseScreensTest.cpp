@@ -939,16 +939,25 @@ TEST_F(BrowseScreensTest, AdRowAndWeatherItemComeFromTheirModules)
         int *mShows;
     };
     int shows = 0;
-    BrowseServices::nativeAd() = [&shows] { return std::make_unique<ReadyAd>(&shows); };
+    HotViewController *hot = nullptr;
+    // The ad is asked for only once the list's own rows are on screen.
+    int rowsOnScreenWhenAsked = -1;
+    BrowseServices::nativeAd() = [&] {
+        if (hot && rowsOnScreenWhenAsked < 0)
+            rowsOnScreenWhenAsked = int(hot->tableView()->indexPathsForVisibleRows().size());
+        return std::make_unique<ReadyAd>(&shows);
+    };
     int weatherItems = 0;
     BrowseServices::weatherItem() = [&weatherItems](TopicViewController *) {
         ++weatherItems;
         return new platform::BarButtonItem(u"晴 21°"_s);
     };
-    auto *hot = new HotViewController;
+    hot = new HotViewController;
     show(hot);
     ASSERT_TRUE(waitLoaded(hot, 3));
     platform::TableView *table = hot->tableView();
+    ASSERT_TRUE(test::waitUntil([&] { return shows >= 1; }));
+    EXPECT_GT(rowsOnScreenWhenAsked, 0);
     // Section 0 holds the ad, section 1 the list.
     EXPECT_EQ(table->numberOfSections(), 2);
     EXPECT_EQ(table->numberOfRows(0), 1);

@@ -1,11 +1,72 @@
 #include "platform/ui/View.h"
 
+#include "platform/Delayed.h"
+
+#include <QEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 namespace platform::View {
+
+namespace {
+
+// Waits, as a child of the widget, for its window's next paint: the update
+// request of a widget window (every update() of a shown window paints
+// through one) or the expose of its native window (the first paint after it
+// shows). The call then goes to the next turn, after the paint.
+class NextPaintWatch : public QObject
+{
+public:
+    NextPaintWatch(QWidget *widget, QObject *owner, std::function<void()> call)
+        : QObject(widget), mWindow(widget->window()), mHandle(widget->window()->windowHandle()), mOwner(owner),
+          mCall(std::move(call))
+    {
+        mWindow->installEventFilter(this);
+        if (mHandle)
+            mHandle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool paints = (watched == mWindow && event->type() == QEvent::UpdateRequest)
+                            || (watched == mHandle && event->type() == QEvent::Expose);
+        if (paints && mCall) {
+            if (mWindow)
+                mWindow->removeEventFilter(this);
+            if (mHandle)
+                mHandle->removeEventFilter(this);
+            if (mOwner)
+                Delayed::nextTurn(mOwner, std::exchange(mCall, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mWindow;
+    QPointer<QWindow> mHandle;
+    QPointer<QObject> mOwner;
+    std::function<void()> mCall;
+};
+
+} // namespace
+
+void afterNextPaint(QWidget *widget, QObject *owner, std::function<void()> call)
+{
+    if (!owner || !call)
+        return;
+    if (!widget || !widget->isVisible()) {
+        Delayed::nextTurn(owner, std::move(call));
+        return;
+    }
+    new NextPaintWatch(widget, owner, std::move(call));
+}
 
 void setBackgroundColor(QWidget *widget, const QColor &color)
 {

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -22,6 +25,13 @@ QColor backgroundColor(const QWidget *widget);
 // giveBack hides it and puts it back there (or leaves it parentless).
 void lendTo(QWidget *view, QWidget *host);
 void giveBack(QWidget *view, QWidget *host);
+
+// Runs `call` on the turn after the window holding `widget` has next been
+// painted (for work that should wait until what is pending shows): the
+// window's next update or expose, whichever comes first. A widget that is
+// not on screen paints nothing, so its call runs on the next turn. The call
+// is dropped when the widget or `owner` goes first.
+void afterNextPaint(QWidget *widget, QObject *owner, std::function<void()> call);
 
 // The system font at `points` (a point is a logical pixel).
 QFont systemFont(qreal points, bool bold = false);

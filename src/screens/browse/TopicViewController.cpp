@@ -133,7 +133,29 @@ void TopicViewController::downloadPaserDataState(bool yielded)
 void TopicViewController::updateListView()
 {
     platform::Delayed::cancel(this, QStringLiteral("updateListView"));
-    platform::Delayed::after(this, QStringLiteral("updateListView"), 0, [this] { reloadData(); });
+    platform::Delayed::after(this, QStringLiteral("updateListView"), 0, [this] {
+        reloadData();
+        askTopCellAdWhenShown();
+    });
+}
+
+void TopicViewController::askTopCellAdWhenShown()
+{
+    // The ad row shows only above rows; it is asked for once the first rows
+    // are painted, so that neither its request nor its answer delays them.
+    const auto &rows = mLoader->items();
+    if (mNativeAd || mTopCellAdAsked || !isRequestTopCellAd() || !BrowseServices::nativeAd() || !rows
+        || rows->isEmpty())
+        return;
+    mTopCellAdAsked = true;
+    platform::View::afterNextPaint(view(), this, [this] {
+        if (mNativeAd || !BrowseServices::nativeAd())
+            return;
+        mNativeAd = BrowseServices::nativeAd()();
+        // One that is ready at once sends no notice of its load.
+        if (mNativeAd && mNativeAd->isReady())
+            updateListView();
+    });
 }
 
 std::optional<QList<QNetworkCookie>> TopicViewController::requestUseCustomCookies()
@@ -597,7 +619,4 @@ void TopicViewController::viewWillAppear(bool animated)
         addRightFavorItem();
     }
     updateListView();
-
-    if (isRequestTopCellAd() && !mNativeAd && BrowseServices::nativeAd())
-        mNativeAd = BrowseServices::nativeAd()();
 }

@@ -162,8 +162,11 @@ protected:
     static void setHighlightBackground(platform::TableViewCell *cell);
 
 private:
+    void askTopCellAdWhenShown();
+
     TopicListLoader *mLoader = nullptr;
     std::unique_ptr<TopicNativeAd> mNativeAd;
+    bool mTopCellAdAsked = false; // the ad row waits for the first rows' paint
     QPointer<platform::BarButtonItem> mWeatherTitleItem;
     QPointer<platform::BarButtonItem> mFavorButton;
     QPointer<platform::ViewController> mWeatherScreen;
