@@ -9,6 +9,7 @@
 #include "weather/AddSearchViewControllerResultDelegate.h"
 #include "weather/WeatherCityListDB.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -71,14 +72,17 @@ protected:
         const qreal ratio = devicePixelRatioF();
         if (mField.isNull() || mField.deviceIndependentSize() != QSizeF(size())
             || mField.devicePixelRatio() != ratio) {
-            mField = QPixmap((QSizeF(size()) * ratio).toSize());
-            mField.setDevicePixelRatio(ratio);
-            mField.fill(mBehindColor.isValid() ? mBehindColor : QColor(Qt::white));
-            QPainter painter(&mField);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(mFieldColor);
-            painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+            QImage field((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+            field.setDevicePixelRatio(ratio);
+            field.fill(mBehindColor.isValid() ? mBehindColor : QColor(Qt::white));
+            {
+                QPainter painter(&field);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(mFieldColor);
+                painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+            }
+            mField = QPixmap::fromImage(std::move(field));
         }
         {
             QPainter painter(this);
