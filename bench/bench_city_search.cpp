@@ -123,7 +123,10 @@ void BM_CitySearchKeystroke(benchmark::State &state)
     auto *screen = new AddSearchViewController;
     window.setRootViewController(screen);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window did not show");
+        return;
+    }
     QLineEdit *bar = screen->pSearchBar();
     platform::TableView *table = screen->listTable();
     PaintWatch watch(&window, table);

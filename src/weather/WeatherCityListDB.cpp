@@ -4,7 +4,6 @@
 #include "foundation/VTCipherConfig.h"
 #include "weather/WDUtility.h"
 
-#include <QFileInfo>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -92,8 +91,10 @@ QString WeatherCityListDB::dbPath() const
 
 std::optional<QList<QVariantMap>> WeatherCityListDB::resultsOfQuery(const QString &sql, const QVariantList &values)
 {
+    // A missing file or a folder in its place fails to open (read-only
+    // opening never creates one); an empty name would open a temporary one.
     const QString path = dbPath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return std::nullopt;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

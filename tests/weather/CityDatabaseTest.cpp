@@ -1,5 +1,6 @@
 #include "WeatherFixture.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +114,9 @@ TEST_F(CityDatabaseTest, BrokenDatabasesAnswerNothing)
     const QString path = mHome->path() + u"/broken"_s;
     db->setDbPath(path);
     EXPECT_FALSE(db->resultsOfQuery(u"SELECT * FROM china_city_list"_s)); // missing
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_FALSE(db->resultsOfQuery(u"SELECT * FROM china_city_list"_s)); // a folder
+    ASSERT_TRUE(QDir(path).removeRecursively());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is not a database");
