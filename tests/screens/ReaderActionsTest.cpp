@@ -1,12 +1,9 @@
-#include "FakeService.h"
 #include "support/TipRecorder.h"
-#include "ReaderRecordingWebView.h"
-#include "ReaderTestPages.h"
+#include "ReaderServedThread.h"
 #include "forum/model/BBSAuthor.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSPost.h"
 #include "forum/model/Favories.h"
-#include "forum/model/History.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSLoginCenter.h"
 #include "forum/session/BBSUser.h"
@@ -14,7 +11,6 @@
 #include "foundation/net/ServiceHosts.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Animations.h"
-#include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RecordingUrlOpener.h"
 #include "platform/ScriptedAlertPresenter.h"
@@ -40,7 +36,6 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMutex>
-#include <QNetworkProxy>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -68,46 +63,28 @@ private:
     QStringList mTexts;
 };
 
-class ActionScreen : public ThreadViewController_iPhone
+class ActionScreen : public RecordingScreen<ThreadViewController_iPhone>
 {
 public:
-    RecordingWebView *web = nullptr;
-    int shown = 0;
     QStringList opened;
 
-    ActionScreen()
-    {
-        connect(this, &ThreadViewController::pageShown, this, [this] { ++shown; });
-    }
     void gotoLocalWebBrowser() override { opened << QStringLiteral("browser:") + getOriginalUrl(); }
-
-protected:
-    ReaderWebView *createWebView(QWidget *parent) override
-    {
-        web = new RecordingWebView(parent);
-        return web;
-    }
 };
 
 // A thread screen on a served thread, with the action targets recorded.
-class ReaderActions : public ::testing::Test
+class ReaderActions : public ServedThreadFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
-        Favories::defaultFavories()->clear();
-        History::defaultHistory()->clear();
+        ASSERT_NO_FATAL_FAILURE(ServedThreadFixture::SetUp());
         ThreadPage page;
         page.threadId = 7501;
         page.total = 3;
         page.owner = Floor{QStringLiteral("楼主&lt;甲&gt;"), QStringLiteral("900"), QStringLiteral("2024-05-01 08:00:00"),
                            QStringLiteral("正文 \"引号\" & <b>粗</b>")};
         page.floors = {floor(1), floor(2, QStringLiteral("丙"), QStringLiteral("902"))};
-        mFake.route("GET", QStringLiteral("bbs.dravik.example"), path(page.board, page.threadId, 1))
-            ->respond(FakeResponse::html(pageHtml(page), "gbk"));
+        const BBSItemPtr thread = serve(page);
         auto &targets = ReaderActionTargets::shared();
         targets.reset();
         targets.openLogin = [this](BaseModalViewController *) { calls << QStringLiteral("login"); };
@@ -121,13 +98,10 @@ protected:
         targets.openUserCentre = [this](ThreadViewController *, const BBSAuthorPtr &author) {
             calls << QStringLiteral("user:%1:%2").arg(author->author_id(), author->author_name());
         };
-        auto thread = BBSItemPtr::create();
-        thread->setUrlString(address(page.board, page.threadId, 1));
         thread->setTitle(QStringLiteral("测试帖子"));
         screen = std::make_unique<ActionScreen>();
-        screen->setMBBSItem(thread);
-        screen->view()->resize(375, 667);
-        ASSERT_TRUE(test::waitUntil([this] { return screen->shown >= 1; }, 10000));
+        screen->open(thread, {375, 667});
+        ASSERT_TRUE(screen->waitShown());
     }
 
     void TearDown() override
@@ -135,9 +109,7 @@ protected:
         screen.reset();
         ReaderActionTargets::shared().reset();
         setLogined(false);
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
-        Favories::defaultFavories()->clear();
-        History::defaultHistory()->clear();
+        ServedThreadFixture::TearDown();
     }
 
     static void setLogined(bool logined) { BBSLoginCenter::loginCenter()->currentUser()->setLogined(logined); }
@@ -155,15 +127,11 @@ protected:
 
     void settle(int ms = 50) { test::waitUntil([] { return false; }, ms); }
 
-    FakeService mFake;
-    QNetworkProxy mPreviousProxy;
     std::unique_ptr<ActionScreen> screen;
     QStringList calls;
     QStringList quotes;
     StatusMessages messages;
     platform::ScopedAlertPresenter alerts;
-    platform::ScopedTimeScale timeScale{0.01};
-    platform::ScopedInstantAnimations instant;
 };
 
 TEST_F(ReaderActions, ReplyAsksToLogInOnceThenOpensTheWebReplyWithAnEscapedQuote)

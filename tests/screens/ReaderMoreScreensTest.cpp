@@ -1,6 +1,6 @@
 #include "FakeReaderPages.h"
 #include "FakeService.h"
-#include "ReaderRecordingWebView.h"
+#include "ReaderServedThread.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSPost.h"
 #include "forum/model/Settings.h"
@@ -152,18 +152,7 @@ TEST_F(RowIcons, ThePictureArrivesForItsRow)
     EXPECT_EQ(rows.size(), 2);
 }
 
-class HDScreen : public HDThreadViewController
-{
-public:
-    RecordingWebView *web = nullptr;
-
-protected:
-    ReaderWebView *createWebView(QWidget *parent) override
-    {
-        web = new RecordingWebView(parent);
-        return web;
-    }
-};
+using HDScreen = readertest::RecordingScreen<HDThreadViewController>;
 
 TEST(TabletThreadScreen, AuthorButtonStyleCssAndTheListPopoverOnce)
 {

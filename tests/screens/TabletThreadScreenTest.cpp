@@ -1,17 +1,10 @@
 // The tablet thread screen's hooks: the load path, the top bar, the status
 // bar and the screens it presents.
 
-#include "FakeService.h"
-#include "ReaderRecordingWebView.h"
-#include "ReaderTestPages.h"
-#include "forum/model/BBSItem.h"
-#include "forum/model/Favories.h"
-#include "forum/model/History.h"
+#include "ReaderServedThread.h"
 #include "forum/model/Settings.h"
 #include "foundation/ScreenTracker.h"
 #include "foundation/Utility.h"
-#include "platform/Animations.h"
-#include "platform/Delayed.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -24,50 +17,25 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <gtest/gtest.h>
 
 using namespace readertest;
 
 namespace {
 
-class TabletScreen : public HDThreadViewController
-{
-public:
-    RecordingWebView *web = nullptr;
-    int shown = 0;
+using TabletScreen = RecordingScreen<HDThreadViewController>;
 
-    TabletScreen()
-    {
-        connect(this, &ThreadViewController::pageShown, this, [this] { ++shown; });
-    }
-
-protected:
-    ReaderWebView *createWebView(QWidget *parent) override
-    {
-        web = new RecordingWebView(parent);
-        return web;
-    }
-};
-
-class TabletThreadScreenHooks : public ::testing::Test
+class TabletThreadScreenHooks : public ServedThreadFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
-        Favories::defaultFavories()->clear();
-        History::defaultHistory()->clear();
+        ASSERT_NO_FATAL_FAILURE(ServedThreadFixture::SetUp());
         ThreadPage page;
         page.threadId = 8101;
         page.total = 3;
         page.floors = {floor(1)};
-        mFake.route("GET", QStringLiteral("bbs.dravik.example"), path(page.board, page.threadId, 1))
-            ->respond(FakeResponse::html(pageHtml(page), "gbk"));
-        mItem = BBSItemPtr::create();
-        mItem->setUrlString(address(page.board, page.threadId, 1));
+        mItem = serve(page);
         BBSDelegate::setApplicationDelegate(&mApplication);
         ScreenTracker::setHandler([this](const QString &name) { tracked << name; });
         AdCenter::releaseCenter();
@@ -80,27 +48,22 @@ protected:
         BBSDelegate::setApplicationDelegate(nullptr);
         Utility::setDeviceProfile(mProfile);
         Settings::defaultSetting()->setNight(false);
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
-        History::defaultHistory()->clear();
+        ServedThreadFixture::TearDown();
     }
 
-    FakeService mFake;
-    QNetworkProxy mPreviousProxy;
     BBSItemPtr mItem;
     BBSDelegate mApplication;
     QStringList tracked;
     const DeviceProfile mProfile = Utility::deviceProfile();
-    platform::ScopedTimeScale mTimeScale{0.01};
-    platform::ScopedInstantAnimations mInstant;
 };
 
 TEST_F(TabletThreadScreenHooks, TheTemplatesLoadStartsTheThreadWithItsBannerItemAndAnalytics)
 {
     TabletScreen screen;
-    screen.setMBBSItem(mItem);
-    screen.view()->resize(768, 1024);
+    screen.open(mItem, {768, 1024});
     EXPECT_FALSE(screen.pageLoad());
-    ASSERT_TRUE(test::waitUntil([&] { return screen.shown == 1; }, 10000));
+    ASSERT_TRUE(screen.waitShown());
+    ASSERT_EQ(screen.shown, 1);
     EXPECT_TRUE(screen.pageLoad());
     EXPECT_EQ(mApplication.bbsObject(), mItem);
     // Once when the view loaded, once when the load started.
@@ -154,9 +117,9 @@ TEST_F(TabletThreadScreenHooks, TopBarStatusBarAndTheTopViewsPlace)
 TEST_F(TabletThreadScreenHooks, TheOlderPageChooserLoadsThePageItNames)
 {
     TabletScreen screen;
-    screen.setMBBSItem(mItem);
-    screen.view()->resize(768, 1024);
-    ASSERT_TRUE(test::waitUntil([&] { return screen.shown == 1; }, 10000));
+    screen.open(mItem, {768, 1024});
+    ASSERT_TRUE(screen.waitShown());
+    ASSERT_EQ(screen.shown, 1);
     ChoosePageViewController chooser;
     chooser.view();
     chooser.setLinks(screen.nextLinks());

@@ -1,10 +1,7 @@
 #include "FakeCharset.h"
-#include "FakeService.h"
-#include "ReaderRecordingWebView.h"
-#include "ReaderTestPages.h"
+#include "ReaderServedThread.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSLink.h"
-#include "forum/model/Favories.h"
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSCookies.h"
@@ -13,7 +10,6 @@
 #include "foundation/net/DownloadObject.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Animations.h"
-#include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
@@ -25,7 +21,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
-#include <QNetworkProxy>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -38,17 +33,14 @@ using namespace readertest;
 
 namespace {
 
-class TestThreadScreen : public ThreadViewController_iPhone
+class TestThreadScreen : public RecordingScreen<ThreadViewController_iPhone>
 {
 public:
-    RecordingWebView *web = nullptr;
     QStringList actions;
-    int shown = 0;
     int failed = 0;
 
     TestThreadScreen()
     {
-        connect(this, &ThreadViewController::pageShown, this, [this] { ++shown; });
         connect(this, &ThreadViewController::pageFailed, this, [this] { ++failed; });
     }
 
@@ -67,25 +59,14 @@ public:
         const QStringList found = web->scriptsStartingWith(QStringLiteral("setSection(\"%1\",").arg(id));
         return found.isEmpty() ? QString() : found.last();
     }
-
-protected:
-    ReaderWebView *createWebView(QWidget *parent) override
-    {
-        web = new RecordingWebView(parent);
-        return web;
-    }
 };
 
-class ThreadPageLoading : public ::testing::Test
+class ThreadPageLoading : public ServedThreadFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
-        History::defaultHistory()->clear();
-        Favories::defaultFavories()->clear();
+        ASSERT_NO_FATAL_FAILURE(ServedThreadFixture::SetUp());
         mRoute = mFake.route("GET", QStringLiteral("bbs.dravik.example"), QStringLiteral("/post-.*"),
                              FakeRoute::Regex);
         mRoute->handle([this](const FakeRequest &request) {
@@ -104,9 +85,7 @@ protected:
     {
         mScreen.reset();
         DownloadObject::setDefaultRequestTimeout(mTimeout);
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
-        History::defaultHistory()->clear();
-        Favories::defaultFavories()->clear();
+        ServedThreadFixture::TearDown();
     }
 
     // Serves every page of a thread.
@@ -170,28 +149,20 @@ protected:
     TestThreadScreen *open(const BBSItemPtr &thread)
     {
         mScreen = std::make_unique<TestThreadScreen>();
-        mScreen->setMBBSItem(thread);
-        mScreen->view()->resize(375, 667);
+        mScreen->open(thread, {375, 667});
         return mScreen.get();
     }
 
-    bool waitShown(int count = 1)
-    {
-        return test::waitUntil([&] { return mScreen->shown >= count; }, 10000);
-    }
+    bool waitShown(int count = 1) { return mScreen->waitShown(count); }
 
     int hits(const QString &pagePath) const { return mFake.requests(QStringLiteral("bbs.dravik.example"), pagePath.toLatin1()).size(); }
 
-    FakeService mFake;
     double mTimeout = DownloadObject::defaultRequestTimeout();
-    QNetworkProxy mPreviousProxy;
     std::shared_ptr<FakeRoute> mRoute;
     QMutex mLock;
     QHash<QString, FakeResponse> mPages;
     int mDelayMs = 0;
     std::unique_ptr<TestThreadScreen> mScreen;
-    platform::ScopedTimeScale mTimeScale{0.01};
-    platform::ScopedInstantAnimations mInstant;
 };
 
 } // namespace
