@@ -41,6 +41,19 @@ QByteArray sealedKeyedArchive(const QByteArray &payload)
     return archive;
 }
 
+ArchiveInput archiveInput(const uint8_t *data, size_t size)
+{
+    const bool raw = pick(data, size, 4) == 0;
+    const QByteArray payload = bytes(data, size);
+    return {raw ? payload : sealedKeyedArchive(payload), raw};
+}
+
+void readAsPage(const uint8_t *data, size_t size, std::initializer_list<Page> pages)
+{
+    const Page &page = pages.begin()[pick(data, size, int(pages.size()))];
+    page.read(bytes(data, size), page.url);
+}
+
 BBSParserCenter *rules()
 {
     static BBSParserCenter *center = [] {
@@ -60,3 +73,13 @@ BBSParserCenter *rules()
 }
 
 } // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::start();
+    if (fuzz::needs.rules)
+        fuzz::rules();
+    if (fuzz::needs.setUp)
+        fuzz::needs.setUp();
+    return 0;
+}

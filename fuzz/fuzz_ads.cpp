@@ -92,27 +92,10 @@ void nativeAd(const QByteArray &bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    adClient();
-    return 0;
-}
+const fuzz::Needs fuzz::needs{.setUp = [] { adClient(); }};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 3);
-    const QByteArray bytes = fuzz::bytes(data, size);
-    switch (which) {
-    case 0:
-        promotionList(bytes);
-        break;
-    case 1:
-        storeLookup(bytes);
-        break;
-    default:
-        nativeAd(bytes);
-        break;
-    }
+    fuzz::dispatch(data, size, {promotionList, storeLookup, nativeAd});
     return 0;
 }

@@ -9,54 +9,40 @@
 #include "forum/parsers/dravikIndexParser.h"
 #include "forum/parsers/dravikSelfIndexParser.h"
 
+const fuzz::Needs fuzz::needs{.rules = true};
+
 namespace {
 
-template <class P>
-void index(const QByteArray &bytes, const QString &url)
+void readIndex(BBSIndexParser &parser)
 {
-    auto parser = BBSHtmlParser::initWithGBKData<P>(bytes, url);
-    if (!parser)
-        return;
-    parser->getAllAreas();
-    parser->getTopicSubItem();
-    parser->getThreadTypes();
+    parser.getAllAreas();
+    parser.getTopicSubItem();
+    parser.getThreadTypes();
+}
+
+void readSearch(dravikBBSSearchParser &parser)
+{
+    parser.searchResultList();
+    parser.getLinkInfo();
+    parser.getErrorInfo();
+    parser.searchResultInformation();
+    parser.searchResultPages();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    fuzz::rules();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 4);
-    const QByteArray bytes = fuzz::bytes(data, size);
-    switch (which) {
-    case 0:
-        index<dravikIndexParser>(bytes, QStringLiteral("http://bbs.dravik.example/"));
-        break;
-    case 1:
-        index<dravikHotIndexParser>(bytes, QStringLiteral("http://bbs.dravik.example/hot.shtml"));
-        break;
-    case 2:
-        index<dravikSelfIndexParser>(bytes, QStringLiteral("http://www.dravik.example/api"));
-        break;
-    default: {
-        auto parser = BBSHtmlParser::initWithGBKData<dravikBBSSearchParser>(
-            bytes, QStringLiteral("http://search.dravik.example/s?q=x"));
-        if (!parser)
-            break;
-        parser->searchResultList();
-        parser->getLinkInfo();
-        parser->getErrorInfo();
-        parser->searchResultInformation();
-        parser->searchResultPages();
-        break;
-    }
-    }
+    fuzz::readAsPage(
+        data, size,
+        {
+            {fuzz::readWith<dravikIndexParser, readIndex>, QStringLiteral("http://bbs.dravik.example/")},
+            {fuzz::readWith<dravikHotIndexParser, readIndex>,
+             QStringLiteral("http://bbs.dravik.example/hot.shtml")},
+            {fuzz::readWith<dravikSelfIndexParser, readIndex>,
+             QStringLiteral("http://www.dravik.example/api")},
+            {fuzz::readWith<dravikBBSSearchParser, readSearch>,
+             QStringLiteral("http://search.dravik.example/s?q=x")},
+        });
     return 0;
 }

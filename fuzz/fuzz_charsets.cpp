@@ -7,6 +7,8 @@
 #include "foundation/IcuRegex.h"
 #include "foundation/VTCharsetConvert.h"
 
+const fuzz::Needs fuzz::needs{};
+
 namespace {
 
 // The declared name as the pages' patterns found it, in time quadratic in
@@ -27,66 +29,59 @@ QString declaredByPatterns(const QString &page)
     return QString();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+// A decoder run for what it does with the bytes.
+template <auto decoder>
+void decode(const QByteArray &bytes)
 {
-    fuzz::start();
-    return 0;
+    decoder(bytes);
 }
+
+// Straight to UTF-8, the page's bytes as the text decoders read them.
+void pageToUtf8(const QByteArray &bytes)
+{
+    const QByteArray utf8 = VTCharsetConvert::UTF8DataFromNonUTF8PageData(bytes);
+    QString text;
+    for (auto decoder : {&VTCharsetConvert::UTF8FromSimplifGBKData, &VTCharsetConvert::UTF8FromGB2312Data,
+                         &VTCharsetConvert::UTF8FromGBKData, &VTCharsetConvert::UTF8FromEUC_CNGB2312Data,
+                         &VTCharsetConvert::UTF8FromBig5Data}) {
+        if (text.isNull() && !bytes.isEmpty())
+            text = decoder(bytes);
+    }
+    if (utf8.isNull() != text.isNull() || utf8 != text.toUtf8())
+        __builtin_trap();
+}
+
+// A charset name of up to 16 bytes, then the data.
+void namedCharset(const QByteArray &bytes)
+{
+    const qsizetype cut = std::min<qsizetype>(bytes.size(), bytes.isEmpty() ? 0 : quint8(bytes.at(0)) % 17);
+    VTCharsetConvert::VTUTF8FromData(bytes.mid(1 + cut), QString::fromLatin1(bytes.mid(1, cut)));
+}
+
+void declaredName(const QByteArray &bytes)
+{
+    if (bytes.size() <= 4096
+        && VTCharsetConvert::IANANameFromScanHTMLData(bytes)
+            != declaredByPatterns(VTCharsetConvert::stringFrom88591Data(bytes)))
+        __builtin_trap();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 10);
-    const QByteArray bytes = fuzz::bytes(data, size);
-    switch (which) {
-    case 0:
-        VTCharsetConvert::UTF8FromSimplifGBKData(bytes);
-        break;
-    case 1:
-        VTCharsetConvert::UTF8FromGB2312Data(bytes);
-        break;
-    case 2:
-        VTCharsetConvert::UTF8FromGBKData(bytes);
-        break;
-    case 3:
-        VTCharsetConvert::UTF8FromEUC_CNGB2312Data(bytes);
-        break;
-    case 4:
-        VTCharsetConvert::UTF8FromBig5Data(bytes);
-        break;
-    case 5:
-        VTCharsetConvert::stringFromUTF8Data(bytes);
-        break;
-    case 6:
-        VTCharsetConvert::stringFrom88591Data(bytes);
-        break;
-    case 7: {
-        // Straight to UTF-8, the page's bytes as the text decoders read them.
-        const QByteArray utf8 = VTCharsetConvert::UTF8DataFromNonUTF8PageData(bytes);
-        QString text;
-        for (auto decoder : {&VTCharsetConvert::UTF8FromSimplifGBKData, &VTCharsetConvert::UTF8FromGB2312Data,
-                             &VTCharsetConvert::UTF8FromGBKData, &VTCharsetConvert::UTF8FromEUC_CNGB2312Data,
-                             &VTCharsetConvert::UTF8FromBig5Data}) {
-            if (text.isNull() && !bytes.isEmpty())
-                text = decoder(bytes);
-        }
-        if (utf8.isNull() != text.isNull() || utf8 != text.toUtf8())
-            __builtin_trap();
-        break;
-    }
-    case 9:
-        if (bytes.size() <= 4096
-            && VTCharsetConvert::IANANameFromScanHTMLData(bytes)
-                != declaredByPatterns(VTCharsetConvert::stringFrom88591Data(bytes)))
-            __builtin_trap();
-        break;
-    default: {
-        // A charset name of up to 16 bytes, then the data.
-        const qsizetype cut = std::min<qsizetype>(bytes.size(), bytes.isEmpty() ? 0 : quint8(bytes.at(0)) % 17);
-        VTCharsetConvert::VTUTF8FromData(bytes.mid(1 + cut), QString::fromLatin1(bytes.mid(1, cut)));
-        break;
-    }
-    }
+    fuzz::dispatch(data, size,
+                   {
+                       decode<VTCharsetConvert::UTF8FromSimplifGBKData>,
+                       decode<VTCharsetConvert::UTF8FromGB2312Data>,
+                       decode<VTCharsetConvert::UTF8FromGBKData>,
+                       decode<VTCharsetConvert::UTF8FromEUC_CNGB2312Data>,
+                       decode<VTCharsetConvert::UTF8FromBig5Data>,
+                       decode<VTCharsetConvert::stringFromUTF8Data>,
+                       decode<VTCharsetConvert::stringFrom88591Data>,
+                       pageToUtf8,
+                       namedCharset,
+                       declaredName,
+                   });
     return 0;
 }

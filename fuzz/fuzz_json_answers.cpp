@@ -10,54 +10,37 @@
 #include "forum/parsers/dravkMsgBBSTopicParser.h"
 #include "foundation/Utility.h"
 
+const fuzz::Needs fuzz::needs{.rules = true};
+
 namespace {
 
 const QString kMessages = QStringLiteral(
     "http://www.dravik.example/api/msg?method=messagenew.selectunreadmessage&params.pageSize=20&params.pageNo=1");
 
-template <class P>
-void list(const QByteArray &bytes, const QString &url)
+// The JSON reader itself, which has no page address.
+void readJson(const QByteArray &bytes, const QString &)
 {
-    auto parser = BBSHtmlParser::initWithGBKData<P>(bytes, url);
-    if (!parser)
-        return;
-    parser->getAllItems();
-    parser->getLinkInfo();
+    Utility::ParserJSONString(QString::fromUtf8(bytes));
+}
+
+void readUploadAnswer(const QByteArray &bytes, const QString &url)
+{
+    if (auto parser = BBSHtmlParser::initWithHTMLData<dravikPostThreadParser>(bytes, url))
+        parser->parserPostImageResult();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    fuzz::rules();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 5);
-    const QByteArray bytes = fuzz::bytes(data, size);
-    switch (which) {
-    case 0:
-        Utility::ParserJSONString(QString::fromUtf8(bytes));
-        break;
-    case 1:
-        list<dravkMsgBBSTopicParser>(bytes, kMessages);
-        break;
-    case 2:
-        list<dravikSysMsgTopicParser>(bytes, kMessages);
-        break;
-    case 3:
-        list<dravikTopicFocus>(bytes, QStringLiteral("http://www.dravik.example/api/focus"));
-        break;
-    default: {
-        auto parser = BBSHtmlParser::initWithHTMLData<dravikPostThreadParser>(
-            bytes, QStringLiteral("http://upload.dravik.example/upload"));
-        if (parser)
-            parser->parserPostImageResult();
-        break;
-    }
-    }
+    fuzz::readAsPage(
+        data, size,
+        {
+            {readJson, QString()},
+            {fuzz::readListPage<dravkMsgBBSTopicParser>, kMessages},
+            {fuzz::readListPage<dravikSysMsgTopicParser>, kMessages},
+            {fuzz::readListPage<dravikTopicFocus>, QStringLiteral("http://www.dravik.example/api/focus")},
+            {readUploadAnswer, QStringLiteral("http://upload.dravik.example/upload")},
+        });
     return 0;
 }

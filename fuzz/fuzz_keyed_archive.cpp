@@ -5,22 +5,14 @@
 
 #include "platform/KeyedArchive.h"
 
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    return 0;
-}
+const fuzz::Needs fuzz::needs{};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const bool raw = fuzz::pick(data, size, 4) == 0;
-    const QByteArray payload = fuzz::bytes(data, size);
-    if (raw) {
-        platform::KeyedArchive::unarchive(payload);
-        return 0;
-    }
-    if (const auto map = platform::KeyedArchive::unarchive(fuzz::sealedKeyedArchive(payload)))
+    const fuzz::ArchiveInput input = fuzz::archiveInput(data, size);
+    const auto map = platform::KeyedArchive::unarchive(input.archive);
+    // A sealed archive that reads is archived again.
+    if (map && !input.raw)
         platform::KeyedArchive::archive(*map);
     return 0;
 }

@@ -5,38 +5,43 @@
 #include "forum/parsers/dravikPostThreadParser.h"
 #include "screens/posting/dravikPostingRequests.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+const fuzz::Needs fuzz::needs{.rules = true};
+
+namespace {
+
+QString compose(const QByteArray &bytes)
 {
-    fuzz::start();
-    fuzz::rules();
-    return 0;
+    qint32 status = 0;
+    return dravikPostingRequests::composeResult(bytes, &status);
 }
+
+QString reply(const QByteArray &bytes)
+{
+    qint32 status = 0;
+    bool activate = false;
+    return dravikPostingRequests::replyResult(bytes, &status, &activate);
+}
+
+QString report(const QByteArray &bytes)
+{
+    qint32 status = 0;
+    return dravikPostingRequests::reportResult(bytes, &status);
+}
+
+// What uploadResult() reads of the upload's answer.
+QString upload(const QByteArray &bytes)
+{
+    QString message;
+    if (auto parser = dravikPostThreadParser::initWithGBKData<dravikPostThreadParser>(bytes))
+        message = parser->parserPostImageResult();
+    dravikPostingRequests::answerText(bytes);
+    return message;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 4);
-    const QByteArray bytes = fuzz::bytes(data, size);
-    qint32 status = 0;
-    QString message;
-    switch (which) {
-    case 0:
-        message = dravikPostingRequests::composeResult(bytes, &status);
-        break;
-    case 1: {
-        bool activate = false;
-        message = dravikPostingRequests::replyResult(bytes, &status, &activate);
-        break;
-    }
-    case 2:
-        message = dravikPostingRequests::reportResult(bytes, &status);
-        break;
-    default:
-        // What uploadResult() reads of the upload's answer.
-        if (auto parser = dravikPostThreadParser::initWithGBKData<dravikPostThreadParser>(bytes))
-            message = parser->parserPostImageResult();
-        dravikPostingRequests::answerText(bytes);
-        break;
-    }
-    dravikPostingRequests::saysSuccess(message);
+    dravikPostingRequests::saysSuccess(fuzz::dispatch<QString>(data, size, {compose, reply, report, upload}));
     return 0;
 }

@@ -4,11 +4,7 @@
 
 #include "foundation/PropertyList.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    return 0;
-}
+const fuzz::Needs fuzz::needs{};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -8,11 +8,7 @@
 #include "forum/rules/BBSParserCenter.h"
 #include "forum/rules/BBSRuleValue.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    return 0;
-}
+const fuzz::Needs fuzz::needs{};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,30 +6,25 @@
 #include "forum/parsers/dravikContentParser.h"
 #include "forum/rules/BBSParserCenter.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    fuzz::rules();
-    return 0;
-}
+const fuzz::Needs fuzz::needs{.rules = true};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const bool withRules = fuzz::pick(data, size, 2) == 0;
-    auto parser = BBSHtmlParser::initWithGBKData<dravikContentParser>(
-        fuzz::bytes(data, size), QStringLiteral("http://bbs.dravik.example/post-free-1001-2.shtml"));
-    if (!parser)
-        return 0;
-    static BBSParserCenter none(false);
-    parser->setParserCenter(withRules ? fuzz::rules() : &none);
-    parser->setLoadImage(true);
-    parser->getLinkInfo();
-    parser->getAllPost();
-    quint64 views = 0;
-    quint64 replies = 0;
-    parser->getPostsTitleAndPostsReplyInfo(&views, &replies);
-    parser->getOwner();
-    parser->getReplyURL();
-    parser->getReplyParams();
+    fuzz::readPage<dravikContentParser>(
+        fuzz::bytes(data, size), QStringLiteral("http://bbs.dravik.example/post-free-1001-2.shtml"),
+        [withRules](dravikContentParser &parser) {
+            static BBSParserCenter none(false);
+            parser.setParserCenter(withRules ? fuzz::rules() : &none);
+            parser.setLoadImage(true);
+            parser.getLinkInfo();
+            parser.getAllPost();
+            quint64 views = 0;
+            quint64 replies = 0;
+            parser.getPostsTitleAndPostsReplyInfo(&views, &replies);
+            parser.getOwner();
+            parser.getReplyURL();
+            parser.getReplyParams();
+        });
     return 0;
 }

@@ -7,44 +7,31 @@
 #include "forum/parsers/dravikNewStyleHotParser.h"
 #include "forum/parsers/dravikTopicParser.h"
 
+const fuzz::Needs fuzz::needs{.rules = true};
+
 namespace {
 
-template <class P>
-void read(const QByteArray &bytes, const QString &url)
+const QString kBoard = QStringLiteral("http://bbs.dravik.example/list-free-1.shtml");
+const QString kHot = QStringLiteral("http://bbs.dravik.example/hotArticle.jsp");
+const QString kFocus = QStringLiteral("http://focus.dravik.example/focus.shtml");
+
+void readTopics(BBSTopicParser &parser)
 {
-    auto parser = BBSHtmlParser::initWithGBKData<P>(bytes, url);
-    if (!parser)
-        return;
-    parser->getAllItems();
-    parser->getLinkInfo();
-    parser->getTopicSubItem();
-    parser->getThreadTypes();
-    parser->getAllPicItems();
+    fuzz::readList(parser);
+    parser.getTopicSubItem();
+    parser.getThreadTypes();
+    parser.getAllPicItems();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    fuzz::rules();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 3);
-    const QByteArray bytes = fuzz::bytes(data, size);
-    switch (which) {
-    case 0:
-        read<dravikTopicParser>(bytes, QStringLiteral("http://bbs.dravik.example/list-free-1.shtml"));
-        break;
-    case 1:
-        read<dravikNewStyleHotParser>(bytes, QStringLiteral("http://bbs.dravik.example/hotArticle.jsp"));
-        break;
-    default:
-        read<dravikNewFocusTopicParser>(bytes, QStringLiteral("http://focus.dravik.example/focus.shtml"));
-        break;
-    }
+    fuzz::readAsPage(data, size,
+                     {
+                         {fuzz::readWith<dravikTopicParser, readTopics>, kBoard},
+                         {fuzz::readWith<dravikNewStyleHotParser, readTopics>, kHot},
+                         {fuzz::readWith<dravikNewFocusTopicParser, readTopics>, kFocus},
+                     });
     return 0;
 }

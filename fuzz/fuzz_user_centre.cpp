@@ -8,6 +8,8 @@
 #include "forum/parsers/dravikUserCenterTopicParser.h"
 #include "forum/parsers/dravikUserCollectTopicParser.h"
 
+const fuzz::Needs fuzz::needs{.rules = true};
+
 namespace {
 
 const QString kArticles = QStringLiteral(
@@ -18,46 +20,24 @@ const QString kReplies = QStringLiteral(
     "&params[userId]=501&params[userCate]=1&params[nextId]=12");
 const QString kFavourites = QStringLiteral("http://bbs.dravik.example/my_collect.jsp");
 
-template <class P>
-void list(const QString &url, const QByteArray &bytes)
+// What the list screen shows of a row.
+void showRow(const BBSItemPtr &item)
 {
-    auto parser = BBSHtmlParser::initWithGBKData<P>(bytes, url);
-    if (!parser)
-        return;
-    if (const auto items = parser->getAllItems()) {
-        for (const BBSItemPtr &item : *items) {
-            item->title();
-            item->urlString();
-            item->updateDateString();
-            item->description();
-        }
-    }
-    parser->getLinkInfo();
+    item->title();
+    item->urlString();
+    item->updateDateString();
+    item->description();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    fuzz::rules();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int which = fuzz::pick(data, size, 3);
-    const QByteArray bytes = fuzz::bytes(data, size);
-    switch (which) {
-    case 0:
-        list<dravikUserCenterTopicParser>(kArticles, bytes);
-        break;
-    case 1:
-        list<dravikUserCenterTopicParser>(kReplies, bytes);
-        break;
-    default:
-        list<dravikUserCollectTopicParser>(kFavourites, bytes);
-        break;
-    }
+    fuzz::readAsPage(data, size,
+                     {
+                         {fuzz::readListPage<dravikUserCenterTopicParser, showRow>, kArticles},
+                         {fuzz::readListPage<dravikUserCenterTopicParser, showRow>, kReplies},
+                         {fuzz::readListPage<dravikUserCollectTopicParser, showRow>, kFavourites},
+                     });
     return 0;
 }

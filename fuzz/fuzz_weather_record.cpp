@@ -7,18 +7,12 @@
 
 #include "weather/CWCurrentData.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::start();
-    return 0;
-}
+const fuzz::Needs fuzz::needs{};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const bool raw = fuzz::pick(data, size, 4) == 0;
-    const QByteArray payload = fuzz::bytes(data, size);
     const std::optional<CWCurrentData> record =
-        CWCurrentData::wcurrentDataForUnarchiver(raw ? payload : fuzz::sealedKeyedArchive(payload));
+        CWCurrentData::wcurrentDataForUnarchiver(fuzz::archiveInput(data, size).archive);
     if (record)
         fuzz::showWeatherRecord(*record);
     return 0;
