@@ -22,7 +22,7 @@ void ZASIQueueManager::addOptionNORun(const std::shared_ptr<ZWQueueOption> &opti
     auto *request = new HttpRequest(option->optionURL());
     request->setTimeOutSeconds(kTimeOutSeconds);
     request->setCachePolicy(HttpRequest::DoNotReadFromCacheCachePolicy);
-    connect(request, &HttpRequest::downloadProgress, this, &ZASIQueueManager::stopWhenTooLong);
+    request->setMaxAnswerBytes(kMaxAnswerBytes);
     mOptions.insert(request, option);
     mQueue->addOperation(request);
 }
@@ -41,44 +41,20 @@ void ZASIQueueManager::readly()
             requestNetStarted(option);
     });
     mQueue->setRequestDidFail([this](HttpRequest *request) {
-        const bool tooLong = mTooLong.remove(request);
         if (auto option = optionOf(request))
-            requestNetFailed(option, tooLong ? tooLongError() : request->error());
+            requestNetFailed(option, request->error());
     });
     mQueue->setRequestDidFinish([this](HttpRequest *request) {
-        auto option = optionOf(request);
-        if (!option)
-            return;
-        // An answer that gave no length on the way is measured whole.
-        if (request->responseData().size() > kMaxAnswerBytes)
-            requestNetFailed(option, tooLongError());
-        else
+        if (auto option = optionOf(request))
             requestNetFinished(option, request->takeResponseData());
     });
     mQueue->setQueueDidFinish([this](HttpRequestQueue *) { requestQueueStarted(); });
-}
-
-void ZASIQueueManager::stopWhenTooLong(HttpRequest *request, qint64 received, qint64 total)
-{
-    if (received <= kMaxAnswerBytes && total <= kMaxAnswerBytes)
-        return;
-    if (!mOptions.contains(request) || mTooLong.contains(request))
-        return;
-    mTooLong.insert(request);
-    request->cancel();
-}
-
-HttpError ZASIQueueManager::tooLongError()
-{
-    return HttpError{HttpError::Kind::Transport, QNetworkReply::UnknownContentError,
-                     QStringLiteral("The answer is longer than %1 bytes").arg(kMaxAnswerBytes)};
 }
 
 void ZASIQueueManager::reset()
 {
     mQueue->reset();
     mOptions.clear();
-    mTooLong.clear();
 }
 
 void ZASIQueueManager::go()

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 
 #include <memory>
 
@@ -19,7 +18,7 @@ class ZWQueueOption;
 // (25 s time-out, never answered from a cache); the hooks report each
 // request's start, failure and answer and the end of the queue. An answer
 // longer than kMaxAnswerBytes is stopped as soon as that shows and fails
-// its request.
+// its request (HttpError::tooLong()).
 class ZASIQueueManager : public QObject
 {
     Q_OBJECT
@@ -63,11 +62,7 @@ protected:
 
 private:
     std::shared_ptr<ZWQueueOption> optionOf(HttpRequest *request);
-    void stopWhenTooLong(HttpRequest *request, qint64 received, qint64 total);
-    static HttpError tooLongError();
 
     HttpRequestQueue *mQueue = nullptr;
     QHash<HttpRequest *, std::shared_ptr<ZWQueueOption>> mOptions;
-    // Requests stopped for their length: their cancel is that failure.
-    QSet<HttpRequest *> mTooLong;
 };

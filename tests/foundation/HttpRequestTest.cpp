@@ -5,6 +5,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,4 +225,72 @@ TEST_F(NetHttpRequest, ABodyInAContentCodingNobodyAskedForIsAFailure)
     plain.startSynchronous();
     EXPECT_TRUE(plain.error().isNull());
     EXPECT_EQ(plain.responseData(), QByteArray("abc"));
+}
+
+TEST_F(NetHttpRequest, AnAnswerPastTheSizeLimitFailsWithOrWithoutItsLength)
+{
+    constexpr qint64 kLimit = 1000;
+    // Gzip bodies that Qt inflates: their Content-Length is dropped, and
+    // what is counted on the way is the compressed bytes, so only the whole
+    // body tells their size.
+    const QByteArray gzipAtLimit = QByteArray::fromHex("1f8b0800000000000203aba81805a360140c770000e6c9413be8030000");
+    const QByteArray gzipPast = QByteArray::fromHex("1f8b0800000000000203aba81805a360140c7b000007108ec5e9030000");
+    struct Case
+    {
+        const char *name;
+        FakeResponse answer;
+        qint64 limit;
+        qsizetype takenBytes; // -1: fails as too long
+        bool announced;
+    };
+    const Case cases[] = {
+        {"at the limit", htmlBytes(QByteArray(kLimit, 'x')), kLimit, kLimit, true},
+        {"past the limit", htmlBytes(QByteArray(kLimit + 1, 'x')), kLimit, -1, true},
+        {"no length, at the limit", htmlBytes(gzipAtLimit).withHeader("Content-Encoding", "gzip"), kLimit, kLimit, false},
+        {"no length, past the limit", htmlBytes(gzipPast).withHeader("Content-Encoding", "gzip"), kLimit, -1, false},
+        {"no limit", htmlBytes(QByteArray(kLimit + 1, 'x')), -1, kLimit + 1, true},
+    };
+    const auto route = mFake.route("GET", "bbs.dravik.example", "/big");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        route->respond(c.answer);
+        HttpRequest request(url("http://bbs.dravik.example/big"));
+        request.setMaxAnswerBytes(c.limit);
+        int failures = 0;
+        qint64 mostReceived = 0;
+        QObject::connect(&request, &HttpRequest::failed, [&failures] { ++failures; });
+        QObject::connect(&request, &HttpRequest::downloadProgress,
+                         [&mostReceived](HttpRequest *, qint64 received, qint64) { mostReceived = qMax(mostReceived, received); });
+        request.startSynchronous();
+        test::waitUntil([] { return false; }, 50);
+        if (c.takenBytes >= 0) {
+            EXPECT_TRUE(request.error().isNull());
+            EXPECT_EQ(request.responseData(), QByteArray(c.takenBytes, 'x'));
+            EXPECT_EQ(failures, 0);
+            continue;
+        }
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(request.error().isTooLong());
+        EXPECT_EQ(request.error().kind, HttpError::Kind::Transport);
+        EXPECT_EQ(request.error().message, QStringLiteral("The answer is longer than 1000 bytes"));
+        EXPECT_TRUE(request.responseData().isEmpty());
+        // An announced length stops the answer before its body is taken.
+        if (c.announced) {
+            EXPECT_EQ(mostReceived, 0);
+        }
+    }
+
+    // A whole body is measured too: here a cached copy, which never came
+    // through a reply.
+    QTemporaryDir dir;
+    HttpDownloadCache cache(dir.path());
+    const QUrl cached = url("http://bbs.dravik.example/cached");
+    cache.storeResponseForURL(cached, QByteArray(kLimit + 1, 'x'), HttpDownloadCache::StoragePolicy::Permanently);
+    HttpRequest fromCache(cached);
+    fromCache.setDownloadCache(&cache);
+    fromCache.setCachePolicy(HttpRequest::OnlyLoadIfNotCachedCachePolicy);
+    fromCache.setMaxAnswerBytes(kLimit);
+    fromCache.startSynchronous();
+    EXPECT_TRUE(fromCache.error().isTooLong());
+    EXPECT_TRUE(fromCache.responseData().isEmpty());
 }

@@ -24,10 +24,17 @@ public:
     // are left as they are.
     static void setManagerSetup(ManagerSetup setup);
 
-    // Aborts the reply as soon as its body is announced or found to be
-    // longer than `maxBytes`: it then ends with OperationCanceledError, a
-    // failed download, and no more of it is read.
+    // The one rule of every byte limit on an answer: whether `bytes` (the
+    // length it announced, what has arrived of it, or its whole body) is
+    // past `maxBytes`. A negative limit is none.
+    static bool isTooLong(qint64 bytes, qint64 maxBytes);
+    // Aborts the reply as soon as its body is announced (Content-Length) or
+    // found (by what has arrived) to be longer than `maxBytes`: it then ends
+    // with OperationCanceledError, a failed download, answerTooLong() is
+    // true, and no more of it is read.
     static void limitAnswer(QNetworkReply *reply, qint64 maxBytes);
+    // Whether limitAnswer() stopped the reply for its length.
+    static bool answerTooLong(const QNetworkReply *reply);
     // The body of a finished reply, answered with any status; empty for a
     // transport failure (a broken connection, a time-out, a cancel, an abort
     // past the limit), whatever bytes came before it, and for a body longer

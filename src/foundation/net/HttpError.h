@@ -21,8 +21,19 @@ struct HttpError
     Kind kind = Kind::None;
     QNetworkReply::NetworkError code = QNetworkReply::NoError;
     QString message;
+    // The answer was longer than the request's limit (a Transport failure:
+    // none of it is taken).
+    bool pastSizeLimit = false;
 
     bool isNull() const { return kind == Kind::None; }
     bool isTimedOut() const { return kind == Kind::TimedOut; }
     bool isCancelled() const { return kind == Kind::Cancelled; }
+    bool isTooLong() const { return pastSizeLimit; }
+
+    // The failure of an answer longer than `maxBytes`.
+    static HttpError tooLong(qint64 maxBytes)
+    {
+        return HttpError{Kind::Transport, QNetworkReply::UnknownContentError,
+                         QStringLiteral("The answer is longer than %1 bytes").arg(maxBytes), true};
+    }
 };

@@ -229,6 +229,8 @@ void HttpRequest::sendHop()
         Q_EMIT uploadProgress(this, sent, total);
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpRequest::restartTimer);
+    if (mMaxAnswerBytes >= 0)
+        HttpClient::limitAnswer(reply, mMaxAnswerBytes);
     restartTimer();
 }
 
@@ -286,9 +288,16 @@ void HttpRequest::clearDelegatesAndCancel()
 
 void HttpRequest::fail(HttpError::Kind kind, QNetworkReply::NetworkError code, const QString &message)
 {
-    mError.kind = kind;
-    mError.code = code;
-    mError.message = message;
+    HttpError error;
+    error.kind = kind;
+    error.code = code;
+    error.message = message;
+    fail(error);
+}
+
+void HttpRequest::fail(const HttpError &error)
+{
+    mError = error;
     mState = State::Failed;
     Q_EMIT failed(this);
 }
@@ -315,6 +324,10 @@ bool HttpRequest::finishFromCache()
 
 void HttpRequest::finishWith(const QByteArray &body)
 {
+    if (HttpClient::isTooLong(body.size(), mMaxAnswerBytes)) {
+        fail(HttpError::tooLong(mMaxAnswerBytes));
+        return;
+    }
     if (!mDownloadDestinationPath.isEmpty()) {
         QSaveFile file(mDownloadDestinationPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
@@ -342,6 +355,10 @@ void HttpRequest::onReplyFinished()
     reply->deleteLater();
     disconnect(reply, nullptr, this, nullptr);
 
+    if (HttpClient::answerTooLong(reply)) {
+        fail(HttpError::tooLong(mMaxAnswerBytes));
+        return;
+    }
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError code = reply->error();
     if (!statusAttribute.isValid() || !isAnswerError(code)) {

@@ -24,7 +24,8 @@ class QNetworkReply;
 // Set it up, start it (asynchronously, or synchronously on a thread with an
 // event loop), then read the answer. Any answer of the server finishes the
 // request, whatever its status (a 503 page is a page); only transport errors,
-// the time-out and a cancel fail it, and error() tells which.
+// an answer past the size limit, the time-out and a cancel fail it, and
+// error() tells which.
 //
 // Signals come on the thread that started the request. A receiver must not
 // delete the request inside a signal; use deleteLater().
@@ -117,6 +118,13 @@ public:
     QString downloadDestinationPath() const { return mDownloadDestinationPath; }
     void setDownloadDestinationPath(const QString &path) { mDownloadDestinationPath = path; }
 
+    // The longest answer body taken, in bytes; negative (the default) takes
+    // any. A longer one stops as soon as its announced length or what has
+    // arrived passes the limit, a whole body (a cached one too) is measured
+    // again, and the request fails with HttpError::tooLong().
+    qint64 maxAnswerBytes() const { return mMaxAnswerBytes; }
+    void setMaxAnswerBytes(qint64 bytes) { mMaxAnswerBytes = bytes; }
+
     // The manager to use; the starting thread's shared one when unset.
     void setNetworkAccessManager(QNetworkAccessManager *manager) { mManager = manager; }
 
@@ -182,6 +190,7 @@ private:
     void restartTimer();
     void dropReply();
     void fail(HttpError::Kind kind, QNetworkReply::NetworkError code, const QString &message);
+    void fail(const HttpError &error);
     bool finishFromCache();
     void finishWith(const QByteArray &body);
 
@@ -200,6 +209,7 @@ private:
     HttpDownloadCache *mDownloadCache = nullptr;
     HttpDownloadCache::StoragePolicy mCacheStoragePolicy = HttpDownloadCache::StoragePolicy::SessionDuration;
     QString mDownloadDestinationPath;
+    qint64 mMaxAnswerBytes = -1;
     QPointer<QNetworkAccessManager> mManager;
 
     State mState = State::Ready;

@@ -1,5 +1,6 @@
 #include "screens/thread/ZeltPhoto.h"
 
+#include "foundation/net/HttpClient.h"
 #include "screens/thread/ZeltPhotoDelegate.h"
 
 #include <QBuffer>
@@ -202,20 +203,16 @@ void ZeltPhoto::startDownload()
     mReply = reply;
     // A picture past the cap stops as soon as its size is known: from its
     // announced length, else from what has come.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, generation] {
-        if (generation == mGeneration &&
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBytes)
-            refuseLargeDownload(reply);
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, generation](qint64 received, qint64) {
-        if (generation == mGeneration && received > kMaxBytes)
-            refuseLargeDownload(reply);
-    });
+    HttpClient::limitAnswer(reply, kMaxBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
         reply->deleteLater();
         if (generation != mGeneration)
             return;
         mReply = nullptr;
+        if (HttpClient::answerTooLong(reply)) {
+            finish(QImage(), tooLargeText());
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             // A status with a body is read as a picture (and fails there);
             // a transport error is a failure as it is.
@@ -231,15 +228,6 @@ void ZeltPhoto::startDownload()
         }
         decodeInBackground(reply->readAll());
     });
-}
-
-void ZeltPhoto::refuseLargeDownload(QNetworkReply *reply)
-{
-    // The answer of the stopped reply is dropped with this load.
-    ++mGeneration;
-    mReply = nullptr;
-    reply->abort();
-    finish(QImage(), tooLargeText());
 }
 
 void ZeltPhoto::decodeInBackground(const QByteArray &data, const QString &path)

@@ -111,8 +111,6 @@ private:
     void startDownload();
     // Decodes `bytes`, or the file at `path` when it is set, on a worker.
     void decodeInBackground(const QByteArray &bytes, const QString &path = QString());
-    // A download's size is known to pass kMaxBytes: it stops and fails.
-    void refuseLargeDownload(QNetworkReply *reply);
     void finish(const QImage &image, const QString &error, const QImage &fitted = QImage());
 
     QString mPhotoPath;
