@@ -26,11 +26,6 @@ namespace {
 const QString kDefaultOwnMessage = QStringLiteral("新版本发布了，是否要去更新？");
 const QString kWaitKey = QStringLiteral("promptWait");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("AppPromptCenter", text);
-}
-
 QString storePath()
 {
     return Utility::appDocumentsFile(QString::fromLatin1(AppPromptCenter::kStoreFile));
