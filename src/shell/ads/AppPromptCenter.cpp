@@ -15,7 +15,6 @@
 #include "shell/ads/PromptGate.h"
 #include "uikit/NLBaseAlert.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtDebug>
 
