@@ -33,6 +33,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEnginePage>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
 
@@ -42,7 +44,20 @@ namespace {
 
 const QString kThread = QStringLiteral("http://bbs.dravik.example/post-free-1001-1.shtml");
 const QString kReplyPage = QStringLiteral("http://bbs.dravik.example/m/reply.jsp?item=free&id=1001");
+// The mobile reply page is opened from the thread's own page: the reply
+// screen sends this Referer, and the service refuses the page without it.
+const QByteArray kReplyReferer = "http://bbs.dravik.example/m/post-free-1001-1.shtml";
 const QString kValue = QStringLiteral("document.getElementById('textAreaContainer').value");
+
+class RefererInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            info.setHttpHeader("Referer", kReplyReferer);
+    }
+};
 
 // The text area's value once the page answers; null on time-out.
 QString textAreaValue(QWebEnginePage *page, bool wantText)
@@ -66,8 +81,10 @@ double bareLoad()
 {
     QElapsedTimer clock;
     clock.start();
+    RefererInterceptor referer; // outlives the page
     QWebEngineView view;
     QWebEnginePage *page = new QWebEnginePage(ReplyWebViewController::composeProfile(), &view);
+    page->setUrlRequestInterceptor(&referer);
     view.setPage(page);
     view.resize(375, 623);
     view.show();
