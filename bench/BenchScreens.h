@@ -7,11 +7,14 @@
 #include "foundation/net/HttpRequest.h"
 #include "platform/NetworkProxy.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
@@ -69,6 +72,44 @@ inline void webEngineWithoutSandbox()
     if (!flags.contains("--disable-gpu"))
         flags += " --disable-gpu";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
+// The application of a screen benchmark: its throw-away home, the web
+// engine without a sandbox when the benchmark opens web views, and a
+// QApplication under the benchmarks' own name.
+class ScreenBenchApp
+{
+public:
+    enum class Web { None, Engine };
+
+    ScreenBenchApp(int &argc, char **argv, Web web = Web::None) : mWeb(web), mApp(argc, argv)
+    {
+        QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    }
+
+private:
+    // Made before the application: the engine reads its flags as it starts.
+    struct WebSetup
+    {
+        explicit WebSetup(Web web)
+        {
+            if (web == Web::Engine)
+                webEngineWithoutSandbox();
+        }
+    };
+
+    ScreenBenchHome mHome;
+    WebSetup mWeb;
+    QApplication mApp;
+};
+
+// Runs the benchmarks the command line names (all of them by default).
+inline int runBenchmarks(int &argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // The body of `url` fetched the plain way; empty when nothing came.

@@ -171,9 +171,7 @@ BENCHMARK(BM_BoardToRows)->UseManualTime()->Iterations(20)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv);
 
     FakeService fake;
     if (!bench::serveThroughFake(fake))
@@ -181,8 +179,5 @@ int main(int argc, char **argv)
     fake.route("GET", QStringLiteral("bbs.dravik.example"), QStringLiteral("/list-bench-1.shtml"))
         ->respond(FakeResponse::html(boardPage(), "gbk"));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -186,13 +186,8 @@ BENCHMARK(BM_CitySearchKeystroke)->UseManualTime()->Iterations(30)->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv);
     if (!WDUtility::updateSYSDatabase())
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -157,11 +157,6 @@ BENCHMARK(BM_FavoritesTab)->UseManualTime()->Iterations(20)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const bench::ScreenBenchApp app(argc, argv);
+    return bench::runBenchmarks(argc, argv);
 }

@@ -127,9 +127,7 @@ BENCHMARK(BM_LaunchToHotRows)->UseManualTime()->Iterations(21)->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
 
     FakeService fake;
@@ -138,8 +136,5 @@ int main(int argc, char **argv)
     FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(fake);
     Settings::defaultSetting()->setFilterOption(0);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

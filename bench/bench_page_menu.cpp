@@ -200,10 +200,7 @@ BENCHMARK(BM_PageMenu)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    bench::webEngineWithoutSandbox();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv, bench::ScreenBenchApp::Web::Engine);
 
     FakeService fake;
     if (!bench::serveThroughFake(fake))
@@ -213,9 +210,7 @@ int main(int argc, char **argv)
             ->respond(FakeResponse::bytes(threadPage(pages), "text/html; charset=gbk"));
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     ReaderPagePool::shared()->clear();
     return 0;
 }

@@ -199,9 +199,7 @@ BENCHMARK(BM_NextPicture)->UseManualTime()->Iterations(kPictures - 1)->Unit(benc
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv);
 
     FakeService fake;
     if (!bench::serveThroughFake(fake))
@@ -211,8 +209,5 @@ int main(int argc, char **argv)
         pictures.insert(pictureName(n), picture(n));
     FakeReaderPages::install(fake, pictures);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -180,10 +180,7 @@ BENCHMARK(BM_ReplyToQuote)->UseManualTime()->Iterations(15)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    bench::webEngineWithoutSandbox();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv, bench::ScreenBenchApp::Web::Engine);
     const platform::ScopedInstantAnimations instant;
 
     FakeService fake;
@@ -193,9 +190,7 @@ int main(int argc, char **argv)
     platform::UserDefaults::standardUserDefaults().setValue(QString::fromLatin1(dravikEndpoints::kPassportRootKey),
                                                             QStringLiteral("http://passport.dravik.example"));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     BBSLoginCenter::loginCenter()->shutdown();
     ReaderPagePool::shared()->clear();
     return 0;

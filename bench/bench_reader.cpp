@@ -450,10 +450,7 @@ BENCHMARK(BM_LargePage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    bench::webEngineWithoutSandbox();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv, bench::ScreenBenchApp::Web::Engine);
 
     FakeService fake;
     if (!bench::serveThroughFake(fake))
@@ -464,9 +461,7 @@ int main(int argc, char **argv)
             ->respond(FakeResponse::bytes(served.bytes, "text/html; charset=gbk"));
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     gBrowser.reset();
     ReaderPagePool::shared()->clear();
     return 0;

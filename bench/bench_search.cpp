@@ -134,9 +134,7 @@ BENCHMARK(BM_SearchToRows)->UseManualTime()->Iterations(20)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    const bench::ScreenBenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravik-bench"));
+    const bench::ScreenBenchApp app(argc, argv);
 
     FakeService fake;
     if (!bench::serveThroughFake(fake))
@@ -150,8 +148,5 @@ int main(int argc, char **argv)
                                       "gbk");
         });
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
