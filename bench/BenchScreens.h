@@ -6,6 +6,8 @@
 #include "FakeService.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/NetworkProxy.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +114,49 @@ inline int runBenchmarks(int &argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// Whether `widget` is a row's cell of `table`, or a part of one.
+inline bool isInCellOf(const platform::TableView *table, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w && w != table; w = w->parentWidget()) {
+        if (qobject_cast<const platform::TableViewCell *>(w))
+            return table->isAncestorOf(w);
+    }
+    return false;
+}
+
+// Notes, on the clock it is armed with, when a row's cell of a table is
+// first painted after that.
+class CellPaintWatch : public QObject
+{
+public:
+    explicit CellPaintWatch(platform::TableView *table, const QElapsedTimer *clock = nullptr)
+        : mTable(table), mClock(clock)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CellPaintWatch() override { qApp->removeEventFilter(this); }
+
+    void arm(const QElapsedTimer *clock)
+    {
+        mClock = clock;
+        painted = -1;
+    }
+    double painted = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && painted < 0 && mClock && watched->isWidgetType()
+            && isInCellOf(mTable, static_cast<QWidget *>(watched)))
+            painted = double(mClock->nsecsElapsed()) / 1e6;
+        return false;
+    }
+
+private:
+    platform::TableView *mTable;
+    const QElapsedTimer *mClock;
+};
 
 // The body of `url` fetched the plain way; empty when nothing came.
 inline QByteArray fetch(const QUrl &url)

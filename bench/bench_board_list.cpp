@@ -93,14 +93,8 @@ protected:
         const bool show = event->type() == QEvent::Show;
         if ((!show && event->type() != QEvent::Paint) || painted >= 0 || !watched->isWidgetType())
             return false;
-        // A row's cell, or some part of one.
-        for (auto *w = static_cast<QWidget *>(watched); w && w != mTable; w = w->parentWidget()) {
-            if (qobject_cast<platform::TableViewCell *>(w)) {
-                if (mTable->isAncestorOf(w))
-                    (show ? lastShown : painted) = double(mClock.nsecsElapsed()) / 1e6;
-                break;
-            }
-        }
+        if (bench::isInCellOf(mTable, static_cast<QWidget *>(watched)))
+            (show ? lastShown : painted) = double(mClock.nsecsElapsed()) / 1e6;
         return false;
     }
 

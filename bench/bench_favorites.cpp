@@ -61,39 +61,6 @@ double buildTexts(const QList<BBSItemPtr> &list)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Tells when a cell of the table is next painted.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(platform::TableView *table) : mTable(table) { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-    void arm(const QElapsedTimer *clock)
-    {
-        mClock = clock;
-        painted = -1;
-    }
-    double painted = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || painted >= 0 || !mClock || !watched->isWidgetType())
-            return false;
-        for (auto *w = static_cast<QWidget *>(watched); w && w != mTable; w = w->parentWidget()) {
-            if (qobject_cast<platform::TableViewCell *>(w)) {
-                if (mTable->isAncestorOf(w))
-                    painted = double(mClock->nsecsElapsed()) / 1e6;
-                break;
-            }
-        }
-        return false;
-    }
-
-private:
-    platform::TableView *mTable;
-    const QElapsedTimer *mClock = nullptr;
-};
-
 void BM_FavoritesTab(benchmark::State &state)
 {
     History::defaultHistory()->setList(entries(0));
@@ -109,7 +76,7 @@ void BM_FavoritesTab(benchmark::State &state)
     view->show();
     bench::spin([] { return false; }, 100);
     platform::TableView *table = screen->tableView();
-    PaintWatch watch(table);
+    bench::CellPaintWatch watch(table);
 
     std::vector<double> texts;
     std::vector<double> tab;

@@ -45,43 +45,12 @@ double fetchAndParse()
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// When the first result row was painted after the clock started.
-class FirstPaint : public QObject
-{
-public:
-    FirstPaint(platform::TableView *table, const QElapsedTimer &clock) : mTable(table), mClock(clock)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaint() override { qApp->removeEventFilter(this); }
-    double painted = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || painted >= 0 || !watched->isWidgetType())
-            return false;
-        for (auto *w = static_cast<QWidget *>(watched); w && w != mTable; w = w->parentWidget()) {
-            if (qobject_cast<platform::TableViewCell *>(w)) {
-                if (mTable->isAncestorOf(w))
-                    painted = double(mClock.nsecsElapsed()) / 1e6;
-                break;
-            }
-        }
-        return false;
-    }
-
-private:
-    platform::TableView *mTable;
-    const QElapsedTimer &mClock;
-};
-
 double searchToRows(HotViewController *hot)
 {
     QElapsedTimer clock;
     clock.start();
     platform::TableView *table = hot->resultsTable();
-    const FirstPaint watch(table, clock);
+    const bench::CellPaintWatch watch(table, &clock);
     hot->searchBarSearchButtonClicked();
     const bool shown = bench::spin([&] {
         return hot->searchResults().size() == kResults && !hot->currentScope()->isDownloading() &&
