@@ -262,7 +262,7 @@ TEST_F(NetHttpRequest, AnAnswerPastTheSizeLimitFailsWithOrWithoutItsLength)
         QObject::connect(&request, &HttpRequest::downloadProgress,
                          [&mostReceived](HttpRequest *, qint64 received, qint64) { mostReceived = qMax(mostReceived, received); });
         request.startSynchronous();
-        test::waitUntil([] { return false; }, 50);
+        ASSERT_TRUE(test::nextTurnPassed()); // no late second failure
         if (c.takenBytes >= 0) {
             EXPECT_TRUE(request.error().isNull());
             EXPECT_EQ(request.responseData(), QByteArray(c.takenBytes, 'x'));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace test {
@@ -50,6 +51,14 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool nextTurnPassed()
+{
+    bool passed = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&passed] { passed = true; });
+    return waitUntil([&passed] { return passed; });
 }
 
 QByteArray readFile(const QString &path)

@@ -44,6 +44,11 @@ private:
 // Spins the event loop until `done` answers true or `timeoutMs` passes.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
+// Spins the event loop until the calls queued now for its next turn (and
+// the events already posted) have run: how a test sees that something late
+// did not come.
+bool nextTurnPassed();
+
 // Reads a whole file; empty when it can't be read.
 QByteArray readFile(const QString &path);
 

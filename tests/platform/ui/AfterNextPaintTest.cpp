@@ -36,9 +36,10 @@ struct ShownWindow
         window.show();
     }
 
-    QWidget window;
+    PaintCounter window;
     PaintCounter *child = nullptr;
 };
+
 
 TEST(AfterNextPaint, TheCallRunsOnlyAfterWhatWasPendingIsPainted)
 {
@@ -48,7 +49,7 @@ TEST(AfterNextPaint, TheCallRunsOnlyAfterWhatWasPendingIsPainted)
         ShownWindow shown;
         if (exposed) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-            test::waitUntil([] { return false; }, 50);
+            ASSERT_TRUE(test::waitUntil([&] { return shown.child->paints > 0; }));
         }
         const int before = shown.child->paints;
         shown.child->update();
@@ -83,8 +84,10 @@ TEST(AfterNextPaint, NothingRunsWhenTheOwnerOrTheWidgetIsGoneFirst)
             owner.reset();
         else
             delete shown->child;
+        const int before = shown->window.paints;
         shown->window.update();
-        test::waitUntil([] { return false; }, 200);
+        ASSERT_TRUE(test::waitUntil([&] { return shown->window.paints > before; }));
+        ASSERT_TRUE(test::nextTurnPassed());
         EXPECT_FALSE(called);
     }
 }
