@@ -78,7 +78,7 @@ bool showsRows(platform::TableView *table, const QList<QVariantMap> &rows)
     for (const platform::IndexPath &path : shown) {
         platform::TableViewCell *cell = table->cellForRow(path);
         if (path.row >= rows.size() || !cell || !cell->isVisible()
-            || cell->textLabel()->text() != rows.at(path.row).value(QStringLiteral("city_name")).toString())
+            || cell->accessibleName() != rows.at(path.row).value(QStringLiteral("city_name")).toString())
             return false;
     }
     return true;

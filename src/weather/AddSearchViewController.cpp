@@ -97,6 +97,65 @@ private:
     QPixmap mField;
 };
 
+// A result row: the city's name, drawn by the row itself. The content view
+// stays empty and hidden, so a keystroke that changes a row's name repaints
+// that one widget, not a cell, its content view and a label in it (this is
+// most of a keystroke's paint). A child would cover the name, so the row
+// draws its own pressed look instead of a selected-background view; its
+// accessible name is the city's.
+class CityNameCell : public platform::TableViewCell
+{
+public:
+    CityNameCell() : platform::TableViewCell(Style::Default, kCellIdentifier)
+    {
+        contentView()->hide();
+        setSelectionStyle(SelectionStyle::None);
+        setFont(platform::View::systemFont(18));
+        platform::View::setBackgroundColor(this, Qt::transparent);
+    }
+
+    void setName(const QString &name, const QColor &color)
+    {
+        if (name == mName && color == mColor)
+            return;
+        mName = name;
+        mColor = color;
+        setAccessibleName(name);
+        update();
+    }
+
+    void setHighlighted(bool highlighted, bool animated = false) override
+    {
+        const bool was = isHighlighted() || isSelected();
+        platform::TableViewCell::setHighlighted(highlighted, animated);
+        if (was != (isHighlighted() || isSelected()))
+            update();
+    }
+
+    void setSelected(bool selected, bool animated = false) override
+    {
+        const bool was = isHighlighted() || isSelected();
+        platform::TableViewCell::setSelected(selected, animated);
+        if (was != (isHighlighted() || isSelected()))
+            update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (isHighlighted() || isSelected())
+            painter.fillRect(rect(), platform::View::selectionColor());
+        painter.setPen(mColor);
+        painter.drawText(rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, mName);
+    }
+
+private:
+    static constexpr int kMargin = 15;
+    QString mName;
+    QColor mColor;
+};
+
 // Sets the text colours of a widget; nothing when they are already so (a
 // reused cell keeps its palette).
 void setTextColor(QWidget *widget, const QColor &color)
@@ -273,13 +332,11 @@ int AddSearchViewController::numberOfRows(platform::TableView *, int)
 platform::TableViewCell *AddSearchViewController::cellForRow(platform::TableView *tableView,
                                                              const platform::IndexPath &indexPath)
 {
-    platform::TableViewCell *cell = tableView->dequeueReusableCell(kCellIdentifier);
+    auto *cell = static_cast<CityNameCell *>(tableView->dequeueReusableCell(kCellIdentifier));
     if (!cell)
-        cell = new platform::TableViewCell(platform::TableViewCell::Style::Default, kCellIdentifier);
-    platform::View::setBackgroundColor(cell, Qt::transparent);
-    setTextColor(cell->textLabel(), Settings::defaultSetting()->frontColor());
-    const QVariantMap row = mFiltered.value(indexPath.row);
-    cell->textLabel()->setText(row.value(QStringLiteral("city_name")).toString());
+        cell = new CityNameCell;
+    cell->setName(mFiltered.value(indexPath.row).value(QStringLiteral("city_name")).toString(),
+                  Settings::defaultSetting()->frontColor());
     return cell;
 }
 

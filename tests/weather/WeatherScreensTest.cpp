@@ -2,6 +2,8 @@
 #include "forum/model/Settings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "uikit/NLPageControl.h"
 #include "weather/AddSearchViewController.h"
@@ -22,7 +24,9 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -344,4 +348,82 @@ TEST_F(WeatherScreensTest, CitySearchScreen)
     ASSERT_EQ(picker.picks.size(), 2);
     EXPECT_FALSE(picker.picks.last());
     EXPECT_EQ(CalWeather::sharedCalWeather()->defaultCityName(), u"长沙"_s);
+}
+
+namespace {
+
+// The table's part of the window as the window shows it (what its paints
+// left behind) and as a fresh paint of the table draws it now.
+std::pair<QImage, QImage> shownAndFresh(platform::Window *window, QWidget *table)
+{
+    const QRect area(table->mapTo(window, QPoint()), table->size());
+    const QImage shown = window->windowHandle()->screen()->grabWindow(window->winId()).toImage().copy(area);
+    const QImage fresh = table->grab().toImage();
+    return {shown.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32)};
+}
+
+// How many pixels of `image` are close to `color`.
+int pixelsNear(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - color.red()) + qAbs(pixel.green() - color.green())
+                    + qAbs(pixel.blue() - color.blue())
+                < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// The result rows draw their names themselves: a keystroke repaints only the
+// rows whose name changed, and what the window shows must still be exactly
+// what a full paint draws, in day and night colours and while pressed.
+TEST_F(WeatherScreensTest, CitySearchRowsShowTheirNamesAsTyped)
+{
+    auto *screen = new AddSearchViewController;
+    show(screen);
+    QLineEdit *bar = screen->pSearchBar();
+    platform::TableView *table = screen->listTable();
+    const QString typed = u"changsha"_s;
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(bar, typed.at(i).toLatin1());
+        settle();
+        const auto [shown, fresh] = shownAndFresh(mWindow.get(), table);
+        EXPECT_EQ(shown, fresh) << "after typing " << qPrintable(typed.left(i + 1));
+        for (const platform::IndexPath &path : table->indexPathsForVisibleRows())
+            EXPECT_EQ(table->cellForRow(path)->accessibleName(),
+                      screen->filteredListContent().value(path.row).value(u"city_name"_s).toString());
+    }
+    ASSERT_EQ(table->numberOfRows(0), 1);
+    platform::TableViewCell *row = table->cellForRow({0, 0});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->accessibleName(), u"长沙"_s);
+
+    // Pressed: the selection colour behind the name, the name still drawn.
+    const QColor front = Settings::defaultSetting()->frontColor();
+    const int namePixels = pixelsNear(row->grab().toImage(), front);
+    EXPECT_GT(namePixels, 20);
+    row->setHighlighted(true);
+    settle();
+    QImage pressed = row->grab().toImage();
+    EXPECT_GT(pixelsNear(pressed, platform::View::selectionColor()), pressed.width() * pressed.height() / 2);
+    EXPECT_EQ(pixelsNear(pressed, front), namePixels);
+    EXPECT_EQ(shownAndFresh(mWindow.get(), table).first, shownAndFresh(mWindow.get(), table).second);
+    row->setHighlighted(false);
+    settle();
+    EXPECT_LT(pixelsNear(row->grab().toImage(), platform::View::selectionColor()), pressed.width() * pressed.height() / 10);
+
+    // At night the same rows are drawn in the night's colours.
+    Settings::defaultSetting()->setNight(true);
+    settle();
+    const QColor nightFront = Settings::defaultSetting()->frontColor();
+    ASSERT_NE(nightFront, front);
+    EXPECT_GT(pixelsNear(table->cellForRow({0, 0})->grab().toImage(), nightFront), 20);
+    const auto [shown, fresh] = shownAndFresh(mWindow.get(), table);
+    EXPECT_EQ(shown, fresh);
 }
