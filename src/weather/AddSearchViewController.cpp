@@ -19,6 +19,7 @@
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("_SearchTableCell_");
+constexpr int kMaxNameLayouts = 512;
 
 class SearchScreenView : public QWidget
 {
@@ -97,12 +98,12 @@ private:
     QPixmap mField;
 };
 
-// A result row: the city's name, drawn by the row itself. The content view
-// stays empty and hidden, so a keystroke that changes a row's name repaints
-// that one widget, not a cell, its content view and a label in it (this is
-// most of a keystroke's paint). A child would cover the name, so the row
-// draws its own pressed look instead of a selected-background view; its
-// accessible name is the city's.
+// A result row: the city's name, drawn by the row itself from a layout the
+// screen keeps. The content view stays empty and hidden, so a keystroke that
+// changes a row's name repaints that one widget, not a cell, its content view
+// and a label in it (this is most of a keystroke's paint). A child would cover
+// the name, so the row draws its own pressed look instead of a
+// selected-background view; its accessible name is the city's.
 class CityNameCell : public platform::TableViewCell
 {
 public:
@@ -114,13 +115,13 @@ public:
         platform::View::setBackgroundColor(this, Qt::transparent);
     }
 
-    void setName(const QString &name, const QColor &color)
+    void setName(const QStaticText &name, const QColor &color)
     {
-        if (name == mName && color == mColor)
+        if (name.text() == mName.text() && color == mColor)
             return;
         mName = name;
         mColor = color;
-        setAccessibleName(name);
+        setAccessibleName(name.text());
         update();
     }
 
@@ -147,12 +148,16 @@ protected:
         if (isHighlighted() || isSelected())
             painter.fillRect(rect(), platform::View::selectionColor());
         painter.setPen(mColor);
-        painter.drawText(rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, mName);
+        const QRect area = rect().adjusted(kMargin, 0, -kMargin, 0);
+        const QSizeF size = mName.size();
+        if (size.width() > area.width())
+            painter.setClipRect(area);
+        painter.drawStaticText(QPointF(area.left(), area.top() + (area.height() - size.height()) / 2), mName);
     }
 
 private:
     static constexpr int kMargin = 15;
-    QString mName;
+    QStaticText mName;
     QColor mColor;
 };
 
@@ -335,9 +340,22 @@ platform::TableViewCell *AddSearchViewController::cellForRow(platform::TableView
     auto *cell = static_cast<CityNameCell *>(tableView->dequeueReusableCell(kCellIdentifier));
     if (!cell)
         cell = new CityNameCell;
-    cell->setName(mFiltered.value(indexPath.row).value(QStringLiteral("city_name")).toString(),
+    cell->setName(nameLayout(mFiltered.value(indexPath.row).value(QStringLiteral("city_name")).toString(), cell->font()),
                   Settings::defaultSetting()->frontColor());
     return cell;
+}
+
+QStaticText AddSearchViewController::nameLayout(const QString &name, const QFont &font)
+{
+    if (const auto known = mNameLayouts.constFind(name); known != mNameLayouts.cend())
+        return *known;
+    if (mNameLayouts.size() >= kMaxNameLayouts)
+        mNameLayouts.clear();
+    QStaticText text(name);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font);
+    mNameLayouts.insert(name, text);
+    return text;
 }
 
 qreal AddSearchViewController::heightForRow(platform::TableView *, const platform::IndexPath &)

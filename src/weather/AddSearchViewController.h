@@ -7,7 +7,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
 #include <QList>
+#include <QStaticText>
 #include <QPushButton>
 #include <QPointer>
 #include <QVariantMap>
@@ -69,6 +71,7 @@ protected:
 private:
     void layoutContent();
     void configureSearchBar();
+    QStaticText nameLayout(const QString &name, const QFont &font);
 
     AddSearchViewControllerResultDelegate *mDelegate = nullptr; // not owned
     QPointer<QWidget> mBar;
@@ -77,4 +80,9 @@ private:
     QPointer<QLabel> mTitleLabel;
     QPointer<platform::TableView> mListTable;
     QList<QVariantMap> mFiltered;
+    // City names laid out for the rows, kept while the screen is up: as the
+    // list narrows its names move up a row or more, and a backspace brings
+    // earlier ones back, so most rows a keystroke changes show a name laid
+    // out before. Bounded; emptied when full.
+    QHash<QString, QStaticText> mNameLayouts;
 };

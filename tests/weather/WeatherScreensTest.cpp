@@ -426,4 +426,12 @@ TEST_F(WeatherScreensTest, CitySearchRowsShowTheirNamesAsTyped)
     EXPECT_GT(pixelsNear(table->cellForRow({0, 0})->grab().toImage(), nightFront), 20);
     const auto [shown, fresh] = shownAndFresh(mWindow.get(), table);
     EXPECT_EQ(shown, fresh);
+
+    // A name wider than its row stops at the row's margin.
+    mWindow->resize(60, mWindow->height());
+    settle();
+    QImage narrow = table->cellForRow({0, 0})->grab().toImage();
+    ASSERT_EQ(narrow.width(), 60);
+    EXPECT_GT(pixelsNear(narrow.copy(0, 0, 45, narrow.height()), nightFront), 20);
+    EXPECT_EQ(pixelsNear(narrow.copy(45, 0, 15, narrow.height() - 1), nightFront), 0);
 }
