@@ -22,7 +22,6 @@
 #include "FakeService.h"
 
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ protected:
     {
         FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
         ASSERT_TRUE(mFake.start());
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         Settings::defaultSetting()->setFilterOption(0);
         MainInterface::setScreenFactory(MainInterface::Tab::Hot, &BrowseScreens::hotScreen);
     }
@@ -47,7 +46,7 @@ protected:
         AdCenter::releaseCenter();
         platform::AdMediationClient::setShared(nullptr);
         Settings::defaultSetting()->setNight(false);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -74,6 +73,7 @@ protected:
     platform::ScopedUserDefaults mDefaults;
     platform::ScopedInstantAnimations mInstant;
     FakeService mFake;
+    std::optional<test::ScopedApplicationProxy> mProxy;
 };
 
 HotViewController *hotList(AppDelegate *delegate)

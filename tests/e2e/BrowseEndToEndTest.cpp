@@ -27,7 +27,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QNetworkProxy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ TEST(BrowseEndToEnd, OpenABoardFromTheDirectoryPageOnceAndComeBack)
     FakeService fake;
     FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(fake);
     ASSERT_TRUE(fake.start());
-    QNetworkProxy::setApplicationProxy(fake.networkProxy());
+    test::ScopedApplicationProxy proxy(fake.networkProxy());
     Settings::defaultSetting()->setFilterOption(0);
     Settings::defaultSetting()->setBbsArray(std::nullopt);
 
@@ -120,7 +119,6 @@ TEST(BrowseEndToEnd, OpenABoardFromTheDirectoryPageOnceAndComeBack)
     }
     for (const MainInterface::Tab tab : {MainInterface::Tab::Hot, MainInterface::Tab::Focus, MainInterface::Tab::Boards})
         MainInterface::setScreenFactory(tab, {});
-    QNetworkProxy::setApplicationProxy(QNetworkProxy());
 }
 
 } // namespace

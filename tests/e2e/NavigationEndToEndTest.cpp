@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QApplication>
-#include <QNetworkProxy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -114,7 +113,7 @@ class NavigationEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QNetworkProxy::setApplicationProxy(gFake->networkProxy());
+        mProxy.emplace(gFake->networkProxy());
         Settings::defaultSetting()->setFilterOption(0);
         Settings::defaultSetting()->setBbsArray(std::nullopt);
         mInterface = std::make_unique<MainInterface>(EditionConfig());
@@ -135,7 +134,7 @@ protected:
         mLifecycle.reset();
         mInterface.reset();
         settle();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mProxy.reset();
     }
 
     void selectTab(MainInterface::Tab tab)
@@ -181,6 +180,7 @@ protected:
     platform::ScopedInstantAnimations mInstant;
     test::ScopedHome mHome;
     platform::ScopedUserDefaults mDefaults;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<MainInterface> mInterface;
     std::unique_ptr<ApplicationLifecycle> mLifecycle;
     AppDelegate *mDelegate = nullptr;

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
     FakeService fake;
     FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(fake);
     ASSERT_TRUE(fake.start());
-    QNetworkProxy::setApplicationProxy(fake.networkProxy());
+    test::ScopedApplicationProxy proxy(fake.networkProxy());
 
     MainInterface::setScreenFactory(MainInterface::Tab::Hot, &BrowseScreens::hotScreen);
     {
@@ -118,7 +117,6 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
     }
     ReaderPagePool::shared()->clear();
     MainInterface::setScreenFactory(MainInterface::Tab::Hot, {});
-    QNetworkProxy::setApplicationProxy(QNetworkProxy());
 }
 
 } // namespace

@@ -21,7 +21,6 @@
 #include "weather/CalWeather.h"
 
 #include <QLabel>
-#include <QNetworkProxy>
 #include <gtest/gtest.h>
 
 class ShellLaunchTest : public ::testing::Test
@@ -30,15 +29,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
     }
 
     void TearDown() override
     {
         mLifecycle.reset();
         mInterface.reset();
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -54,7 +52,7 @@ protected:
 
     platform::ScopedInstantAnimations mInstant;
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<MainInterface> mInterface;
     std::unique_ptr<ApplicationLifecycle> mLifecycle;
 };

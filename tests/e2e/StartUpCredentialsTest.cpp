@@ -15,7 +15,6 @@
 #include "support/TestSupport.h"
 
 #include <QAtomicInt>
-#include <QNetworkProxy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,7 +50,7 @@ TEST(StartUpCredentials, ALaunchAndItsLifeCycleNeverAskTheStore)
     platform::ScopedCredentialStore scoped(store);
     FakeService fake;
     ASSERT_TRUE(fake.start());
-    QNetworkProxy::setApplicationProxy(fake.networkProxy());
+    test::ScopedApplicationProxy proxy(fake.networkProxy());
     {
         MainInterface interface{EditionConfig()};
         ApplicationLifecycle lifecycle(interface.delegate());
@@ -63,7 +62,6 @@ TEST(StartUpCredentials, ALaunchAndItsLifeCycleNeverAskTheStore)
         lifecycle.terminate();
     }
     EXPECT_EQ(store->calls.loadRelaxed(), 0);
-    QNetworkProxy::setApplicationProxy(QNetworkProxy());
 }
 
 } // namespace

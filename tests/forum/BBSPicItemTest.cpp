@@ -16,7 +16,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QNetworkProxy>
 
 namespace {
 
@@ -129,12 +128,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
     }
     void TearDown() override
     {
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         BBSPicItem::setDownloadTimeOutSeconds(60);
     }
 
@@ -149,7 +147,7 @@ protected:
     test::ScopedHome mHome;
     platform::ScopedUserDefaults mDefaults;
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     RecordingDelegate mDelegate;
 };
 

@@ -5,9 +5,9 @@
 
 #include "FakeService.h"
 #include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QNetworkProxy>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -148,14 +148,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         mLookup = std::make_shared<BBSVideoLookup>(BBSVideoLookup::defaultSites());
         mLookup->setTimeoutMs(2000);
     }
     void TearDown() override
     {
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -179,7 +178,7 @@ protected:
     }
 
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::shared_ptr<BBSVideoLookup> mLookup;
 };
 

@@ -17,7 +17,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -168,8 +167,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         auto &defaults = platform::UserDefaults::standardUserDefaults();
         defaults.setValue(QString::fromLatin1(dravikEndpoints::kPassportRootKey),
                           QStringLiteral("http://passport.dravik.example"));
@@ -186,7 +184,7 @@ protected:
     void TearDown() override
     {
         FakeVerifyPanel::uninstall();
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -195,5 +193,5 @@ protected:
     platform::ScopedCredentialStore mCredentials;
     platform::ScopedTimeScale mTimeScale{0.01};
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
 };

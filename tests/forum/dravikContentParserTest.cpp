@@ -16,7 +16,6 @@
 #include "support/TestSupport.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QRegularExpression>
 
@@ -552,12 +551,11 @@ protected:
         ThreadParserFixture::SetUp();
         ASSERT_TRUE(mFake.start());
         FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
     }
     void TearDown() override
     {
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
         ThreadParserFixture::TearDown();
     }
@@ -573,7 +571,7 @@ protected:
     }
 
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
 };
 
 TEST_F(ThreadParserEndToEnd, SampleThreadBecomesPostsAndLinks)

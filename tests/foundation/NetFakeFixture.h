@@ -8,7 +8,6 @@
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
-#include <QNetworkProxy>
 #include <gtest/gtest.h>
 
 class NetFakeFixture : public ::testing::Test
@@ -17,13 +16,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
     }
 
     void TearDown() override
     {
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -34,5 +32,5 @@ protected:
 
     platform::ScopedUserDefaults mDefaults;
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
 };

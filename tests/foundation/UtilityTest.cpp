@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -279,8 +278,7 @@ protected:
         ASSERT_TRUE(mFake.start());
         // The fake service speaks no TLS.
         ServiceHosts::setScheme(ServiceHosts::Service::Maker, QStringLiteral("http"));
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         mPreviousVersion = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
         // A word list of our own: "ab" and "xb", in that order.
@@ -295,7 +293,7 @@ protected:
     {
         Utility::resetReviewStateForTesting();
         QCoreApplication::setApplicationVersion(mPreviousVersion);
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -327,7 +325,7 @@ protected:
     QTemporaryDir mResources;
     test::ScopedEnv mResourceDir{"DRAVIK_RESOURCES", mResources.path().toUtf8()};
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     QString mPreviousVersion;
     QObject mOwner;
     int mChanges = 0;

@@ -47,7 +47,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QNetworkProxy>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -66,7 +65,7 @@ protected:
         BrowseFixture::SetUp();
         FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
         ASSERT_TRUE(mFake.start());
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         mTimeout = DownloadObject::defaultRequestTimeout();
         platform::NotificationCenter::defaultCenter()->addObserver(
             &mObserver, u"APP_STATUES_BAR_MESSAGENOTIFICATION"_s,
@@ -82,7 +81,7 @@ protected:
         QApplication::processEvents();
         BrowseServices::threadScreen() = nullptr;
         DownloadObject::setDefaultRequestTimeout(mTimeout);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mProxy.reset();
         mFake.stop();
         BrowseFixture::TearDown();
     }
@@ -175,6 +174,7 @@ protected:
     QObject mObserver;
     QStringList mMessages;
     FakeService mFake;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     double mTimeout = 60;
     std::unique_ptr<platform::Window> mWindow;
 };

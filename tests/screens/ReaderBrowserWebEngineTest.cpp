@@ -27,7 +27,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QPointer>
 #include <QTest>
 #include <QElapsedTimer>
@@ -81,8 +80,7 @@ protected:
     void SetUp() override
     {
         FakeService &fake = ReaderWebEngineEnvironment::fake();
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(fake.networkProxy());
+        mProxy.emplace(fake.networkProxy());
         QImage ok(320, 240, QImage::Format_RGB32);
         ok.fill(QColor(40, 140, 90));
         QByteArray png;
@@ -104,7 +102,7 @@ protected:
     void TearDown() override
     {
         mWindow.reset();
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         Settings::defaultSetting()->setNight(false);
         History::defaultHistory()->clear();
     }
@@ -126,7 +124,7 @@ protected:
         return test::waitUntil([ends, count] { return *ends >= count; }, 15000);
     }
 
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
     platform::ScopedInstantAnimations mInstant;

@@ -17,7 +17,6 @@
 
 #include <QBuffer>
 #include <QPointer>
-#include <QNetworkProxy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,8 +95,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPrevious = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         QImage picture(8, 6, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         QByteArray png;
@@ -111,7 +109,7 @@ protected:
         mFake.route("GET", QStringLiteral("icons.dravik.example"), QStringLiteral("/reset.png"))
             ->respond(FakeResponse::bytes(png, "image/png").withResetAfter(0));
     }
-    void TearDown() override { QNetworkProxy::setApplicationProxy(mPrevious); }
+    void TearDown() override { mProxy.reset(); }
     void appImageDidLoad(int row) override { rows << row; }
 
     bool download(const QString &name, const QImage &before = QImage())
@@ -129,7 +127,7 @@ protected:
     }
 
     FakeService mFake;
-    QNetworkProxy mPrevious;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     CacheImagePtr mImage;
     QList<int> rows;
 };

@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -271,14 +270,13 @@ protected:
         QByteArray large = png;
         large.append(QByteArray(ZeltPhoto::kMaxBytes, '\0'));
         FakeReaderPages::install(mFake, {{QStringLiteral("ok.png"), png}, {QStringLiteral("large.png"), large}}, 400);
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
     }
     void TearDown() override
     {
         if (DownloadImage::defaultCenter())
             DownloadImage::defaultCenter()->setMDelegate(nullptr);
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
     }
 
     void photoDidFinishLoading(ZeltPhoto *photo) override { ended << photo; }
@@ -291,7 +289,7 @@ protected:
     }
 
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     QList<ZeltPhoto *> ended;
     QList<QVariantMap> downloads;
     QList<QByteArray> bodies;

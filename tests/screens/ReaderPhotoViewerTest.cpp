@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -68,13 +67,12 @@ protected:
     {
         ASSERT_TRUE(mFake.start());
         FakeReaderPages::install(mFake, sPictures, 400);
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
     }
     void TearDown() override
     {
         mViewer.reset();
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
     }
 
     static ZeltPhotoPtr photo(const QString &name, const QString &referer = kThread)
@@ -116,7 +114,7 @@ protected:
 
     static QHash<QString, QByteArray> sPictures;
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<ZeltPhotoBrowser> mViewer;
     platform::ScopedInstantAnimations mInstant;
 };

@@ -16,7 +16,6 @@
 #include "screens/thread/ThreadViewController.h"
 #include "support/TestSupport.h"
 
-#include <QNetworkProxy>
 #include <QSize>
 #include <gtest/gtest.h>
 
@@ -62,15 +61,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         Favories::defaultFavories()->clear();
         History::defaultHistory()->clear();
     }
 
     void TearDown() override
     {
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         Favories::defaultFavories()->clear();
         History::defaultHistory()->clear();
     }
@@ -86,7 +84,7 @@ protected:
     }
 
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     platform::ScopedTimeScale mTimeScale{0.01};
     platform::ScopedInstantAnimations mInstant;
 };

@@ -27,7 +27,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QNetworkProxy>
 #include <QPointer>
 #include <QTest>
 #include <QWebEnginePage>
@@ -74,8 +73,7 @@ protected:
     void SetUp() override
     {
         FakeService &fake = ReaderWebEngineEnvironment::fake();
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(fake.networkProxy());
+        mProxy.emplace(fake.networkProxy());
         History::defaultHistory()->clear();
         mSettings->addFilterPoster(QStringLiteral("捣乱者"));
 
@@ -142,7 +140,7 @@ protected:
         ReaderWebEngineEnvironment::fake().removeRoute(mRoute);
         ReaderWebEngineEnvironment::fake().removeRoute(mMakerRoute);
         mWindow.reset();
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mSettings->removeFilterPoster(QStringLiteral("捣乱者"));
         mSettings->setNight(false);
         History::defaultHistory()->clear();
@@ -151,7 +149,7 @@ protected:
     VTWebView *web() const { return dynamic_cast<VTWebView *>(mScreen->webView()); }
 
     Settings *mSettings = Settings::defaultSetting();
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::shared_ptr<FakeRoute> mRoute;
     std::shared_ptr<FakeRoute> mMakerRoute;
     QList<std::shared_ptr<FakeRoute>> mExtraRoutes;

@@ -41,6 +41,25 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(mName.constData());
 }
 
+ScopedApplicationProxy::ScopedApplicationProxy(const QNetworkProxy &proxy)
+    : mPrevious(QNetworkProxy::applicationProxy())
+{
+    QNetworkProxy::setApplicationProxy(proxy);
+}
+
+ScopedApplicationProxy::~ScopedApplicationProxy()
+{
+    reset();
+}
+
+void ScopedApplicationProxy::reset()
+{
+    if (!mPrevious)
+        return;
+    QNetworkProxy::setApplicationProxy(*mPrevious);
+    mPrevious.reset();
+}
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);

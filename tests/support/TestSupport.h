@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -39,6 +40,23 @@ public:
 private:
     QByteArray mName;
     std::optional<QByteArray> mPrevious;
+};
+
+// Makes `proxy` the application proxy, and puts back the one it found on
+// reset() or at its end, whichever comes first (once: a later reset() does
+// nothing).
+class ScopedApplicationProxy
+{
+public:
+    explicit ScopedApplicationProxy(const QNetworkProxy &proxy);
+    ~ScopedApplicationProxy();
+    ScopedApplicationProxy(const ScopedApplicationProxy &) = delete;
+    ScopedApplicationProxy &operator=(const ScopedApplicationProxy &) = delete;
+
+    void reset();
+
+private:
+    std::optional<QNetworkProxy> mPrevious;
 };
 
 // Spins the event loop until `done` answers true or `timeoutMs` passes.

@@ -16,7 +16,6 @@
 #include "weather/WeatherCityListDB.h"
 #include "weather/ZWQueueManager.h"
 
-#include <QNetworkProxy>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -52,7 +51,7 @@ protected:
         FakeWeatherSite::setNow({});
         FakeWeatherSite::setDelayMs(0);
         if (mFake) {
-            QNetworkProxy::setApplicationProxy(QNetworkProxy());
+            mProxy.reset();
             mFake->stop();
             mFake.reset();
         }
@@ -66,7 +65,7 @@ protected:
     {
         mFake = std::make_unique<FakeService>();
         EXPECT_TRUE(mFake->start());
-        QNetworkProxy::setApplicationProxy(mFake->networkProxy());
+        mProxy.emplace(mFake->networkProxy());
         return FakeWeatherSite::install(*mFake);
     }
 
@@ -96,4 +95,5 @@ protected:
     std::optional<platform::ScopedUserDefaults> mDefaults;
     std::optional<platform::ScopedClock> mClock;
     std::unique_ptr<FakeService> mFake;
+    std::optional<test::ScopedApplicationProxy> mProxy;
 };

@@ -35,7 +35,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
-#include <QNetworkProxy>
 #include <QSettings>
 #include <QTest>
 
@@ -76,8 +75,7 @@ protected:
     {
         FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         auto &defaults = platform::UserDefaults::standardUserDefaults();
         defaults.setValue(QString::fromLatin1(dravikEndpoints::kPassportRootKey),
                           QStringLiteral("http://passport.dravik.example"));
@@ -102,7 +100,7 @@ protected:
         BBSLoginCenter::resetLoginCenterForTesting();
         resetSettings();
         FakeVerifyPanel::uninstall();
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -227,7 +225,7 @@ protected:
     platform::ScopedInstantAnimations mInstant;
     platform::ScopedAlertPresenter mAlerts;
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     QObject mObserver;
     QStringList mMessages;
     std::unique_ptr<platform::Window> mWindow;

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -63,17 +62,18 @@ protected:
         mFake.route("GET", u"img.dravik.example"_s, u"/"_s, FakeRoute::Prefix)
             ->respond(FakeResponse::stall());
         ASSERT_TRUE(mFake.start());
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
     }
 
     void TearDown() override
     {
-        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mProxy.reset();
         mFake.stop();
         BrowseFixture::TearDown();
     }
 
     FakeService mFake;
+    std::optional<test::ScopedApplicationProxy> mProxy;
 
     std::unique_ptr<PicItemCell> makeCell(const QList<BBSItemPtr> &items)
     {

@@ -13,7 +13,6 @@
 #include "FakeSearchSite.h"
 #include "FakeService.h"
 
-#include <QNetworkProxy>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -180,7 +179,7 @@ protected:
         BrowseFixture::SetUp();
         FakeSearchSite::install(mFake);
         ASSERT_TRUE(mFake.start());
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         mTimeout = DownloadObject::defaultRequestTimeout();
         mScope = titleScope();
         mScope->setParserClassBlock([] { return std::make_unique<dravikBBSSearchParser>(); });
@@ -196,7 +195,7 @@ protected:
     {
         mScope.reset();
         DownloadObject::setDefaultRequestTimeout(mTimeout);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mProxy.reset();
         mFake.stop();
         BrowseFixture::TearDown();
     }
@@ -212,6 +211,7 @@ protected:
     }
 
     FakeService mFake;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<SPScope> mScope;
     QList<Report> mReports;
     double mTimeout = 60;

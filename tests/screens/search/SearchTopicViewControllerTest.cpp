@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,7 +44,7 @@ protected:
         BrowseFixture::SetUp();
         FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
         ASSERT_TRUE(mFake.start());
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         platform::NotificationCenter::defaultCenter()->addObserver(
             &mObserver, u"APP_STATUES_BAR_MESSAGENOTIFICATION"_s,
             [this](const platform::Notification &n) { mMessages.append(n.object.toString()); });
@@ -63,7 +62,7 @@ protected:
         mWindow.reset();
         QApplication::processEvents();
         BrowseServices::threadScreen() = nullptr;
-        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mProxy.reset();
         mFake.stop();
         BrowseFixture::TearDown();
     }
@@ -120,6 +119,7 @@ protected:
     static void tap(platform::TableView *table, int row) { test::tapRow(table, {0, row}); }
 
     FakeService mFake;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
     QObject mObserver;

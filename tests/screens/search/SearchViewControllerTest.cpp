@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QTest>
 
@@ -69,7 +68,7 @@ protected:
         BrowseFixture::SetUp();
         FakeSearchSite::install(mFake);
         ASSERT_TRUE(mFake.start());
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         BrowseServices::threadScreen() = [this](const BBSItemPtr &item) -> platform::ViewController * {
             mOpened.append(item->urlString());
             return new BaseModalViewController;
@@ -82,7 +81,7 @@ protected:
         mWindow.reset();
         QApplication::processEvents();
         BrowseServices::threadScreen() = nullptr;
-        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        mProxy.reset();
         mFake.stop();
         BrowseFixture::TearDown();
     }
@@ -113,6 +112,7 @@ protected:
     }
 
     FakeService mFake;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
     QStringList mOpened;

@@ -16,7 +16,6 @@
 #include "shell/ads/LocalAdMediationClient.h"
 #include "support/TestSupport.h"
 
-#include <QNetworkProxy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -31,15 +30,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        mPreviousProxy = QNetworkProxy::applicationProxy();
-        QNetworkProxy::setApplicationProxy(mFake.networkProxy());
+        mProxy.emplace(mFake.networkProxy());
         mPreviousClient = platform::AdMediationClient::setShared(std::make_shared<LocalAdMediationClient>(kAdHost));
     }
 
     void TearDown() override
     {
         platform::AdMediationClient::setShared(mPreviousClient);
-        QNetworkProxy::setApplicationProxy(mPreviousProxy);
+        mProxy.reset();
         mFake.stop();
     }
 
@@ -68,6 +66,6 @@ protected:
     platform::ScopedAlertPresenter mAlerts;
     platform::ScopedUrlOpener mOpener;
     FakeService mFake;
-    QNetworkProxy mPreviousProxy;
+    std::optional<test::ScopedApplicationProxy> mProxy;
     std::shared_ptr<platform::AdMediationClient> mPreviousClient;
 };
