@@ -213,8 +213,9 @@ TEST(ThreadPageHtmlPosts, PiecesJoinIntoTheWholeSection)
         EXPECT_EQ(joined, whole.html);
         EXPECT_EQ(bodies, whole.bodies);
         EXPECT_TRUE(pieces.next(c.chars).html.isNull());
-        if (c.chars == 1 && c.floors && c.floors->size() == floors.size())
+        if (c.chars == 1 && c.floors && c.floors->size() == floors.size()) {
             EXPECT_EQ(count, 1 + floors.size() - whole.filterCounts);
+        }
     }
 }
 

@@ -16,16 +16,6 @@ namespace {
 constexpr int alertWidth = 270;
 const char *const indexProperty = "alertIndex";
 
-QString cancelTitle()
-{
-    return QStringLiteral("取消");
-}
-
-QString confirmTitle()
-{
-    return QStringLiteral("确定");
-}
-
 // Labels never interpret what they show: titles and messages often come from
 // the service's pages.
 QLabel *plainLabel(const QString &text, bool bold, QWidget *parent)
