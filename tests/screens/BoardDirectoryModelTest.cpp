@@ -2,6 +2,7 @@
 // keeps, answers read for the request that asked, favourites, folding and
 // the micro-forum search.
 #include "BrowseTestSupport.h"
+#include "RecordingLoadingState.h"
 
 #include "forum/model/BBSArea.h"
 #include "forum/model/BBSTopic.h"
@@ -23,27 +24,14 @@ namespace {
 const QString kIndexUrl = u"http://bbs.dravik.example/"_s;
 const QString kSelfUrl = u"http://bbs.dravik.example/index_self.jsp"_s;
 
-class RecordingDirectoryDelegate : public BoardDirectoryDelegate
+class RecordingDirectoryDelegate : public RecordingLoadingState<BoardDirectoryDelegate>
 {
 public:
     BoardDirectoryModel *model = nullptr;
-    bool loading = false;
-    int loadingStarts = 0;
-    int errorTips = 0;
     int releases = 0;
     bool busy = false;
     QList<QUrl> requests;
 
-    bool isLoading() override { return loading; }
-    void startLoading() override
-    {
-        if (loading)
-            return;
-        loading = true;
-        ++loadingStarts;
-        model->reloadTopicList();
-    }
-    void stopLoading() override { loading = false; }
     // As the request base does: a new request cancels the running one,
     // which hears of it.
     bool startURLRequest(const QUrl &url) override
@@ -56,7 +44,6 @@ public:
     }
     bool running = false;
     void releaseRequest() override { ++releases; }
-    void loadErrorPage() override { ++errorTips; }
     void showSearchBusy() override { busy = true; }
     void hideSearchBusy() override { busy = false; }
     QString indexPageURL() override { return kIndexUrl; }
@@ -72,6 +59,9 @@ public:
     {
         return BoardDirectoryModel::pageHasBoardBlocks(parser);
     }
+
+protected:
+    void reload() override { model->reloadTopicList(); }
 };
 
 class BoardDirModelTest : public browsetest::BrowseFixture

@@ -2,6 +2,7 @@
 // window: the hot, focus and board lists and the board directory, their
 // paging, failures and taps, with screenshots of each in both themes.
 #include "BrowseTestSupport.h"
+#include "support/TableTaps.h"
 
 #include "forum/model/BBSArea.h"
 #include "forum/model/BBSItem.h"
@@ -96,11 +97,28 @@ protected:
         return navigation;
     }
 
-    static void settle()
+    // The board's page (in `group` where given) as the window's root.
+    CategoryViewController_iPhone *showBoard(const BBSTopicPtr &board, const BBSAreaPtr &group = nullptr)
     {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        auto *page = new CategoryViewController_iPhone;
+        page->setTopic(board);
+        if (group)
+            page->setArea(group);
+        show(page);
+        return page;
     }
+
+    // Boards of the sample forum: one with sub-boards, one without.
+    static BBSTopicPtr freeChatBoard()
+    {
+        return BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    }
+    static BBSTopicPtr travelBoard()
+    {
+        return BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    }
+
+    static void settle() { test::settle(); }
 
     // Both themes of what the window shows now.
     void screenshots(const QString &name, const std::function<void()> &again = {})
@@ -156,21 +174,6 @@ protected:
         return loaded;
     }
 
-    static void tap(platform::TableView *table, const platform::IndexPath &path)
-    {
-        table->scrollToRow(path, platform::TableView::ScrollPosition::Middle, false);
-        settle();
-        const QRect rect = table->rectForRow(path);
-        const QPoint point = (rect.center() - table->contentOffset()).toPoint();
-        QWidget *target = table->childAt(point);
-        if (!target)
-            target = table;
-        const QPoint local = target->mapFrom(table, point);
-        QTest::mousePress(target, Qt::LeftButton, {}, local);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
-        settle();
-    }
-
     QObject mObserver;
     QStringList mMessages;
     FakeService mFake;
@@ -194,7 +197,7 @@ TEST_F(BrowseScreensTest, HotListPagesThroughTheMoreRow)
     // The more row: page 2, then page 3, the last.
     for (int page = 2; page <= 3; ++page) {
         const int before = rowCount(hot);
-        tap(table, {0, table->numberOfRows(0) - 1});
+        test::tapRow(table, {0, table->numberOfRows(0) - 1});
         // The next tap goes to the "more" row the table shows once it has
         // taken the new rows (the row counted before is now a thread).
         ASSERT_TRUE(test::waitUntil([&] { return rowCount(hot) > before && tableShowsList(hot); }, 8000)) << page;
@@ -205,7 +208,7 @@ TEST_F(BrowseScreensTest, HotListPagesThroughTheMoreRow)
     // The hot list always offers a next page (the sample serves the first
     // page for any other number).
     const int before = rowCount(hot);
-    tap(table, {0, table->numberOfRows(0) - 1});
+    test::tapRow(table, {0, table->numberOfRows(0) - 1});
     ASSERT_TRUE(test::waitUntil([&] { return rowCount(hot) > before; }, 8000));
     EXPECT_TRUE(mMessages.isEmpty());
     EXPECT_EQ(mFake.requests().last().url().query(), u"pn=4"_s);
@@ -269,9 +272,7 @@ TEST_F(BrowseScreensTest, FocusListDoubleRowsOpenThreads)
 
 TEST_F(BrowseScreensTest, BoardPageChannelsAndThreadTap)
 {
-    auto board = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
+    auto board = freeChatBoard();
     QStringList opened;
     BrowseServices::threadScreen() = [&opened](const BBSItemPtr &item) -> platform::ViewController * {
         opened.append(item->urlString());
@@ -279,7 +280,8 @@ TEST_F(BrowseScreensTest, BoardPageChannelsAndThreadTap)
         screen->setTitle(item->title());
         return screen;
     };
-    platform::NavigationController *navigation = show(page);
+    auto *page = showBoard(board);
+    platform::NavigationController *navigation = page->navigationController();
     ASSERT_TRUE(waitLoaded(page, 3));
     EXPECT_EQ(navigation->navigationBar()->topItem()->title(), u"自由闲谈"_s);
     // Sub-boards as channels: the bar shows.
@@ -304,7 +306,7 @@ TEST_F(BrowseScreensTest, BoardPageChannelsAndThreadTap)
     ASSERT_EQ(delegate.boards.size(), 1);
     EXPECT_EQ(delegate.boards.first(), board);
 
-    tap(page->tableView(), {0, 0});
+    test::tapRow(page->tableView(), {0, 0});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), u"http://bbs.dravik.example/post-free-1001-1.shtml"_s);
     ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
@@ -324,10 +326,7 @@ TEST_F(BrowseScreensTest, BoardPageChannelsAndThreadTap)
 
 TEST_F(BrowseScreensTest, AChannelChosenDuringARefreshLoadsThatChannel)
 {
-    auto board = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(freeChatBoard());
     ASSERT_TRUE(waitLoaded(page, 3));
     ASSERT_GE(page->sectionArray().size(), 2);
 
@@ -363,9 +362,7 @@ TEST_F(BrowseScreensTest, AListThatFailsWithNoRowsKeepsAFailureRowUntilALoadSucc
     auto route = mFake.route("GET", kForum, u"/list-food-1.shtml"_s);
     route->respond(FakeResponse::html(u"<html><body><h1>服务器错误</h1></body></html>"_s, "gbk").withStatus(500));
     auto board = BBSTopic::initWithValue(u"美食天地"_s, u"http://bbs.dravik.example/list-food-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(board);
     ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 1 && !page->isLoading(); }, 8000));
     settle();
     platform::TableView *table = page->tableView();
@@ -384,7 +381,7 @@ TEST_F(BrowseScreensTest, AListThatFailsWithNoRowsKeepsAFailureRowUntilALoadSucc
     screenshots(u"browse-board-load-failed"_s);
 
     // A tap tries again; a second failure keeps the row.
-    tap(table, {0, 0});
+    test::tapRow(table, {0, 0});
     ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 2 && !page->isLoading(); }, 8000));
     settle();
     EXPECT_EQ(failureRow(), TopicViewController::kLoadFailedText);
@@ -393,7 +390,7 @@ TEST_F(BrowseScreensTest, AListThatFailsWithNoRowsKeepsAFailureRowUntilALoadSucc
     QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-food-1.gbk.shtml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     route->respond(FakeResponse::html(QString::fromUtf8(file.readAll()), "gbk"));
-    tap(table, {0, 0});
+    test::tapRow(table, {0, 0});
     ASSERT_TRUE(waitLoaded(page, 2));
     EXPECT_EQ(table->numberOfRows(0), 2);
     EXPECT_EQ(page->layout().rowKind({0, 0}), TopicListLayout::RowKind::Single);
@@ -415,7 +412,7 @@ TEST_F(BrowseScreensTest, MicroForumBoardsOpenTheirLists)
         settle();
     }
     ASSERT_GT(table->numberOfRows(0), 0);
-    tap(table, {0, 0});
+    test::tapRow(table, {0, 0});
     ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
     auto *page = qobject_cast<CategoryViewController_iPhone *>(navigation->topViewController());
     ASSERT_TRUE(page);
@@ -470,15 +467,12 @@ TEST_F(BrowseScreensTest, AGroupListShowsThePagesBoardsAndUpdatesTheStoredGroup)
 
 TEST_F(BrowseScreensTest, BoardWithoutSubBoardsPagesToItsLastPage)
 {
-    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(travelBoard());
     ASSERT_TRUE(waitLoaded(page, 4));
     EXPECT_FALSE(page->sectionScrollView());
     platform::TableView *table = page->tableView();
     ASSERT_EQ(table->numberOfRows(0), 5);
-    tap(table, {0, 4});
+    test::tapRow(table, {0, 4});
     ASSERT_TRUE(test::waitUntil([&] { return rowCount(page) == 6; }, 8000));
     settle();
     // The last page has no "下一页": no more row.
@@ -493,13 +487,10 @@ TEST_F(BrowseScreensTest, PullDuringANextPageRequestKeepsOnlyTheFirstPage)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     slowPage2->respond(FakeResponse::html(QString::fromUtf8(file.readAll()), "gbk").withDelay(800));
 
-    auto board = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(freeChatBoard());
     ASSERT_TRUE(waitLoaded(page, 3));
     platform::TableView *table = page->tableView();
-    tap(table, {0, table->numberOfRows(0) - 1});
+    test::tapRow(table, {0, table->numberOfRows(0) - 1});
     ASSERT_TRUE(mFake.waitForRequest([](const FakeRequest &r) { return r.path() == "/list-free-2.shtml"; }));
     // The pull: the first page again, while page 2 is on its way.
     page->startUserReflushEvent();
@@ -514,10 +505,7 @@ TEST_F(BrowseScreensTest, PullDuringANextPageRequestKeepsOnlyTheFirstPage)
 TEST_F(BrowseScreensTest, FailuresKeepTheRowsAndRefetchServerPages)
 {
     DownloadObject::setDefaultRequestTimeout(1);
-    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(travelBoard());
     ASSERT_TRUE(waitLoaded(page, 4));
     const QDateTime stamped = page->lastRefresh();
     ASSERT_TRUE(stamped.isValid());
@@ -579,10 +567,7 @@ TEST_F(BrowseScreensTest, FailuresKeepTheRowsAndRefetchServerPages)
 
 TEST_F(BrowseScreensTest, DamagedPagesShowTheRowsThatArrived)
 {
-    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(travelBoard());
     ASSERT_TRUE(waitLoaded(page, 4));
 
     QFile file(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR "/bbs.dravik.example/list-travel-1.gbk.shtml"));
@@ -640,10 +625,7 @@ TEST_F(BrowseScreensTest, TitlesThatLookLikeMarkupShowAsTheirCharacters)
     }
     mFake.route("GET", kForum, u"/list-travel-1.shtml"_s)->respond(FakeResponse::html(html, "gbk"));
 
-    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(travelBoard());
     ASSERT_TRUE(waitLoaded(page, 4));
     markup::expectAllShown(page->tableView(), texts, "board page");
     screenshots(u"browse-markup-titles"_s);
@@ -654,14 +636,12 @@ TEST_F(BrowseScreensTest, TitlesThatLookLikeMarkupShowAsTheirCharacters)
 // a pick shows the picked board's threads.
 TEST_F(BrowseScreensTest, TheBoardSwitcherShowsAnotherBoardOfTheGroup)
 {
-    auto travel = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
-    auto free = BBSTopic::initWithValue(u"自由闲谈"_s, u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    auto travel = travelBoard();
+    auto free = freeChatBoard();
     auto group = BBSArea::initWithValue(u"生活"_s);
     group->setList(BBSTopicList{travel, free});
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(travel);
-    page->setArea(group);
-    platform::NavigationController *navigation = show(page);
+    auto *page = showBoard(travel, group);
+    platform::NavigationController *navigation = page->navigationController();
     ASSERT_TRUE(waitLoaded(page, 4));
     NavigtionTitleButton *button = page->titleButton();
     ASSERT_TRUE(button);
@@ -707,10 +687,7 @@ TEST_F(BrowseScreensTest, ABlankListAfterAFailureIsRetriedWithTheWheelOrAKey)
 {
     auto route = mFake.route("GET", kForum, u"/list-travel-1.shtml"_s);
     route->respond(FakeResponse::bytes(QByteArray(), "text/html").withStatus(503));
-    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(travelBoard());
     ASSERT_TRUE(test::waitUntil([&] { return route->hits() >= 1 && !page->isLoading(); }, 8000));
     settle();
     EXPECT_EQ(rowCount(page), 0);
@@ -756,11 +733,9 @@ TEST_F(BrowseScreensTest, ABlankListAfterAFailureIsRetriedWithTheWheelOrAKey)
 TEST_F(BrowseScreensTest, AFailureOverTheCachedListIsStillShown)
 {
     // A first visit leaves the list in the cache.
-    auto board = BBSTopic::initWithValue(u"旅游休闲"_s, u"http://bbs.dravik.example/list-travel-1.shtml"_s);
+    auto board = travelBoard();
     {
-        auto *page = new CategoryViewController_iPhone;
-        page->setTopic(board);
-        show(page);
+        auto *page = showBoard(board);
         ASSERT_TRUE(waitLoaded(page, 4));
         page->loader()->flushCache();
     }
@@ -770,9 +745,7 @@ TEST_F(BrowseScreensTest, AFailureOverTheCachedListIsStillShown)
     route->respond(FakeResponse::html(u"<html><body><h1>502 Bad Gateway</h1></body></html>"_s, "gbk").withStatus(502));
     NLBaseAlert::resetTips();
     mMessages.clear();
-    auto *page = new CategoryViewController_iPhone;
-    page->setTopic(board);
-    show(page);
+    auto *page = showBoard(board);
     ASSERT_TRUE(test::waitUntil([&] { return route->hits() >= 1 && !page->isLoading(); }, 8000));
     settle();
     EXPECT_EQ(rowCount(page), 4);
@@ -909,7 +882,7 @@ TEST_F(BrowseScreensTest, BoardDirectoryChannelsAndBoards)
     directory->didSelecteChannel(nullptr, BoardDirectoryModel::kChannelAll);
     settle();
     EXPECT_FALSE(directory->searchBar()->isVisible());
-    tap(table, {0, 0});
+    test::tapRow(table, {0, 0});
     ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 3000));
     auto *page = qobject_cast<CategoryViewController_iPhone *>(navigation->topViewController());
     ASSERT_TRUE(page);

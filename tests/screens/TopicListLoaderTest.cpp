@@ -2,6 +2,7 @@
 // delegate stands in for the screen and answers are handed in as the
 // request base would hand them.
 #include "BrowseTestSupport.h"
+#include "RecordingLoadingState.h"
 
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSLink.h"
@@ -22,14 +23,11 @@ namespace {
 const QString kBoardUrl = u"http://bbs.dravik.example/list-free-1.shtml"_s;
 const QString kBoardPage2 = u"http://bbs.dravik.example/list-free-2.shtml"_s;
 
-class RecordingListDelegate : public TopicListLoaderDelegate
+class RecordingListDelegate : public RecordingLoadingState<TopicListLoaderDelegate>
 {
 public:
     TopicListLoader *loader = nullptr;
-    bool loading = false;
-    int loadingStarts = 0;
     int stamps = 0;
-    int errorTips = 0;
     int userMarks = 0;
     bool startSucceeds = true;
     QList<QUrl> requests;
@@ -39,16 +37,6 @@ public:
     QString cacheName = u"自由闲谈"_s;
     std::function<std::unique_ptr<BBSTopicParser>()> parserMaker = [] { return std::make_unique<dravikTopicParser>(); };
 
-    bool isLoading() override { return loading; }
-    void startLoading() override
-    {
-        if (loading)
-            return;
-        loading = true;
-        ++loadingStarts;
-        loader->refresh();
-    }
-    void stopLoading() override { loading = false; }
     void updateLastRefresh() override { ++stamps; }
     void startUserReflushEvent() override { ++userMarks; }
     bool startURLRequest(const QUrl &url) override
@@ -56,7 +44,6 @@ public:
         requests.append(url);
         return startSucceeds;
     }
-    void loadErrorPage() override { ++errorTips; }
     void showStatusBarMessage(const QString &text) override { messages.append(text); }
     std::unique_ptr<BBSTopicParser> newParser() override { return parserMaker(); }
     void doSupTopicParse(BBSTopicParser *parser) override { loader->buildSubTopics(parser); }
@@ -64,6 +51,9 @@ public:
     bool needCacheTopic() override { return cache; }
     QString cacheTopicKey() override { return cacheName; }
     bool needDoubleCell() override { return doubles; }
+
+protected:
+    void reload() override { loader->refresh(); }
 };
 
 class TopicListLoaderTest : public browsetest::BrowseFixture
