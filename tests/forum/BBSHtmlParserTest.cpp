@@ -101,21 +101,37 @@ struct LinkCase
     const char *expected; // null: nothing
 };
 
-class ParserBaseAddURLPath : public testing::TestWithParam<LinkCase>
+// Both joins take their cases the same way: the page address is set when the case has one, a
+// missing link is passed as a null string, and a missing result means a null string back.
+class LinkJoinTest : public testing::TestWithParam<LinkCase>
+{
+protected:
+    void expectJoin(QString (BBSHtmlParser::*join)(const QString &) const)
+    {
+        const LinkCase c = GetParam();
+        BBSHtmlParser parser;
+        if (c.page)
+            parser.setMHtmlUrl(QString::fromUtf8(c.page));
+        const QString result = (parser.*join)(c.link ? QString::fromUtf8(c.link) : QString());
+        if (c.expected)
+            EXPECT_EQ(result, QString::fromUtf8(c.expected));
+        else
+            EXPECT_TRUE(result.isNull()) << qPrintable(result);
+    }
+};
+
+static std::string linkCaseName(const testing::TestParamInfo<LinkCase> &info)
+{
+    return info.param.name;
+}
+
+class ParserBaseAddURLPath : public LinkJoinTest
 {
 };
 
 TEST_P(ParserBaseAddURLPath, JoinsToTheHostRoot)
 {
-    const LinkCase c = GetParam();
-    BBSHtmlParser parser;
-    if (c.page)
-        parser.setMHtmlUrl(QString::fromUtf8(c.page));
-    const QString result = parser.addURLPath(c.link ? QString::fromUtf8(c.link) : QString());
-    if (c.expected)
-        EXPECT_EQ(result, QString::fromUtf8(c.expected));
-    else
-        EXPECT_TRUE(result.isNull()) << qPrintable(result);
+    expectJoin(&BBSHtmlParser::addURLPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,23 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"noLink", "http://host/a/b.shtml", nullptr, nullptr},
                     LinkCase{"noPage", nullptr, "list.shtml", nullptr},
                     LinkCase{"chinesePage", "http://host/中文/b.shtml", "/c", "http://host/c"}),
-    [](const testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+    linkCaseName);
 
-class ParserBaseAddURLAllPath : public testing::TestWithParam<LinkCase>
+class ParserBaseAddURLAllPath : public LinkJoinTest
 {
 };
 
 TEST_P(ParserBaseAddURLAllPath, ResolvesAgainstThePagesFolder)
 {
-    const LinkCase c = GetParam();
-    BBSHtmlParser parser;
-    if (c.page)
-        parser.setMHtmlUrl(QString::fromUtf8(c.page));
-    const QString result = parser.addURLAllPath(c.link ? QString::fromUtf8(c.link) : QString());
-    if (c.expected)
-        EXPECT_EQ(result, QString::fromUtf8(c.expected));
-    else
-        EXPECT_TRUE(result.isNull()) << qPrintable(result);
+    expectJoin(&BBSHtmlParser::addURLAllPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"escapedDecoded", "http://host/a/b", "%E4%B8%AD.html", "http://host/a/中.html"},
                     LinkCase{"blank", "http://host/a/b", "  \n", nullptr},
                     LinkCase{"noPage", nullptr, "c.shtml", nullptr}),
-    [](const testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+    linkCaseName);
 
 TEST(ParserBaseLinks, BaseStringsAndRelativeJoin)
 {

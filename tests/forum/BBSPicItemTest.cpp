@@ -10,24 +10,18 @@
 #include "platform/UserDefaults.h"
 
 #include "FakeService.h"
+#include "support/SolidPng.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 
 namespace {
 
 QByteArray pngBytes()
 {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::solidPng(QSize(4, 3), Qt::red);
 }
 
 QSharedPointer<BBSPicItem> picItem(const QString &url, const QString &title, const QString &photo)

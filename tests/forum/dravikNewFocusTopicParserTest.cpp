@@ -10,43 +10,50 @@ namespace {
 
 const QString kFocus = u"http://www.dravik.example/focus.html"_s;
 
-using TopicParserFocus = TopicListFixture;
+class TopicParserFocus : public TopicListFixture
+{
+protected:
+    // Reads the sample site's focus page with whatever rules the test has set.
+    void expectFocusPageRows(const std::vector<std::string> &expected)
+    {
+        auto parser =
+            parse<dravikNewFocusTopicParser>(samplePage(u"www.dravik.example/focus.gbk.html"_s), kFocus);
+        ASSERT_TRUE(parser);
+        EXPECT_EQ(rows(parser->getAllItems()), expected);
+    }
+};
 
 TEST_F(TopicParserFocus, BuiltInPassReadsBothColumns)
 {
-    auto parser = parse<dravikNewFocusTopicParser>(samplePage(u"www.dravik.example/focus.gbk.html"_s), kFocus);
-    ASSERT_TRUE(parser);
-    EXPECT_EQ(rows(parser->getAllItems()), lines({
-                  // Left column; the relative link lands on www and the news page is no thread.
-                  u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | - | - | 发现 | 0 | ?"_s,
-                  // Three tab bodies, two tab titles: the third has no section name.
-                  u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | - | - | 今日热议 | 0 | ?"_s,
-                  u"周末去爬山，有同行的吗？ | http://bbs.dravik.example/post-free-1003-1.shtml | - | - | 本周精华 | 0 | ?"_s,
-                  u"旧照片里的小城 | http://bbs.dravik.example/post-free-1004-1.shtml | - | - | - | 0 | ?"_s,
-                  // A headed section; its one-character title is dropped.
-                  u"海边的日出 | http://bbs.dravik.example/post-travel-2002-1.shtml | - | - | 旅游休闲 | 0 | ?"_s,
-                  // A headline section: its link text, no section.
-                  u"今日头条：城市里的小菜园 | http://bbs.dravik.example/post-free-1005-1.shtml | - | - | - | 0 | ?"_s,
-                  // Neither: the span links, titled by attribute.
-                  u"夜跑的第一百天 | http://bbs.dravik.example/post-free-1006-1.shtml | - | - | - | 0 | ?"_s,
-              }));
+    expectFocusPageRows(lines({
+        // Left column; the relative link lands on www and the news page is no thread.
+        u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | - | - | 发现 | 0 | ?"_s,
+        // Three tab bodies, two tab titles: the third has no section name.
+        u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | - | - | 今日热议 | 0 | ?"_s,
+        u"周末去爬山，有同行的吗？ | http://bbs.dravik.example/post-free-1003-1.shtml | - | - | 本周精华 | 0 | ?"_s,
+        u"旧照片里的小城 | http://bbs.dravik.example/post-free-1004-1.shtml | - | - | - | 0 | ?"_s,
+        // A headed section; its one-character title is dropped.
+        u"海边的日出 | http://bbs.dravik.example/post-travel-2002-1.shtml | - | - | 旅游休闲 | 0 | ?"_s,
+        // A headline section: its link text, no section.
+        u"今日头条：城市里的小菜园 | http://bbs.dravik.example/post-free-1005-1.shtml | - | - | - | 0 | ?"_s,
+        // Neither: the span links, titled by attribute.
+        u"夜跑的第一百天 | http://bbs.dravik.example/post-free-1006-1.shtml | - | - | - | 0 | ?"_s,
+    }));
 }
 
 TEST_F(TopicParserFocus, ShippedRulesReplaceTheBuiltInPass)
 {
     useShippedRules();
-    auto parser = parse<dravikNewFocusTopicParser>(samplePage(u"www.dravik.example/focus.gbk.html"_s), kFocus);
-    ASSERT_TRUE(parser);
     // The rule pass keeps only forum threads and gives "" for a missing section.
-    EXPECT_EQ(rows(parser->getAllItems()), lines({
-                  u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | - | - | 发现 | 0 | ?"_s,
-                  u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | - | - |  | 0 | ?"_s,
-                  u"周末去爬山 | http://bbs.dravik.example/post-free-1003-1.shtml | - | - |  | 0 | ?"_s,
-                  u"旧照片里的小城 | http://bbs.dravik.example/post-free-1004-1.shtml | - | - |  | 0 | ?"_s,
-                  u"海边的日出 | http://bbs.dravik.example/post-travel-2002-1.shtml | - | - |  | 0 | ?"_s,
-                  u"好 | http://bbs.dravik.example/post-travel-2003-1.shtml | - | - |  | 0 | ?"_s,
-                  u"今日头条：城市里的小菜园 | http://bbs.dravik.example/post-free-1005-1.shtml | - | - |  | 0 | ?"_s,
-              }));
+    expectFocusPageRows(lines({
+        u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | - | - | 发现 | 0 | ?"_s,
+        u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | - | - |  | 0 | ?"_s,
+        u"周末去爬山 | http://bbs.dravik.example/post-free-1003-1.shtml | - | - |  | 0 | ?"_s,
+        u"旧照片里的小城 | http://bbs.dravik.example/post-free-1004-1.shtml | - | - |  | 0 | ?"_s,
+        u"海边的日出 | http://bbs.dravik.example/post-travel-2002-1.shtml | - | - |  | 0 | ?"_s,
+        u"好 | http://bbs.dravik.example/post-travel-2003-1.shtml | - | - |  | 0 | ?"_s,
+        u"今日头条：城市里的小菜园 | http://bbs.dravik.example/post-free-1005-1.shtml | - | - |  | 0 | ?"_s,
+    }));
 }
 
 TEST_F(TopicParserFocus, RuleTextsCleanedButTitleAndAuthorKept)

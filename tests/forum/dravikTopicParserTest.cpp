@@ -23,26 +23,35 @@ QString nextLink(dravikTopicParser &parser)
     return link ? link->nextPageLink() : u"(none)"_s;
 }
 
-using TopicParserBoard = TopicListFixture;
+class TopicParserBoard : public TopicListFixture
+{
+protected:
+    // Reads the first page of the sample site's board with whatever rules the
+    // test has set. Its tabs and next page come out the same either way.
+    void expectSampleBoard(const std::vector<std::string> &expectedRows)
+    {
+        auto parser = parse<dravikTopicParser>(samplePage(u"bbs.dravik.example/list-free-1.gbk.shtml"_s), kBoard);
+        ASSERT_TRUE(parser);
+        EXPECT_EQ(rows(parser->getAllItems()), expectedRows);
+        // 人物 and 成员 are left out, and so is the tab with a class of its own.
+        EXPECT_EQ(tabNames(parser->getTopicSubItem()),
+                  QStringList({u"全部 -> http://bbs.dravik.example/list-free-1.shtml"_s,
+                               u"闲聊灌水 -> http://bbs.dravik.example/list-freechat-1.shtml"_s,
+                               u"故事会 -> http://bbs.dravik.example/list-freestory-1.shtml"_s}));
+        EXPECT_EQ(nextLink(*parser), u"http://bbs.dravik.example/list-free-2.shtml"_s);
+    }
+};
 
 TEST_F(TopicParserBoard, BuiltInPassReadsTheListTable)
 {
-    auto parser = parse<dravikTopicParser>(samplePage(u"bbs.dravik.example/list-free-1.gbk.shtml"_s), kBoard);
-    ASSERT_TRUE(parser);
     // Every row with a title link, the advertisement too: the built-in pass
     // does not test thread addresses. Texts are cleaned; "-" counts as 0.
-    EXPECT_EQ(rows(parser->getAllItems()), lines({
-                  u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | 听雨人 | 05-01 08:30 | - | 1523 | 42"_s,
-                  u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | 面条控 | 05-01 07:12 | - | 987 | 17"_s,
-                  u"推广：春季好物推荐 | http://www.dravik.example/promo/spring.html | 岫原推广 | 04-30 12:00 | - | 0 | 0"_s,
-                  u"周末去爬山，有同行的吗？ | http://bbs.dravik.example/post-free-1003-1.shtml | 山野 | 04-30 22:05 | - | 12345 | 256"_s,
-              }));
-    // 人物 and 成员 are left out, and so is the tab with a class of its own.
-    EXPECT_EQ(tabNames(parser->getTopicSubItem()),
-              QStringList({u"全部 -> http://bbs.dravik.example/list-free-1.shtml"_s,
-                           u"闲聊灌水 -> http://bbs.dravik.example/list-freechat-1.shtml"_s,
-                           u"故事会 -> http://bbs.dravik.example/list-freestory-1.shtml"_s}));
-    EXPECT_EQ(nextLink(*parser), u"http://bbs.dravik.example/list-free-2.shtml"_s);
+    expectSampleBoard(lines({
+        u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | 听雨人 | 05-01 08:30 | - | 1523 | 42"_s,
+        u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | 面条控 | 05-01 07:12 | - | 987 | 17"_s,
+        u"推广：春季好物推荐 | http://www.dravik.example/promo/spring.html | 岫原推广 | 04-30 12:00 | - | 0 | 0"_s,
+        u"周末去爬山，有同行的吗？ | http://bbs.dravik.example/post-free-1003-1.shtml | 山野 | 04-30 22:05 | - | 12345 | 256"_s,
+    }));
 
     auto last = parse<dravikTopicParser>(samplePage(u"bbs.dravik.example/list-free-2.gbk.shtml"_s),
                                          u"http://bbs.dravik.example/list-free-2.shtml"_s);
@@ -53,20 +62,13 @@ TEST_F(TopicParserBoard, BuiltInPassReadsTheListTable)
 TEST_F(TopicParserBoard, ShippedRulesReadTheSamePage)
 {
     useShippedRules();
-    auto parser = parse<dravikTopicParser>(samplePage(u"bbs.dravik.example/list-free-1.gbk.shtml"_s), kBoard);
-    ASSERT_TRUE(parser);
     // The advertisement is no thread and is dropped; the rules read the full
     // date and the board's name.
-    EXPECT_EQ(rows(parser->getAllItems()), lines({
-                  u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | 听雨人 | 2024-05-01 08:30 | 自由闲谈 | 1523 | 42"_s,
-                  u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | 面条控 | 2024-05-01 07:12 | 自由闲谈 | 987 | 17"_s,
-                  u"周末去爬山，有同行的吗？ | http://bbs.dravik.example/post-free-1003-1.shtml | 山野 | 2024-04-30 22:05 | 自由闲谈 | 12345 | 256"_s,
-              }));
-    EXPECT_EQ(tabNames(parser->getTopicSubItem()),
-              QStringList({u"全部 -> http://bbs.dravik.example/list-free-1.shtml"_s,
-                           u"闲聊灌水 -> http://bbs.dravik.example/list-freechat-1.shtml"_s,
-                           u"故事会 -> http://bbs.dravik.example/list-freestory-1.shtml"_s}));
-    EXPECT_EQ(nextLink(*parser), u"http://bbs.dravik.example/list-free-2.shtml"_s);
+    expectSampleBoard(lines({
+        u"春天的第一场雨 | http://bbs.dravik.example/post-free-1001-1.shtml | 听雨人 | 2024-05-01 08:30 | 自由闲谈 | 1523 | 42"_s,
+        u"老街上的那家面馆还在吗 | http://bbs.dravik.example/post-free-1002-1.shtml | 面条控 | 2024-05-01 07:12 | 自由闲谈 | 987 | 17"_s,
+        u"周末去爬山，有同行的吗？ | http://bbs.dravik.example/post-free-1003-1.shtml | 山野 | 2024-04-30 22:05 | 自由闲谈 | 12345 | 256"_s,
+    }));
 }
 
 // A small page that shows one case per rule variant.

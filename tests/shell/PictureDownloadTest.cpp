@@ -2,6 +2,7 @@
 // the missing mail composer.
 
 #include "ShellFixture.h"
+#include "support/SolidPng.h"
 #include "support/TipRecorder.h"
 
 #include "foundation/net/HttpRequest.h"
@@ -9,7 +10,6 @@
 #include "platform/PicturesFolderAlbum.h"
 #include "uikit/NLBaseAlert.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -18,13 +18,7 @@ namespace {
 
 QByteArray pngBytes()
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::solidPng(QSize(8, 8), Qt::blue, QImage::Format_ARGB32);
 }
 
 using test::tips;

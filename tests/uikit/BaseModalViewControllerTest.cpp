@@ -98,6 +98,30 @@ public:
 
 class UikitBaseModalTest : public uikittest::ScreenFixture
 {
+protected:
+    // Shows `root` at the bottom of a navigation controller.
+    NavigationController *showInNavigation(LoggingScreen *root)
+    {
+        auto *navigation = new NavigationController(root);
+        showWithRoot(navigation);
+        return navigation;
+    }
+
+    // Shows a plain screen in a navigation controller and pushes `top` over
+    // it without animation.
+    NavigationController *showPushedOverRoot(ViewController *top)
+    {
+        auto *navigation = showInNavigation(new LoggingScreen(QStringLiteral("root"), nullptr));
+        navigation->pushViewController(top, false);
+        return navigation;
+    }
+
+    // Takes the screens of one case off the window before the next shows its own.
+    void clearWindow()
+    {
+        mWindow->setRootViewController(nullptr);
+        settle();
+    }
 };
 
 TEST_F(UikitBaseModalTest, FirstAppearanceRunsTheLateLoadAndLaterOnesTheAppearHook)
@@ -131,8 +155,7 @@ TEST_F(UikitBaseModalTest, BackSwipeStartsWithinOneHundredPointsOfTheLeftEdge)
     };
     for (const Case c : {Case{100, true}, Case{101, false}, Case{20, true}}) {
         auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
-        auto *navigation = new NavigationController(root);
-        showWithRoot(navigation);
+        NavigationController *navigation = showInNavigation(root);
         auto *top = new LoggingScreen(QStringLiteral("top"), nullptr);
         navigation->pushViewController(top, false);
         settle();
@@ -142,8 +165,7 @@ TEST_F(UikitBaseModalTest, BackSwipeStartsWithinOneHundredPointsOfTheLeftEdge)
         uitest::drag(mWindow.get(), QPoint(c.startX, 300), QPoint(c.startX + 120, 304), 6, 16);
         settle();
         EXPECT_EQ(navigation->viewControllers().size(), c.pops ? 1 : 2) << "start x " << c.startX;
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
 }
 
@@ -151,9 +173,7 @@ TEST_F(UikitBaseModalTest, BackSwipeStartsWithinOneHundredPointsOfTheLeftEdge)
 // the settings when the screen appears and whenever the look changes.
 TEST_F(UikitBaseModalTest, TheBarFollowsTheLook)
 {
-    auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
-    auto *navigation = new NavigationController(root);
-    showWithRoot(navigation);
+    NavigationController *navigation = showInNavigation(new LoggingScreen(QStringLiteral("root"), nullptr));
     NavigationBar *bar = navigation->navigationBar();
     Settings *settings = Settings::defaultSetting();
     for (const bool night : {true, false, true}) {
@@ -215,8 +235,7 @@ TEST_F(UikitBaseModalTest, FullScreenModalGetsStatusStripAndCustomTopViewOnceShe
         // Appearing again does not run the hooks again.
         presenter->vtDismissModalViewControllerAnimated(false);
         settle();
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
 }
 
@@ -224,11 +243,8 @@ TEST_F(UikitBaseModalTest, BackActionLetsTheFirstMatchingPartyLeaveTheScreen)
 {
     // A dismissal delegate closes the screen itself.
     {
-        auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
-        auto *navigation = new NavigationController(root);
-        showWithRoot(navigation);
         auto *top = new LoggingScreen(QStringLiteral("top"), nullptr);
-        navigation->pushViewController(top, false);
+        NavigationController *navigation = showPushedOverRoot(top);
         RecordingDismissDelegate delegate;
         RecordingPopDelegate popDelegate(navigation);
         top->setDissDelegate(&delegate);
@@ -241,38 +257,29 @@ TEST_F(UikitBaseModalTest, BackActionLetsTheFirstMatchingPartyLeaveTheScreen)
         EXPECT_EQ(navigation->viewControllers().size(), 2);
         top->setDissDelegate(nullptr);
         top->setNavDelegate(nullptr);
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
     // A navigation delegate hears before and after the pop.
     {
-        auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
-        auto *navigation = new NavigationController(root);
-        showWithRoot(navigation);
         auto *top = new LoggingScreen(QStringLiteral("top"), nullptr);
-        navigation->pushViewController(top, false);
+        NavigationController *navigation = showPushedOverRoot(top);
         RecordingPopDelegate popDelegate(navigation);
         top->setNavDelegate(&popDelegate);
         top->backAction();
         EXPECT_EQ(popDelegate.mLog, (QStringList{QStringLiteral("will@2"), QStringLiteral("did@1")}));
         settle();
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
     // The status form passes the status on.
     {
-        auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
-        auto *navigation = new NavigationController(root);
-        showWithRoot(navigation);
         auto *top = new LoggingScreen(QStringLiteral("top"), nullptr);
-        navigation->pushViewController(top, false);
+        NavigationController *navigation = showPushedOverRoot(top);
         RecordingPopDelegate popDelegate(navigation);
         top->setNavDelegate(&popDelegate);
         top->popViewControllerAnimated(false, true);
         EXPECT_EQ(popDelegate.mLog, (QStringList{QStringLiteral("will:1@2"), QStringLiteral("did:1@1")}));
         settle();
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
     // The root of a navigation stack inside a tab bar controller pops the
     // navigation controller that holds the tab bar controller.
@@ -289,8 +296,7 @@ TEST_F(UikitBaseModalTest, BackActionLetsTheFirstMatchingPartyLeaveTheScreen)
         tab->backAction();
         settle();
         EXPECT_EQ(outer->viewControllers().size(), 1);
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
     // A presented screen without navigation dismisses itself.
     {
@@ -303,8 +309,7 @@ TEST_F(UikitBaseModalTest, BackActionLetsTheFirstMatchingPartyLeaveTheScreen)
         modal->backAction();
         settle();
         EXPECT_EQ(presenter->presentedViewController(), nullptr);
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
 }
 
@@ -327,11 +332,8 @@ TEST_F(UikitBaseModalTest, ShowingTheTabBarLeavesItsHeightToIt)
 
 TEST_F(UikitBaseModalTest, ImageBackButtonTakesTheNightImageWhenMadeAndKeepsIt)
 {
-    auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
-    auto *navigation = new NavigationController(root);
-    showWithRoot(navigation);
     auto *top = new LoggingScreen(QStringLiteral("top"), nullptr);
-    navigation->pushViewController(top, false);
+    NavigationController *navigation = showPushedOverRoot(top);
     Settings::defaultSetting()->setNight(true);
     top->setUpImageBackButton();
     settle();
@@ -360,11 +362,8 @@ TEST_F(UikitBaseModalTest, EmptyBackButtonAndRightTextButton)
         void rightBtnAction() override { ++mTaps; }
         int mTaps = 0;
     };
-    auto *root = new LoggingScreen(QStringLiteral("root"), nullptr);
-    auto *navigation = new NavigationController(root);
-    showWithRoot(navigation);
     auto *top = new RightScreen;
-    navigation->pushViewController(top, false);
+    showPushedOverRoot(top);
     top->setUpImageRightButton(QStringLiteral("发送"));
     BarButtonItem *right = top->navigationItem()->rightBarButtonItem();
     ASSERT_NE(right, nullptr);
@@ -440,8 +439,7 @@ TEST_F(UikitBaseModalTest, PlainScreenScreenshots)
         showWithRoot(navigation);
         navigation->pushViewController(new Plain, false);
         screenshot(QStringLiteral("uikit-base-modal"));
-        mWindow->setRootViewController(nullptr);
-        settle();
+        clearWindow();
     }
 }
 

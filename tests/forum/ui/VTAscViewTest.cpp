@@ -8,9 +8,9 @@
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
 #include "platform/UserDefaults.h"
+#include "support/SolidPng.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,13 +24,7 @@ namespace {
 
 QByteArray pngBytes()
 {
-    QImage image(60, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::solidPng(QSize(60, 20), Qt::darkCyan);
 }
 
 const QString kVerifyHost = u"verify.dravik.example"_s;

@@ -29,6 +29,29 @@ protected:
         }
     }
 
+    // A controller that records into the test's log.
+    RecordingViewController *recording(const QString &name)
+    {
+        return new RecordingViewController(name, &mLog);
+    }
+
+    // Makes the controller "A" the root of `window` and shows the window.
+    RecordingViewController *showRoot(Window &window)
+    {
+        auto *root = recording(QStringLiteral("A"));
+        window.setRootViewController(root);
+        window.show();
+        return root;
+    }
+
+    // A new controller presented by `presenter` without animation.
+    RecordingViewController *presentNew(ViewController *presenter, const QString &name)
+    {
+        auto *presented = recording(name);
+        presenter->presentViewController(presented, false);
+        return presented;
+    }
+
     ScopedInstantAnimations mInstant;
     QStringList mLog;
 };
@@ -49,7 +72,7 @@ TEST_F(UiViewControllerTest, ViewIsMadeOnFirstUseAndLoadedOnce)
 TEST_F(UiViewControllerTest, WindowShowAndHideDriveTheRootsAppearance)
 {
     Window window;
-    auto *root = new RecordingViewController(QStringLiteral("A"), &mLog);
+    auto *root = recording(QStringLiteral("A"));
     window.setRootViewController(root);
     EXPECT_EQ(root->parent(), &window);
     window.show();
@@ -63,12 +86,10 @@ TEST_F(UiViewControllerTest, WindowShowAndHideDriveTheRootsAppearance)
 TEST_F(UiViewControllerTest, FullScreenPresentationOrderAndDismissal)
 {
     Window window;
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
-    window.setRootViewController(a);
-    window.show();
+    auto *a = showRoot(window);
     mLog.clear();
 
-    QPointer<RecordingViewController> b = new RecordingViewController(QStringLiteral("B"), &mLog);
+    QPointer<RecordingViewController> b = recording(QStringLiteral("B"));
     bool presented = false;
     a->presentViewController(b, true, [&]() { presented = true; });
     EXPECT_TRUE(presented);
@@ -93,13 +114,9 @@ TEST_F(UiViewControllerTest, FullScreenPresentationOrderAndDismissal)
 TEST_F(UiViewControllerTest, DismissFromThePresenterAndSecondPresentIsIgnored)
 {
     Window window;
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
-    window.setRootViewController(a);
-    window.show();
-    auto *b = new RecordingViewController(QStringLiteral("B"), &mLog);
-    auto *c = new RecordingViewController(QStringLiteral("C"), &mLog);
-    a->presentViewController(b, false);
-    a->presentViewController(c, false);
+    auto *a = showRoot(window);
+    auto *b = presentNew(a, QStringLiteral("B"));
+    auto *c = presentNew(a, QStringLiteral("C"));
     EXPECT_EQ(a->presentedViewController(), b);
     EXPECT_EQ(c->presentingViewController(), nullptr);
     delete c;
@@ -112,13 +129,9 @@ TEST_F(UiViewControllerTest, DismissFromThePresenterAndSecondPresentIsIgnored)
 TEST_F(UiViewControllerTest, DismissingALowerControllerTakesTheOnesAboveWithIt)
 {
     Window window;
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
-    window.setRootViewController(a);
-    window.show();
-    auto *b = new RecordingViewController(QStringLiteral("B"), &mLog);
-    auto *c = new RecordingViewController(QStringLiteral("C"), &mLog);
-    a->presentViewController(b, false);
-    b->presentViewController(c, false);
+    auto *a = showRoot(window);
+    auto *b = presentNew(a, QStringLiteral("B"));
+    auto *c = presentNew(b, QStringLiteral("C"));
     EXPECT_EQ(c->presentingViewController(), b);
     mLog.clear();
     a->dismissViewController(false);
@@ -133,11 +146,9 @@ TEST_F(UiViewControllerTest, SheetOnAWideWindowKeepsThePresenterShown)
 {
     Window window;
     window.resize(1024, 768);
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
-    window.setRootViewController(a);
-    window.show();
+    auto *a = showRoot(window);
     mLog.clear();
-    auto *b = new RecordingViewController(QStringLiteral("B"), &mLog);
+    auto *b = recording(QStringLiteral("B"));
     b->setModalPresentationStyle(ViewController::PresentationStyle::FormSheet);
     a->presentViewController(b, false);
     EXPECT_EQ(mLog, (QStringList{"B:didLoad", "B:willAppear", "B:didAppear"}));
@@ -161,10 +172,8 @@ TEST_F(UiViewControllerTest, SheetOnAPhoneWindowIsFullScreen)
 TEST_F(UiViewControllerTest, ControllersInsideAPresentedNavigationSeeThePresenter)
 {
     Window window;
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
-    window.setRootViewController(a);
-    window.show();
-    auto *inner = new RecordingViewController(QStringLiteral("B"), &mLog);
+    auto *a = showRoot(window);
+    auto *inner = recording(QStringLiteral("B"));
     auto *nav = new NavigationController(inner);
     a->presentViewController(nav, false);
     EXPECT_EQ(inner->presentingViewController(), a);
@@ -179,9 +188,7 @@ TEST_F(UiViewControllerTest, ControllersInsideAPresentedNavigationSeeThePresente
 TEST_F(UiViewControllerTest, AControllerWithItsOwnParentOutlivesItsDismissal)
 {
     Window window;
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
-    window.setRootViewController(a);
-    window.show();
+    auto *a = showRoot(window);
     QObject keeper;
     QPointer<RecordingViewController> b = new RecordingViewController(QStringLiteral("B"), &mLog, &keeper);
     a->presentViewController(b, false);
@@ -197,14 +204,14 @@ TEST_F(UiViewControllerTest, AControllerWithItsOwnParentOutlivesItsDismissal)
 TEST_F(UiViewControllerTest, StatusBarFollowsTheGoverningController)
 {
     Window window;
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
+    auto *a = recording(QStringLiteral("A"));
     a->mStyle = StatusBar::Style::LightContent;
     window.setRootViewController(a);
     window.show();
     EXPECT_EQ(StatusBar::shared().style(), StatusBar::Style::LightContent);
     EXPECT_EQ(StatusBar::shared().height(), 20);
 
-    auto *b = new RecordingViewController(QStringLiteral("B"), &mLog);
+    auto *b = recording(QStringLiteral("B"));
     b->mHideStatusBar = true;
     a->presentViewController(b, false);
     EXPECT_TRUE(StatusBar::shared().isHidden());
@@ -223,11 +230,9 @@ TEST_F(UiViewControllerTest, AnimatedPresentationEndsInPlace)
 {
     Animations::setInstant(false);
     Window window;
-    auto *a = new RecordingViewController(QStringLiteral("A"), &mLog);
-    window.setRootViewController(a);
-    window.show();
+    auto *a = showRoot(window);
     mLog.clear();
-    auto *b = new RecordingViewController(QStringLiteral("B"), &mLog);
+    auto *b = recording(QStringLiteral("B"));
     bool done = false;
     a->presentViewController(b, true, [&]() { done = true; });
     // The slide is under way: the new screen is appearing, not yet appeared.
