@@ -3,8 +3,6 @@
 #include "app/MainInterface.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/Settings.h"
-#include "platform/Animations.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -14,15 +12,12 @@
 #include "screens/browse/HotViewController.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ThreadViewController.h"
-#include "shell/AppDelegate.h"
-#include "shell/ApplicationLifecycle.h"
-#include "shell/EditionConfig.h"
 #include "support/TableTaps.h"
 #include "support/TestSupport.h"
 
-#include "FakeSampleSite.h"
 #include "FakeSearchSite.h"
 #include "FakeService.h"
+#include "SampleForumLaunch.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -39,29 +34,14 @@ using test::tapRow;
 
 TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
 {
-    test::ScopedHome home;
-    platform::ScopedUserDefaults defaults;
-    platform::ScopedInstantAnimations instant;
-    FakeService fake;
-    FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(fake);
-    ASSERT_TRUE(fake.start());
-    test::ScopedApplicationProxy proxy(fake.networkProxy());
+    e2e::SampleForum forum;
+    ASSERT_NO_FATAL_FAILURE(forum.start());
 
     MainInterface::setScreenFactory(MainInterface::Tab::Hot, &BrowseScreens::hotScreen);
     {
-        MainInterface interface {
-            EditionConfig()
-        };
-        AppDelegate *delegate = interface.delegate();
-        ApplicationLifecycle lifecycle(delegate);
-        lifecycle.launch();
-        platform::Window *window = delegate->window();
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        platform::TabBarController *tabs = delegate->tabBarController();
-        platform::NavigationController *navigation = delegate->navigationController();
-        ASSERT_TRUE(tabs && navigation);
-        auto *hot = qobject_cast<HotViewController *>(tabs->selectedViewController());
+        e2e::LaunchedApp app;
+        ASSERT_NO_FATAL_FAILURE(app.launch());
+        auto *hot = qobject_cast<HotViewController *>(app.tabs->selectedViewController());
         ASSERT_TRUE(hot);
         ASSERT_TRUE(test::waitUntil([hot] { return hot->items() && !hot->isLoading(); }, 8000));
         ASSERT_TRUE(test::waitUntil([hot] { return hot->searchBar() && hot->searchBar()->isVisible(); }));
@@ -84,10 +64,10 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
             },
             8000));
         settle();
-        const auto searches = fake.requests(u"search.dravik.example"_s, "/bbs");
+        const auto searches = forum.fake.requests(u"search.dravik.example"_s, "/bbs");
         ASSERT_EQ(searches.size(), 1);
         EXPECT_EQ(searches.first().queryValue("q"), u"春雨"_s);
-        test::saveScreenshot(window, u"search-e2e-results"_s);
+        test::saveScreenshot(app.window, u"search-e2e-results"_s);
 
         // Page once.
         platform::TableView *results = hot->resultsTable();
@@ -99,21 +79,21 @@ TEST(SearchEndToEnd, SearchOnTheHotListPageOnceAndOpenAResult)
             },
             8000));
         settle();
-        EXPECT_EQ(fake.requests(u"search.dravik.example"_s, "/bbs").last().queryValue("pn"), u"2"_s);
+        EXPECT_EQ(forum.fake.requests(u"search.dravik.example"_s, "/bbs").last().queryValue("pn"), u"2"_s);
 
         // Open a result of the second page in the reader.
         const BBSItemPtr picked = hot->searchResults().at(12);
         tapRow(results, {0, 12});
-        ASSERT_TRUE(test::waitUntil([&] { return navigation->viewControllers().size() == 2; }, 5000));
-        auto *reader = qobject_cast<ThreadViewController *>(navigation->topViewController());
+        ASSERT_TRUE(test::waitUntil([&] { return app.navigation->viewControllers().size() == 2; }, 5000));
+        auto *reader = qobject_cast<ThreadViewController *>(app.navigation->topViewController());
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader->mBBSItem()->urlString(), picked->urlString());
-        EXPECT_TRUE(fake.waitForRequest(
+        EXPECT_TRUE(forum.fake.waitForRequest(
             [&](const FakeRequest &r) { return r.url().toString() == picked->urlString(); }, 8000));
-        test::saveScreenshot(window, u"search-e2e-reader"_s);
-        navigation->popViewController(false);
+        test::saveScreenshot(app.window, u"search-e2e-reader"_s);
+        app.navigation->popViewController(false);
         settle();
-        lifecycle.terminate();
+        app.lifecycle.terminate();
     }
     ReaderPagePool::shared()->clear();
     MainInterface::setScreenFactory(MainInterface::Tab::Hot, {});

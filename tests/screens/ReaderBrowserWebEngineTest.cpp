@@ -2,6 +2,7 @@
 #include "ReaderTestPages.h"
 #include "ReaderWebEngineEnvironment.h"
 #include "ReaderWebScripts.h"
+#include "ScreenWindow.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
@@ -21,7 +22,6 @@
 #include "screens/thread/ZeltPhotoBrowser.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -88,15 +88,7 @@ protected:
         buffer.open(QIODevice::WriteOnly);
         ok.save(&buffer, "PNG");
         FakeReaderPages::install(fake, {{QStringLiteral("ok.png"), png}}, 3000);
-        mWindow = std::make_unique<platform::Window>();
-        mWindow->resize(375, 667);
-        mNavigation = new platform::NavigationController(new platform::ViewController());
-        mWindow->setRootViewController(mNavigation);
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != mWindow.get() && other->isVisible())
-                other->hide();
-        }
-        mWindow->show();
+        mNavigation = test::showNavigationWindow(mWindow);
     }
 
     void TearDown() override

@@ -1,18 +1,18 @@
 #include "PostingTestSupport.h"
 
 #include "FakePostingSite.h"
+#include "SampleServiceSupport.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSPost.h"
 #include "forum/model/BBSTopic.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSLoginCenter.h"
-#include "forum/session/dravikEndpoints.h"
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "foundation/IcuRegex.h"
+#include "screens/ScreenWindow.h"
 #include "screens/posting/AppDelegatePosting.h"
 #include "screens/posting/PostingSession.h"
 #include "screens/posting/ReplyTextViewController.h"
@@ -62,24 +62,11 @@ class ComposePage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::UserDefaults::standardUserDefaults().setValue(
-            QString::fromLatin1(dravikEndpoints::kPassportRootKey), u"http://passport.dravik.example"_s);
-        BBSLoginCenter::resetLoginCenterForTesting();
-        Settings *settings = Settings::defaultSetting();
-        settings->setUsername(QString::fromLatin1(FakePostingSite::kAccount));
-        settings->setPassword(QString::fromLatin1(FakePostingSite::kPassword));
+        useSampleAccount();
         ASSERT_TRUE(BBSLoginCenter::loginCenter()->synRunLogin());
         QCoreApplication::processEvents();
 
-        mWindow = std::make_unique<platform::Window>();
-        mWindow->resize(375, 667);
-        mNavigation = new platform::NavigationController(new platform::ViewController());
-        mWindow->setRootViewController(mNavigation);
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != mWindow.get() && other->isVisible())
-                other->hide();
-        }
-        mWindow->show();
+        mNavigation = test::showNavigationWindow(mWindow);
     }
 
     void TearDown() override

@@ -1,16 +1,17 @@
 #include "PostingTestSupport.h"
 
 #include "FakePostingSite.h"
+#include "SampleServiceSupport.h"
 #include "forum/SessionTestSupport.h"
 #include "forum/model/BBSTopic.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSLoginCenter.h"
-#include "forum/session/dravikEndpoints.h"
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "screens/ScreenWindow.h"
 #include "screens/posting/AppDelegatePosting.h"
 #include "screens/posting/BBSBaseSelectController.h"
 #include "screens/posting/BBSNewThreadViewController.h"
@@ -42,21 +43,9 @@ class NewThreadForm : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::UserDefaults::standardUserDefaults().setValue(
-            QString::fromLatin1(dravikEndpoints::kPassportRootKey), u"http://passport.dravik.example"_s);
-        BBSLoginCenter::resetLoginCenterForTesting();
-        Settings::defaultSetting()->setUsername(QString::fromLatin1(FakePostingSite::kAccount));
-        Settings::defaultSetting()->setPassword(QString::fromLatin1(FakePostingSite::kPassword));
+        useSampleAccount();
         FakeVerifyPanel::install();
-        mWindow = std::make_unique<platform::Window>();
-        mWindow->resize(375, 667);
-        mNavigation = new platform::NavigationController(new platform::ViewController());
-        mWindow->setRootViewController(mNavigation);
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != mWindow.get() && other->isVisible())
-                other->hide();
-        }
-        mWindow->show();
+        mNavigation = test::showNavigationWindow(mWindow);
     }
     void TearDown() override
     {
@@ -105,15 +94,7 @@ protected:
         mForm->view()->findChild<PostTitleCell *>()->setTextString(title);
         mForm->view()->findChild<QPlainTextEdit *>()->setPlainText(text);
     }
-    QList<FakeRequest> composeRequests() const
-    {
-        QList<FakeRequest> out;
-        for (const FakeRequest &r : PostingTestEnvironment::fake().requests()) {
-            if (r.path() == "/api" && r.queryValue("method") == u"bbs.ice.compose"_s)
-                out << r;
-        }
-        return out;
-    }
+    QList<FakeRequest> composeRequests() const { return apiCalls(u"bbs.ice.compose"_s); }
 
     test::ScopedHome mHome;
     platform::ScopedUserDefaults mDefaults;

@@ -1,16 +1,16 @@
 #include "PostingTestSupport.h"
 
 #include "FakePostingSite.h"
+#include "SampleServiceSupport.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSLoginCenter.h"
 #include "forum/session/BBSUser.h"
-#include "forum/session/dravikEndpoints.h"
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "screens/ScreenWindow.h"
 #include "screens/posting/ThreadPosting.h"
 #include "screens/thread/ThreadViewController.h"
 #include "support/TestSupport.h"
@@ -31,20 +31,8 @@ class ThreadReply : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::UserDefaults::standardUserDefaults().setValue(
-            QString::fromLatin1(dravikEndpoints::kPassportRootKey), u"http://passport.dravik.example"_s);
-        BBSLoginCenter::resetLoginCenterForTesting();
-        Settings::defaultSetting()->setUsername(QString::fromLatin1(FakePostingSite::kAccount));
-        Settings::defaultSetting()->setPassword(QString::fromLatin1(FakePostingSite::kPassword));
-        mWindow = std::make_unique<platform::Window>();
-        mWindow->resize(375, 667);
-        auto *navigation = new platform::NavigationController(new platform::ViewController());
-        mWindow->setRootViewController(navigation);
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != mWindow.get() && other->isVisible())
-                other->hide();
-        }
-        mWindow->show();
+        useSampleAccount();
+        platform::NavigationController *navigation = test::showNavigationWindow(mWindow);
         auto item = BBSItemPtr::create();
         item->setUrlString(u"http://bbs.dravik.example/post-free-1001-1.shtml"_s);
         mScreen = ThreadViewController::create(item);
@@ -64,15 +52,7 @@ protected:
         BBSLoginCenter::resetLoginCenterForTesting();
     }
 
-    QList<FakeRequest> replies() const
-    {
-        QList<FakeRequest> out;
-        for (const FakeRequest &r : PostingTestEnvironment::fake().requests()) {
-            if (r.path() == "/api" && r.queryValue("method") == u"bbs.ice.reply"_s)
-                out << r;
-        }
-        return out;
-    }
+    QList<FakeRequest> replies() const { return apiCalls(u"bbs.ice.reply"_s); }
 
     platform::ScopedAlertPresenter mAlerts;
     platform::ScopedInstantAnimations mInstant;
