@@ -13,9 +13,9 @@
 #include "platform/CredentialStore.h"
 #include "platform/Delayed.h"
 #include "platform/UserDefaults.h"
+#include "support/SolidPng.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -150,13 +150,7 @@ private:
 // A picture the verify-code image answers with.
 inline QByteArray pngBytes()
 {
-    QImage image(8, 4, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::solidPng(QSize(8, 4), Qt::darkGreen);
 }
 
 // The fake service as every host of the service, with the passport and the

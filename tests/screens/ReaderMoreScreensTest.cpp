@@ -13,9 +13,9 @@
 #include "screens/thread/IconDownloader.h"
 #include "screens/thread/NewsViewController.h"
 #include "screens/thread/ThreadToolBar.h"
+#include "support/SolidPng.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -96,12 +96,7 @@ protected:
     {
         ASSERT_TRUE(mFake.start());
         mProxy.emplace(mFake.networkProxy());
-        QImage picture(8, 6, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = test::solidPng(QSize(8, 6), Qt::blue);
         mFake.route("GET", QStringLiteral("icons.dravik.example"), QStringLiteral("/ok.png"))
             ->respond(FakeResponse::bytes(png, "image/png"));
         mFake.route("GET", QStringLiteral("icons.dravik.example"), QStringLiteral("/text.png"))

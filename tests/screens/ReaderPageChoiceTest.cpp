@@ -24,9 +24,9 @@
 #include "screens/thread/ThreadToolBar.h"
 #include "screens/thread/ZeltPhoto.h"
 #include "screens/thread/ZeltPhotoDelegate.h"
+#include "support/SolidPng.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -261,12 +261,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFake.start());
-        QImage ok(40, 30, QImage::Format_RGB32);
-        ok.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ok.save(&buffer, "PNG");
+        const QByteArray png = test::solidPng(QSize(40, 30), Qt::darkCyan);
         QByteArray large = png;
         large.append(QByteArray(ZeltPhoto::kMaxBytes, '\0'));
         FakeReaderPages::install(mFake, {{QStringLiteral("ok.png"), png}, {QStringLiteral("large.png"), large}}, 400);

@@ -2,6 +2,7 @@
 #include "ReaderTestPages.h"
 #include "ReaderWebEngineEnvironment.h"
 #include "ReaderWebScripts.h"
+#include "ScreenWindow.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/History.h"
 #include "forum/model/Settings.h"
@@ -124,11 +125,7 @@ protected:
         mNavigation->pushViewController(mScreen, false);
         // Windows other tests of this program left open must not cover the
         // page: the engine stops painting and scrolling a page it can't see.
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != mWindow.get() && other->isVisible())
-                other->hide();
-        }
-        mWindow->show();
+        test::showAlone(mWindow.get());
         mWindow->raise();
         mWindow->activateWindow();
     }

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "screens/ScreenWindow.h"
 #include "screens/posting/ReplyTextViewController.h"
 #include "screens/posting/VTImagePickerController.h"
 #include "screens/posting/VTKeyboardExView.h"
@@ -18,7 +19,6 @@
 #include "uikit/NLBaseAlert.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -61,15 +61,7 @@ class ReplyForm : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mWindow = std::make_unique<platform::Window>();
-        mWindow->resize(375, 667);
-        mNavigation = new platform::NavigationController(new platform::ViewController());
-        mWindow->setRootViewController(mNavigation);
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != mWindow.get() && other->isVisible())
-                other->hide();
-        }
-        mWindow->show();
+        mNavigation = test::showNavigationWindow(mWindow);
         mThread->setTitle(u"周末去哪儿玩"_s);
         Settings::defaultSetting()->setUsername(u"reader"_s);
     }

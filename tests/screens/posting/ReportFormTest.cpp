@@ -1,24 +1,24 @@
 #include "PostingTestSupport.h"
 
 #include "FakePostingSite.h"
+#include "SampleServiceSupport.h"
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSPost.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSLoginCenter.h"
-#include "forum/session/dravikEndpoints.h"
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "screens/ScreenWindow.h"
 #include "screens/posting/ReportThreadViewController.h"
 #include "screens/posting/ReportTitleCell.h"
 #include "screens/posting/ThreadPosting.h"
 #include "screens/thread/ThreadViewController.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -48,11 +48,7 @@ protected:
         mWindow->resize(375, 667);
         mRoot = new platform::ViewController();
         mWindow->setRootViewController(mRoot);
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != mWindow.get() && other->isVisible())
-                other->hide();
-        }
-        mWindow->show();
+        test::showAlone(mWindow.get());
     }
     void TearDown() override { mWindow.reset(); }
 
@@ -158,11 +154,7 @@ TEST_F(ReportForm, ACancelAtTheDraftQuestionKeepsLaterSendsWorking)
 TEST_F(ReportForm, TheThreadScreenReportsAFloorToTheService)
 {
     FakeService &fake = PostingTestEnvironment::fake();
-    platform::UserDefaults::standardUserDefaults().setValue(QString::fromLatin1(dravikEndpoints::kPassportRootKey),
-                                                            u"http://passport.dravik.example"_s);
-    BBSLoginCenter::resetLoginCenterForTesting();
-    Settings::defaultSetting()->setUsername(QString::fromLatin1(FakePostingSite::kAccount));
-    Settings::defaultSetting()->setPassword(QString::fromLatin1(FakePostingSite::kPassword));
+    useSampleAccount();
 
     auto item = BBSItemPtr::create();
     item->setUrlString(u"http://bbs.dravik.example/post-free-1001-1.shtml"_s);
