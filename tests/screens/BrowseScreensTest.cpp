@@ -10,7 +10,6 @@
 #include "forum/parsers/BBSTopicParser.h"
 #include "foundation/net/DownloadObject.h"
 #include "platform/Delayed.h"
-#include "platform/NotificationCenter.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -40,7 +39,6 @@
 #include "uikit/PopoverButton.h"
 #include "uikit/PopoverView.h"
 
-#include "FakeSampleSite.h"
 #include "FakeService.h"
 #include "support/MarkupCases.h"
 
@@ -58,19 +56,14 @@ namespace {
 
 const QString kForum = u"bbs.dravik.example"_s;
 
-class BrowseScreensTest : public browsetest::BrowseFixture
+class BrowseScreensTest : public browsetest::BrowseServiceFixture
 {
 protected:
     void SetUp() override
     {
-        BrowseFixture::SetUp();
-        FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
-        ASSERT_TRUE(mFake.start());
-        mProxy.emplace(mFake.networkProxy());
+        ASSERT_NO_FATAL_FAILURE(BrowseServiceFixture::SetUp());
         mTimeout = DownloadObject::defaultRequestTimeout();
-        platform::NotificationCenter::defaultCenter()->addObserver(
-            &mObserver, u"APP_STATUES_BAR_MESSAGENOTIFICATION"_s,
-            [this](const platform::Notification &n) { mMessages.append(n.object.toString()); });
+        recordMessages();
         mWindow = std::make_unique<platform::Window>();
     }
 
@@ -82,9 +75,7 @@ protected:
         QApplication::processEvents();
         BrowseServices::threadScreen() = nullptr;
         DownloadObject::setDefaultRequestTimeout(mTimeout);
-        mProxy.reset();
-        mFake.stop();
-        BrowseFixture::TearDown();
+        BrowseServiceFixture::TearDown();
     }
 
     // Shows `root` in a navigation controller as the window's root.
@@ -174,12 +165,7 @@ protected:
         return loaded;
     }
 
-    QObject mObserver;
-    QStringList mMessages;
-    FakeService mFake;
-    std::optional<test::ScopedApplicationProxy> mProxy;
     double mTimeout = 60;
-    std::unique_ptr<platform::Window> mWindow;
 };
 
 TEST_F(BrowseScreensTest, HotListPagesThroughTheMoreRow)

@@ -8,7 +8,6 @@
 #include "forum/model/BBSItem.h"
 #include "foundation/net/DownloadObject.h"
 #include "platform/Delayed.h"
-#include "platform/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -19,7 +18,6 @@
 #include "uikit/BaseModalViewController.h"
 #include "uikit/MoreCell.h"
 
-#include "FakeSampleSite.h"
 #include "FakeSearchSite.h"
 #include "FakeService.h"
 
@@ -36,18 +34,13 @@ namespace {
 
 const QString kSearchHost = u"search.dravik.example"_s;
 
-class SearchTopicViewControllerTest : public browsetest::BrowseFixture
+class SearchTopicViewControllerTest : public browsetest::BrowseServiceFixture
 {
 protected:
     void SetUp() override
     {
-        BrowseFixture::SetUp();
-        FakeSampleSite(QStringLiteral(FAKE_SERVICE_SAMPLE_DIR)).install(mFake);
-        ASSERT_TRUE(mFake.start());
-        mProxy.emplace(mFake.networkProxy());
-        platform::NotificationCenter::defaultCenter()->addObserver(
-            &mObserver, u"APP_STATUES_BAR_MESSAGENOTIFICATION"_s,
-            [this](const platform::Notification &n) { mMessages.append(n.object.toString()); });
+        ASSERT_NO_FATAL_FAILURE(BrowseServiceFixture::SetUp());
+        recordMessages();
         BrowseServices::threadScreen() = [this](const BBSItemPtr &item) -> platform::ViewController * {
             mOpened.append(item->urlString());
             auto *screen = new BaseModalViewController;
@@ -62,9 +55,7 @@ protected:
         mWindow.reset();
         QApplication::processEvents();
         BrowseServices::threadScreen() = nullptr;
-        mProxy.reset();
-        mFake.stop();
-        BrowseFixture::TearDown();
+        BrowseServiceFixture::TearDown();
     }
 
     static void settle() { test::settle(); }
@@ -118,12 +109,7 @@ protected:
 
     static void tap(platform::TableView *table, int row) { test::tapRow(table, {0, row}); }
 
-    FakeService mFake;
-    std::optional<test::ScopedApplicationProxy> mProxy;
-    std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
-    QObject mObserver;
-    QStringList mMessages;
     QStringList mOpened;
 };
 

@@ -60,15 +60,12 @@ public:
     }
 };
 
-class SearchViewControllerTest : public browsetest::BrowseFixture
+class SearchViewControllerTest : public browsetest::BrowseServiceFixture
 {
 protected:
     void SetUp() override
     {
-        BrowseFixture::SetUp();
-        FakeSearchSite::install(mFake);
-        ASSERT_TRUE(mFake.start());
-        mProxy.emplace(mFake.networkProxy());
+        ASSERT_NO_FATAL_FAILURE(BrowseServiceFixture::SetUp());
         BrowseServices::threadScreen() = [this](const BBSItemPtr &item) -> platform::ViewController * {
             mOpened.append(item->urlString());
             return new BaseModalViewController;
@@ -81,10 +78,10 @@ protected:
         mWindow.reset();
         QApplication::processEvents();
         BrowseServices::threadScreen() = nullptr;
-        mProxy.reset();
-        mFake.stop();
-        BrowseFixture::TearDown();
+        BrowseServiceFixture::TearDown();
     }
+
+    void installRoutes() override { FakeSearchSite::install(mFake); }
 
     template <class Screen> Screen *show()
     {
@@ -111,9 +108,6 @@ protected:
         return idle;
     }
 
-    FakeService mFake;
-    std::optional<test::ScopedApplicationProxy> mProxy;
-    std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
     QStringList mOpened;
 };
