@@ -52,28 +52,14 @@ BBSPicItem *pic(const QList<BBSItemPtr> &items, int index)
     return qobject_cast<BBSPicItem *>(items.at(index).data());
 }
 
-class GalleryCellTest : public browsetest::BrowseFixture
+class GalleryCellTest : public browsetest::BrowseServiceFixture
 {
 protected:
-    void SetUp() override
+    // Pictures that are fetched never arrive.
+    void installRoutes() override
     {
-        BrowseFixture::SetUp();
-        // Pictures that are fetched never arrive.
-        mFake.route("GET", u"img.dravik.example"_s, u"/"_s, FakeRoute::Prefix)
-            ->respond(FakeResponse::stall());
-        ASSERT_TRUE(mFake.start());
-        mProxy.emplace(mFake.networkProxy());
+        mFake.route("GET", u"img.dravik.example"_s, u"/"_s, FakeRoute::Prefix)->respond(FakeResponse::stall());
     }
-
-    void TearDown() override
-    {
-        mProxy.reset();
-        mFake.stop();
-        BrowseFixture::TearDown();
-    }
-
-    FakeService mFake;
-    std::optional<test::ScopedApplicationProxy> mProxy;
 
     std::unique_ptr<PicItemCell> makeCell(const QList<BBSItemPtr> &items)
     {
