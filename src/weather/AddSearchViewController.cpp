@@ -127,17 +127,17 @@ public:
 
     void setHighlighted(bool highlighted, bool animated = false) override
     {
-        const bool was = isHighlighted() || isSelected();
+        const bool was = pressed();
         platform::TableViewCell::setHighlighted(highlighted, animated);
-        if (was != (isHighlighted() || isSelected()))
+        if (was != pressed())
             update();
     }
 
     void setSelected(bool selected, bool animated = false) override
     {
-        const bool was = isHighlighted() || isSelected();
+        const bool was = pressed();
         platform::TableViewCell::setSelected(selected, animated);
-        if (was != (isHighlighted() || isSelected()))
+        if (was != pressed())
             update();
     }
 
@@ -145,7 +145,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        if (isHighlighted() || isSelected())
+        if (pressed())
             painter.fillRect(rect(), platform::View::selectionColor());
         painter.setPen(mColor);
         const QRect area = rect().adjusted(kMargin, 0, -kMargin, 0);
@@ -156,6 +156,8 @@ protected:
     }
 
 private:
+    bool pressed() const { return isHighlighted() || isSelected(); }
+
     static constexpr int kMargin = 15;
     QStaticText mName;
     QColor mColor;

@@ -20,10 +20,9 @@
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
 #include "screens/thread/ZeltPhotoBrowser.h"
+#include "support/SolidPng.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -81,13 +80,8 @@ protected:
     {
         FakeService &fake = ReaderWebEngineEnvironment::fake();
         mProxy.emplace(fake.networkProxy());
-        QImage ok(320, 240, QImage::Format_RGB32);
-        ok.fill(QColor(40, 140, 90));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ok.save(&buffer, "PNG");
-        FakeReaderPages::install(fake, {{QStringLiteral("ok.png"), png}}, 3000);
+        FakeReaderPages::install(fake, {{QStringLiteral("ok.png"), test::solidPng(QSize(320, 240), QColor(40, 140, 90))}},
+                                 3000);
         mNavigation = test::showNavigationWindow(mWindow);
     }
 

@@ -408,13 +408,15 @@ TEST_F(WeatherScreensTest, CitySearchRowsShowTheirNamesAsTyped)
     const QColor front = Settings::defaultSetting()->frontColor();
     const int namePixels = pixelsNear(row->grab().toImage(), front);
     EXPECT_GT(namePixels, 20);
-    row->setHighlighted(true);
+    // Pressed the way a finger does, through the table.
+    QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
     settle();
+    ASSERT_TRUE(row->isHighlighted());
     QImage pressed = row->grab().toImage();
     EXPECT_GT(pixelsNear(pressed, platform::View::selectionColor()), pressed.width() * pressed.height() / 2);
     EXPECT_EQ(pixelsNear(pressed, front), namePixels);
     EXPECT_EQ(shownAndFresh(mWindow.get(), table).first, shownAndFresh(mWindow.get(), table).second);
-    row->setHighlighted(false);
+    row->setHighlighted(false); // as a drag away from the row leaves it
     settle();
     EXPECT_LT(pixelsNear(row->grab().toImage(), platform::View::selectionColor()), pressed.width() * pressed.height() / 10);
 

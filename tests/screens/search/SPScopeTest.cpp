@@ -171,15 +171,12 @@ struct Report
     QString error;
 };
 
-class SPScopeRequestTest : public browsetest::BrowseFixture
+class SPScopeRequestTest : public browsetest::BrowseServiceFixture
 {
 protected:
     void SetUp() override
     {
-        BrowseFixture::SetUp();
-        FakeSearchSite::install(mFake);
-        ASSERT_TRUE(mFake.start());
-        mProxy.emplace(mFake.networkProxy());
+        ASSERT_NO_FATAL_FAILURE(BrowseServiceFixture::SetUp());
         mTimeout = DownloadObject::defaultRequestTimeout();
         mScope = titleScope();
         mScope->setParserClassBlock([] { return std::make_unique<dravikBBSSearchParser>(); });
@@ -195,10 +192,10 @@ protected:
     {
         mScope.reset();
         DownloadObject::setDefaultRequestTimeout(mTimeout);
-        mProxy.reset();
-        mFake.stop();
-        BrowseFixture::TearDown();
+        BrowseServiceFixture::TearDown();
     }
+
+    void installRoutes() override { FakeSearchSite::install(mFake); }
 
     bool waitIdle()
     {
@@ -210,8 +207,6 @@ protected:
             8000);
     }
 
-    FakeService mFake;
-    std::optional<test::ScopedApplicationProxy> mProxy;
     std::unique_ptr<SPScope> mScope;
     QList<Report> mReports;
     double mTimeout = 60;
