@@ -457,8 +457,17 @@ void PopoverView::setupLayout(QPointF point, QWidget *inView)
     if (!top || !mContentView)
         return;
     const QPointF inTop = inView && inView != top ? QPointF(top->mapFromGlobal(inView->mapToGlobal(point))) : point;
-    const PopoverPlacement placement = PopoverLayout::place(mMetrics, inTop, QRectF(top->rect()),
-                                                            QSizeF(mContentView->size()));
+    PopoverMetrics metrics = mMetrics;
+    QSizeF contentSize(mContentView->size());
+    const QMargins insets = mBackgroundClass.contentViewInsets;
+    if (mBackgroundClass.make) {
+        // The background's box: the content and the class's insets, no
+        // padding, the class's arrow.
+        metrics.arrowHeight = mBackgroundClass.arrowHeight;
+        metrics.boxPadding = 0;
+        contentSize += QSizeF(insets.left() + insets.right(), insets.top() + insets.bottom());
+    }
+    const PopoverPlacement placement = PopoverLayout::place(metrics, inTop, QRectF(top->rect()), contentSize);
     mArrowPoint = placement.arrowPoint;
     mBoxFrame = placement.boxFrame;
     mAbove = placement.above;
@@ -466,8 +475,17 @@ void PopoverView::setupLayout(QPointF point, QWidget *inView)
 
     setParent(top);
     setGeometry(top->rect());
+    QRectF contentFrame = placement.contentFrame;
+    if (mBackgroundClass.make) {
+        contentFrame = mBoxFrame.marginsRemoved(QMarginsF(insets));
+        if (!mBackgroundView)
+            mBackgroundView = mBackgroundClass.make(this);
+        mBackgroundView->setGeometry(mBoxFrame.toRect());
+        mBackgroundView->lower();
+        mBackgroundView->setVisible(!mSnapshotAnimating);
+    }
     mContentView->setParent(this);
-    mContentView->setGeometry(placement.contentFrame.toRect());
+    mContentView->setGeometry(contentFrame.toRect());
     mContentView->show();
     raise();
     show();
@@ -507,6 +525,8 @@ void PopoverView::startSnapshotAnimation(double seconds, qreal fromScale, qreal 
         mSnapshot = grab();
         if (mContentView)
             mContentView->hide();
+        if (mBackgroundView)
+            mBackgroundView->hide();
         mSnapshotAnimating = true;
     }
     mAnimationScale = fromScale;
@@ -538,6 +558,8 @@ void PopoverView::endSnapshotAnimation()
     mAnimationOpacity = 1;
     if (mContentView)
         mContentView->show();
+    if (mBackgroundView)
+        mBackgroundView->show();
     update();
 }
 
@@ -755,7 +777,8 @@ void PopoverView::paintEvent(QPaintEvent *)
 
 void PopoverView::drawBubble(QPainter &painter)
 {
-    if (mBoxFrame.isNull())
+    // A background view draws the popover's look itself.
+    if (mBoxFrame.isNull() || mBackgroundView)
         return;
     const QRectF box = mBoxFrame;
     const qreal h = mMetrics.arrowHeight;

@@ -7,12 +7,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-
+#include <functional>
 
 namespace platform {
 class ActivityIndicatorView;
@@ -80,6 +81,29 @@ public:
     void showAtPoint(QPointF point, QWidget *inView, const QString &title, QWidget *contentView);
     void showAtPoint(QPointF point, QWidget *inView, QWidget *contentView);
     void showAtPoint(QPointF point, QWidget *inView, QWidget *contentView, const QSizeF &contentMaxSize);
+
+    // The platform's popover background class: a view made for each showing
+    // in place of the drawn bubble, lying over the box beneath the content.
+    // With one the popover draws neither bubble nor shadow, opens with the
+    // class's arrow height and places the content inside the box by the
+    // class's insets. Set it before showing.
+    struct BackgroundViewClass
+    {
+        std::function<QWidget *(QWidget *parent)> make;
+        QMargins contentViewInsets;
+        qreal arrowHeight = 0;
+    };
+    // The class of a view type that answers contentViewInsets() and
+    // arrowHeight() as class functions.
+    template <class View>
+    static BackgroundViewClass backgroundViewClass()
+    {
+        return {[](QWidget *parent) -> QWidget * { return new View(parent); }, View::contentViewInsets(),
+                View::arrowHeight()};
+    }
+    void setPopoverBackgroundViewClass(const BackgroundViewClass &viewClass) { mBackgroundClass = viewClass; }
+    // The background view of the shown popover; null without a class.
+    QWidget *backgroundView() const { return mBackgroundView; }
 
     // Places the shown popover again for a new point and fades it in.
     void layoutAtPoint(QPointF point, QWidget *inView);
@@ -214,6 +238,8 @@ private:
     bool mDismissing = false;
 
     PopoverMetrics mMetrics;
+    BackgroundViewClass mBackgroundClass;
+    QPointer<QWidget> mBackgroundView;
     qreal mShadowAlphaValue = 0.4;
     qreal mShadowBlurValue = 3;
     qreal mImageTopPaddingValue = 3;

@@ -2,25 +2,46 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/UIViewControllerTracker.h"
+#include "foundation/Utility.h"
 #include "platform/Delayed.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
+#include "screens/thread/ClearPopView.h"
 #include "screens/thread/ReaderActionTargets.h"
 #include "screens/thread/ReaderWebView.h"
 #include "shell/BBSDelegate.h"
+#include "shell/ShellImages.h"
 #include "shell/VTSheetNavigationController.h"
 #include "shell/ads/AdCenter.h"
 #include "uikit/CPopoverManager.h"
 #include "uikit/PopoverView.h"
 
+#include <QIcon>
 #include <QToolButton>
 
 namespace {
 
 bool sListPresented = false;
 const QString kPresentListKey = QStringLiteral("HDThreadViewController.presentList");
+constexpr int kBarIconSize = 30;
+
+// A bar button's picture in the current theme: "<base>_s.png" by day,
+// "<base>_nt_s.png" at night.
+QIcon barIcon(const QString &base)
+{
+    const bool night = Settings::defaultSetting()->night();
+    return QIcon(ShellImages::imageNamed(base + (night ? QStringLiteral("_nt_s.png") : QStringLiteral("_s.png"))));
+}
+
+QToolButton *makeTopBarButton(QWidget *bar)
+{
+    auto *button = new QToolButton(bar);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(kBarIconSize, kBarIconSize));
+    return button;
+}
 
 } // namespace
 
@@ -79,9 +100,8 @@ void HDThreadViewController::buildTopBar()
     mTopToolbar->setObjectName(QStringLiteral("hdTopToolbar"));
     mTitleLabel = new platform::Label(mTopToolbar);
     mTitleLabel->setAlignment(Qt::AlignCenter);
-    mSettingsButton = new QToolButton(mTopToolbar);
-    mSettingsButton->setText(QStringLiteral("⚙"));
-    mSettingsButton->setAutoRaise(true);
+    mSettingsButton = makeTopBarButton(mTopToolbar);
+    mSettingsButton->setObjectName(QStringLiteral("hdSettingsButton"));
     connect(mSettingsButton, &QToolButton::clicked, this, [this] {
         setIsPushOtherViewController(true);
         ReaderActionTargets::shared().settings(this);
@@ -165,8 +185,11 @@ void HDThreadViewController::updateTopBarTheme()
                               .arg(settings->frontColor().name(QColor::HexArgb));
     mTitleLabel->setStyleSheet(style);
     mSettingsButton->setStyleSheet(style);
-    if (mListButton)
+    mSettingsButton->setIcon(barIcon(QStringLiteral("tab_bbs_setting")));
+    if (mListButton) {
         mListButton->setStyleSheet(style);
+        mListButton->setIcon(barIcon(QStringLiteral("tab_site_topic")));
+    }
 }
 
 void HDThreadViewController::startParseBBS()
@@ -193,9 +216,8 @@ void HDThreadViewController::willHideViewController(QWidget *master)
     mMaster = master;
     mMasterParent = master ? master->parentWidget() : nullptr;
     if (!mListButton && mTopToolbar) {
-        mListButton = new QToolButton(mTopToolbar);
-        mListButton->setText(QStringLiteral("☰"));
-        mListButton->setAutoRaise(true);
+        mListButton = makeTopBarButton(mTopToolbar);
+        mListButton->setObjectName(QStringLiteral("hdListButton"));
         mListButton->setGeometry(0, 0, kTopBarHeight, kTopBarHeight);
         connect(mListButton, &QToolButton::clicked, this, [this] { showListPopover(); });
         mListButton->show();
@@ -219,6 +241,10 @@ void HDThreadViewController::showListPopover()
         return;
     mPop = new PopoverView;
     mPop->setDelegate(this);
+    // From system 7 the list lies in a flat box: a thin border, no arrow,
+    // no shadow.
+    if (Utility::IOSVersion70Late())
+        mPop->setPopoverBackgroundViewClass(PopoverView::backgroundViewClass<ClearPopView>());
     mPop->showAtPoint(QPointF(kTopBarHeight / 2.0, kTopBarHeight), view(), mMaster.data());
 }
 
