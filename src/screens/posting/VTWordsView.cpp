@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-VTWordsView::VTWordsView(QWidget *parent) : QWidget(parent), mTableView(new platform::TableView(this))
+VTWordsView::VTWordsView(QWidget *parent) : VTWordsBaseView(parent), mTableView(new platform::TableView(this))
 {
     setAutoFillBackground(true);
     mTableView->setDataSource(this);
@@ -49,29 +49,19 @@ VTWordsView::VTWordsView(QWidget *parent) : QWidget(parent), mTableView(new plat
 
 VTWordsView::~VTWordsView() = default;
 
-void VTWordsView::loadDataSource()
-{
-    bool changed = false;
-    if (!mCWM) {
-        mCWM = BBSComWordManager::initWithPath(BBSComWordManager::fixedWordsPath());
-        changed |= bool(mCWM);
-    }
-    if (!mCustomWM) {
-        mCustomWM = BBSComWordManager::customWordManager();
-        changed |= bool(mCustomWM);
-    }
-    if (changed)
-        mTableView->reloadData();
-}
-
 QList<BBSComWordPtr> VTWordsView::dataSources() const
 {
     QList<BBSComWordPtr> words;
-    if (mCustomWM)
-        words << mCustomWM->getWords();
-    if (mCWM)
-        words << mCWM->getWords();
+    if (mCustomWM())
+        words << mCustomWM()->getWords();
+    if (mCWM())
+        words << mCWM()->getWords();
     return words;
+}
+
+void VTWordsView::dataSourceChanged()
+{
+    mTableView->reloadData();
 }
 
 void VTWordsView::update()
@@ -88,8 +78,7 @@ void VTWordsView::updateBackground()
 
 void VTWordsView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    loadDataSource();
+    VTWordsBaseView::resizeEvent(event);
     updateBackground();
     mTableView->setGeometry(rect());
 }

@@ -3,12 +3,10 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "screens/posting/BBSComWord.h"
+#include "screens/posting/VTWordsBaseView.h"
 
 #include <QList>
-#include <QWidget>
-#include <memory>
 
-class BBSComWordManager;
 class VTWordsView;
 
 namespace platform {
@@ -24,9 +22,9 @@ public:
 
 // The stock-phrase panel the posting forms show in the keyboard's place:
 // the reader's phrases, then the shipped fixed ones. A picked phrase goes to
-// the delegate on the next turn of the event loop. The two lists are loaded
-// on first layout; one that cannot be read is tried again on the next.
-class VTWordsView : public QWidget, public platform::TableViewDataSource, public platform::TableViewDelegate
+// the delegate on the next turn of the event loop. The two lists are the
+// base view's.
+class VTWordsView : public VTWordsBaseView, public platform::TableViewDataSource, public platform::TableViewDelegate
 {
     Q_OBJECT
 public:
@@ -39,10 +37,8 @@ public:
     void setDelegate(VTWordsViewInputDelegate *delegate) { mDelegate = delegate; }
     platform::TableView *tableView() const { return mTableView; }
 
-    // Loads whichever list is still missing.
-    void loadDataSource();
     // The reader's phrases followed by the fixed ones.
-    QList<BBSComWordPtr> dataSources() const;
+    QList<BBSComWordPtr> dataSources() const override;
     void update();
     void autoUpdate() { update(); }
     void updateBackground();
@@ -55,11 +51,10 @@ public:
     void didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
 
 protected:
+    void dataSourceChanged() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    std::unique_ptr<BBSComWordManager> mCWM;
-    std::unique_ptr<BBSComWordManager> mCustomWM;
     platform::TableView *mTableView;
     VTWordsViewInputDelegate *mDelegate = nullptr;
 };
