@@ -24,13 +24,15 @@ QLabel *label(QWidget *parent, const QString &name, int pixelSize)
 
 } // namespace
 
-CellPage::CellPage(QWidget *parent) : QWidget(parent)
+CellPage::CellPage(QWidget *parent) : CellPage(kSlots, parent) {}
+
+CellPage::CellPage(int slotCount, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CellPage"));
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setVerticalSpacing(6);
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < slotCount; ++i) {
         const QString n = QString::number(i + 1);
         Slot slot;
         slot.mDay = label(this, QStringLiteral("mDay") + n, 12);
@@ -96,7 +98,7 @@ void CellPage::updateWeatherInfo(const UCityInfoPtr &city)
     }
     const bool day = WDUtility::getChinaDay();
     const bool celsius = WDSetting::getTempUnitFlag();
-    const int first = city->justtingSetOff() + (index() != 0 ? kSlots : 0);
+    const int first = city->justtingSetOff() + firstDayFromToday();
     for (int i = 0; i < mSlots.size(); ++i) {
         const Slot &slot = mSlots.at(i);
         const int d = first + i;

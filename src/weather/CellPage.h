@@ -37,6 +37,13 @@ public:
     void reSet();
     void recolor();
 
+protected:
+    // A page of `slotCount` day slots side by side.
+    CellPage(int slotCount, QWidget *parent);
+    // The forecast index of the first slot, counted from today's: page 0
+    // starts today, page 1 three days later.
+    virtual int firstDayFromToday() const { return index() != 0 ? kSlots : 0; }
+
 private:
     QList<Slot> mSlots;
 };

@@ -2,11 +2,13 @@
 
 #include "forum/model/Settings.h"
 #include "foundation/UIViewControllerTracker.h"
+#include "foundation/Utility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "weather/CalWeather.h"
 #include "weather/WeatherView.h"
+#include "weather/WeatherView_iPad.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
@@ -43,7 +45,11 @@ void VTWeatherViewController::loadView()
     view->onResize = [this] { layoutContent(); };
     setView(view);
 
-    mWeatherViewValue = new WeatherView(view);
+    // Tablets before system version 8 show the six days on one page.
+    if (Utility::isiPad() && !Utility::IOSVersion80Late())
+        mWeatherViewValue = new WeatherView_iPad(view);
+    else
+        mWeatherViewValue = new WeatherView(view);
     mNavView = new QWidget(view);
     mNavView->setObjectName(QStringLiteral("navView"));
     platform::View::setBackgroundColor(mNavView, QColor(114, 185, 227));

@@ -69,7 +69,6 @@ WeatherView::WeatherView(QWidget *parent) : QWidget(parent)
     layout->addWidget(mPageControl);
 
     mCSView->mDelegate = this;
-    mPageControl->setNumberOfPages(pages());
     mPageControl->setMCurrentRoundColor(QColor(255, 128, 0));
     mPageControl->setRoundColor(QColor(160, 160, 160));
     connect(mPageControl, &NLPageControl::valueChanged, this,
@@ -117,6 +116,12 @@ void WeatherView::recolor()
         if (auto *cell = qobject_cast<CellPage *>(page))
             cell->recolor();
     }
+}
+
+void WeatherView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    mPageControl->setNumberOfPages(pages());
 }
 
 void WeatherView::updateDefaultCityWeatherInfo()

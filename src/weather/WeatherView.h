@@ -13,7 +13,8 @@ class VTCustomScrollView;
 // The content of the weather screen: the city, the current temperature,
 // today's date with its lunar date, the current state, humidity, wind and
 // the release time, and below them the six-day forecast on two swipeable
-// pages. Redraws on "update_weather_data".
+// pages (pages() of them, each made by pageViewForVTScrollView). Redraws on
+// "update_weather_data".
 class WeatherView : public QWidget, public VTScrollViewDelegate
 {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
     QWidget *pageViewForVTScrollView(VTCustomScrollView *view) override;
     void VTScrollView_WillShowPage(VTCustomScrollView *view, QWidget *page, int index) override;
     void VTScrollView_DidShowPageForIndex(VTCustomScrollView *view, int index) override;
+
+protected:
+    // The page dots follow pages() from the first layout on.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     mutable QMutex mLock;

@@ -8,13 +8,16 @@
 #include "uikit/NLPageControl.h"
 #include "weather/AddSearchViewController.h"
 #include "weather/AddSearchViewControllerResultDelegate.h"
+#include "foundation/Utility.h"
 #include "weather/CellPage.h"
+#include "weather/CellPage_iPad.h"
 #include "weather/VTCustomScrollView.h"
 #include "weather/VTWeatherViewController.h"
 #include "weather/WDSetting.h"
 #include "weather/WeatherBarBtn.h"
 #include "weather/WeatherTitleView.h"
 #include "weather/WeatherView.h"
+#include "weather/WeatherView_iPad.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -203,6 +206,99 @@ TEST_F(WeatherScreensTest, WeatherScreenShowsTodayAndTheForecastPages)
     ASSERT_EQ(weather->changeCurrentCityToItem(WeatherCityListDB::defaultDB()->queryCityInfo(u"北京"_s)), 0);
     ASSERT_TRUE(test::waitUntil([&] { return content->mCity->text() == u"北京"_s; }));
     EXPECT_EQ(screen->titleLable()->text(), u"北京"_s);
+}
+
+// Which content the weather screen takes: the one-page tablet view only on
+// tablets before system version 8, never on this desktop's own profile.
+TEST_F(WeatherScreensTest, OnlyOlderTabletsTakeTheOnePageView)
+{
+    const DeviceProfile previous = Utility::deviceProfile();
+    const auto profile = [](DeviceProfile::Idiom idiom, const QString &version) {
+        DeviceProfile p;
+        p.idiom = idiom;
+        p.model = idiom == DeviceProfile::Idiom::Pad ? u"iPad"_s : u"iPhone"_s;
+        p.systemVersion = version;
+        return p;
+    };
+    const struct
+    {
+        const char *name;
+        DeviceProfile profile;
+        const char *content;
+    } cases[] = {
+        {"desktop", DeviceProfile{}, "WeatherView"},
+        {"tablet 7.1", profile(DeviceProfile::Idiom::Pad, u"7.1"_s), "WeatherView_iPad"},
+        {"tablet 6.0", profile(DeviceProfile::Idiom::Pad, u"6.0"_s), "WeatherView_iPad"},
+        {"tablet 8.0", profile(DeviceProfile::Idiom::Pad, u"8.0"_s), "WeatherView"},
+        {"phone 6.0", profile(DeviceProfile::Idiom::Phone, u"6.0"_s), "WeatherView"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Utility::setDeviceProfile(c.profile);
+        VTWeatherViewController screen;
+        screen.view();
+        ASSERT_TRUE(screen.mWeatherView());
+        EXPECT_STREQ(screen.mWeatherView()->metaObject()->className(), c.content);
+    }
+    Utility::setDeviceProfile(previous);
+}
+
+// The older tablets' page: six days from today's, whatever its index, and
+// the screen that holds it has that one page.
+TEST_F(WeatherScreensTest, TheSixDayPageShowsTodayAndTheFiveDaysAfter)
+{
+    chooseChangsha();
+    const UCityInfoPtr city = CalWeather::sharedCalWeather()->defaultCityInfo();
+    const int today = city->justtingSetOff();
+    CellPage threeDays;
+    threeDays.setIndex(1);
+    threeDays.updateWeatherInfo(city);
+    for (const int index : {0, 1, 4}) {
+        SCOPED_TRACE(index);
+        CellPage_iPad page;
+        page.setIndex(index);
+        page.updateWeatherInfo(city);
+        ASSERT_EQ(page.slots().size(), CellPage_iPad::kPadSlots);
+        for (int i = 0; i < CellPage_iPad::kPadSlots; ++i) {
+            const CellPage::Slot &slot = page.slots().at(i);
+            const int d = today + i;
+            EXPECT_EQ(slot.mDay->text(), city->weatherDateOfIndex(d)) << i;
+            EXPECT_EQ(slot.mWeather->text(), city->weatherStateOfIndex(d, true)) << i;
+            EXPECT_EQ(slot.mFeng->text(), city->weatherWindOfIndex(d)) << i;
+            EXPECT_EQ(slot.mH->text(), city->weatherAMTempStringOfIndex(d, true)) << i;
+            EXPECT_EQ(slot.mL->text(), city->weatherPMTempStringOfIndex(d, true)) << i;
+            EXPECT_FALSE(slot.mIcon->pixmap().isNull()) << i;
+        }
+        EXPECT_EQ(page.slots().at(0).mDay->text(), u"12月14日(周日)"_s);
+        EXPECT_EQ(page.slots().at(5).mDay->text(), u"12月19日(周五)"_s);
+        // Its last three days are the second three-day page's.
+        for (int i = 0; i < CellPage::kSlots; ++i)
+            EXPECT_EQ(page.slots().at(3 + i).mDay->text(), threeDays.slots().at(i).mDay->text());
+        page.updateWeatherInfo(nullptr);
+        for (const CellPage::Slot &slot : page.slots())
+            EXPECT_TRUE(slot.mDay->text().isEmpty() && slot.mIcon->pixmap().isNull() && slot.mH->text().isEmpty());
+    }
+
+    const DeviceProfile previous = Utility::deviceProfile();
+    DeviceProfile tablet;
+    tablet.idiom = DeviceProfile::Idiom::Pad;
+    tablet.model = u"iPad"_s;
+    Utility::setDeviceProfile(tablet);
+    auto *screen = new VTWeatherViewController;
+    // A tablet's form sheet.
+    mWindow->resize(540, 620);
+    show(screen);
+    Utility::setDeviceProfile(previous);
+    WeatherView *content = screen->mWeatherView();
+    ASSERT_TRUE(qobject_cast<WeatherView_iPad *>(content));
+    ASSERT_TRUE(test::waitUntil([&] { return content->mCity->text() == u"长沙"_s; }));
+    EXPECT_EQ(content->mCSView->mPageCounts(), 1);
+    EXPECT_EQ(content->mPageControl->numberOfPages(), 1);
+    ASSERT_EQ(content->mCSView->visiblePages().size(), 1);
+    auto *page = qobject_cast<CellPage_iPad *>(content->mCSView->visiblePages().first());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->slots().at(5).mDay->text(), u"12月19日(周五)"_s);
+    screenshots(mWindow.get(), u"weather-screen-tablet"_s);
 }
 
 // The city page names each day's weather: a state that looks like markup
