@@ -510,26 +510,31 @@ QString VTCharsetConvert::UTF8XMLStringReplacingXMLHeader(const QString &text)
     return declaration.replace(text, QStringLiteral("<?xml version='1.0' encoding='utf-8' ?>"));
 }
 
-QString VTCharsetConvert::stringFromHTMLPageData(const QByteArray &data)
+QString VTCharsetConvert::stringFromHTMLPageData(const QByteArray &data, Encoding *used)
 {
+    const auto readIn = [used](const QString &text, const char *name) {
+        if (used)
+            *used = text.isNull() ? Encoding() : VTCFEncodingValueFromName(QString::fromLatin1(name));
+        return text;
+    };
     // The UTF-8 reading stops at the first byte that is not UTF-8, which on a
     // GBK page comes early, so this costs little when it does not apply.
     const QString utf8 = stringFromUTF8Data(data);
     if (!utf8.isNull() && isUtf8Name(scanDeclaredCharset(utf8)))
-        return utf8;
+        return readIn(utf8, kUtf8);
 
     QString text = UTF8FromSimplifGBKData(data);
-    if (text.isNull())
-        text = UTF8FromGB2312Data(data);
-    if (text.isNull())
-        text = UTF8FromGBKData(data);
-    if (text.isNull())
-        text = utf8;
-    if (text.isNull())
-        text = UTF8FromEUC_CNGB2312Data(data);
-    if (text.isNull())
-        text = UTF8FromBig5Data(data);
-    return text;
+    if (!text.isNull())
+        return readIn(text, kCp936);
+    if (!(text = UTF8FromGB2312Data(data)).isNull())
+        return readIn(text, kGB18030);
+    if (!(text = UTF8FromGBKData(data)).isNull())
+        return readIn(text, kGBK);
+    if (!utf8.isNull())
+        return readIn(utf8, kUtf8);
+    if (!(text = UTF8FromEUC_CNGB2312Data(data)).isNull())
+        return readIn(text, kEucCn);
+    return readIn(UTF8FromBig5Data(data), kBig5E);
 }
 
 QByteArray VTCharsetConvert::UTF8DataFromNonUTF8PageData(const QByteArray &data)

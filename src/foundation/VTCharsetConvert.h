@@ -93,8 +93,9 @@ public:
     // Bytes that declare UTF-8 (meta charset or XML declaration) and are
     // valid UTF-8 are read as UTF-8 first, since UTF-8 Chinese text often
     // also passes as code page 936 and would come out garbled. Null when no
-    // decoder accepts the bytes.
-    static QString stringFromHTMLPageData(const QByteArray &data);
+    // decoder accepts the bytes. `used`, when given, gets the encoding that
+    // read them (the invalid one for null).
+    static QString stringFromHTMLPageData(const QByteArray &data, Encoding *used = nullptr);
     // The same order without its UTF-8 reading (code page 936, GB 18030,
     // GBK, EUC-CN, Big5), for bytes that can't be UTF-8, answering the text
     // as UTF-8 bytes: a page on its way to the HTML parser is converted once

@@ -18,6 +18,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "shell/DefaultShellServices.h"
+#include "shell/VTMFMailComposeViewController.h"
 #include "shell/VTBBSTabBarController.h"
 #include "shell/VTNavigationController.h"
 #include "uikit/NLBaseAlert.h"
@@ -877,22 +878,20 @@ void BBSDelegate::imageSavedToPhotosAlbum(const QString &error)
 
 void BBSDelegate::sendImageFromEmail(const QImage &image)
 {
-    std::shared_ptr<platform::MailComposer> composer = platform::MailComposer::shared();
-    if (!composer->canSendMail()) {
+    if (!VTMFMailComposeViewController::canSendMail()) {
         NLBaseAlert::ShowTipMessage(QStringLiteral("你不能发送邮件,请检查你的配置"));
         return;
     }
-    platform::MailMessage message;
-    message.subject = QStringLiteral("");
-    message.body = QStringLiteral("\r\n\r\n[发自iPhone客户端-岚舟书简]");
-    message.isHtml = false;
+    auto *composer = new VTMFMailComposeViewController(this);
+    composer->setSubject(QStringLiteral(""));
+    composer->setMessageBody(QStringLiteral("\r\n\r\n") + VTMFMailComposeViewController::signature(), false);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    message.attachments.append({png, QStringLiteral("image/png"), QStringLiteral("image.png")});
+    composer->addAttachmentData(png, QStringLiteral("image/png"), QStringLiteral("image.png"));
     QPointer<BBSDelegate> self(this);
-    composer->compose(message, [self](platform::MailComposer::Result result) {
+    composer->present([self](platform::MailComposer::Result result) {
         if (self)
             self->mailComposeController(result);
     });

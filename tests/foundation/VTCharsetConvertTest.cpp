@@ -107,6 +107,33 @@ TEST(HtmlCharsetDecoders, PageOrder)
     EXPECT_TRUE(VTCharsetConvert::stringFromJSONData(kTruncated).isNull());
 }
 
+TEST(HtmlCharsetDecoders, PageOrderTellsTheEncodingThatReadThePage)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        const char *encoding; // null: none read it
+    };
+    const Case cases[] = {
+        {"<p>" + kGbkZhongwen + "</p>", "cp936"},
+        {kGb18030FourByte, "gb18030"},
+        {"<meta charset=\"utf-8\"><p>" + kUtf8Zhongwen, "UTF-8"},
+        {"<p>" + kUtf8Zhongwen, "cp936"}, // undeclared UTF-8 keeps the page order
+        {kTruncated, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().left(40).constData());
+        VTCharsetConvert::Encoding used{"stale"};
+        const QString text = VTCharsetConvert::stringFromHTMLPageData(c.bytes, &used);
+        EXPECT_EQ(text, VTCharsetConvert::stringFromHTMLPageData(c.bytes));
+        EXPECT_EQ(used, c.encoding ? VTCharsetConvert::VTCFEncodingValueFromName(QString::fromLatin1(c.encoding))
+                                   : VTCharsetConvert::Encoding());
+        if (c.encoding) {
+            EXPECT_EQ(VTCharsetConvert::ConvertData(c.bytes, used), text);
+        }
+    }
+}
+
 TEST(HtmlCharsetDecoders, PageOrderStraightToUtf8)
 {
     // The bytes of the text decoders, in UTF-8, for every decoder of the

@@ -28,6 +28,7 @@
 #include "uikit/NLBaseAlert.h"
 #include "shell/BBSDelegate.h"
 #include "shell/ads/AppStore.h"
+#include "support/StandInMailClient.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -282,6 +283,34 @@ TEST_F(ReaderActions, OptionsPanelOpensAboveTheBarAndClosesByTheAnswer)
     panel->touchOutside(); // 14: slides away
     EXPECT_FALSE(screen->isShowingAnyPopView());
     EXPECT_FALSE(screen->whiteToolbar()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// The options panel's mail entry hands the thread's title and address to
+// the mail client; the status message follows the client's launch.
+TEST_F(ReaderActions, ForwardMailGoesToTheMailClientWithTheSignature)
+{
+    test::ScopedHome home;
+    test::ScopedDesktopMailComposer composer;
+    test::StandInMailClient client;
+    ThreadToolBar panel;
+    EXPECT_EQ(screen->handleToolEx(&panel, 4), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.texts().isEmpty(); }, 10000));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("发送完成!")});
+    ASSERT_EQ(client.launches().size(), 1);
+    EXPECT_EQ(client.launches().first(),
+              (QStringList{QStringLiteral("--subject"), QStringLiteral("好贴推荐"), QStringLiteral("--body"),
+                           QStringLiteral("测试帖子\r\n") + screen->getOriginalUrl()
+                               + QStringLiteral("\r\n\r\n[发自桌面客户端-岚舟书简]")}));
+
+    messages.clear();
+    client.setExitCode(2);
+    screen->gotoForwardEmail(QString(), QString(), true);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.texts().isEmpty(); }, 10000));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("发送失败，请检查你的配置")});
+    ASSERT_EQ(client.launches().size(), 2);
+    // No title and no address: their lines stay, empty.
+    EXPECT_EQ(client.launches().last().value(3), QStringLiteral("\r\n\r\n\r\n[发自桌面客户端-岚舟书简]"));
+    EXPECT_TRUE(alerts.presenter().asked().isEmpty());
 }
 
 TEST(ReaderToolBar, TitlesMarksAndHintsFollowTheState)

@@ -6,9 +6,16 @@
 #include "screens/thread/ZeltPhoto.h"
 #include "screens/thread/ZeltPhotoBrowser.h"
 #include "screens/thread/ZeltPhotoPageView.h"
+#include "platform/AlertPresenter.h"
+#include "platform/ScriptedAlertPresenter.h"
+#include "platform/ui/Window.h"
+#include "support/StandInMailClient.h"
 #include "support/TestSupport.h"
+#include "support/TipRecorder.h"
+#include "uikit/NLBaseAlert.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -274,6 +281,45 @@ TEST_F(ReaderPhotoViewer, APictureInMemoryStaysAndASecondLoadRequestIsIgnored)
     viewer->didReceiveMemoryWarning();
     EXPECT_TRUE(kept->isImageAvailable());
     EXPECT_FALSE(slow->isImageAvailable());
+}
+
+// "邮件转发图片" hands the picture to the mail client as "image.png"; the
+// tip follows the client's launch.
+TEST_F(ReaderPhotoViewer, AMailedPictureGoesToTheMailClientAsImagePng)
+{
+    test::ScopedHome home;
+    test::ScopedDesktopMailComposer composer;
+    test::StandInMailClient client;
+    platform::ScopedAlertPresenter alerts;
+    platform::Window window;
+    window.show();
+    NLBaseAlert::resetTips();
+
+    ZeltPhotoBrowser *viewer = open({photo(QStringLiteral("ok.png"))}, 0);
+    ASSERT_TRUE(pageShows(0));
+    alerts.presenter().answer(1); // 邮件转发图片
+    viewer->sharePhoto();
+    ASSERT_TRUE(test::waitUntil([] { return !test::tips().isEmpty(); }, 10000));
+    EXPECT_EQ(test::tips(), QStringList{QStringLiteral("发送完成!")});
+    ASSERT_EQ(client.launches().size(), 1);
+    const QStringList arguments = client.launches().first();
+    ASSERT_EQ(arguments.size(), 6);
+    EXPECT_EQ(arguments.mid(0, 5), (QStringList{QStringLiteral("--subject"), QString(), QStringLiteral("--body"),
+                                                QStringLiteral("\r\n\r\n[发自桌面客户端-岚舟书简]"),
+                                                QStringLiteral("--attach")}));
+    EXPECT_EQ(QFileInfo(arguments[5]).fileName(), QStringLiteral("image.png"));
+    const QImage sent(arguments[5], "PNG");
+    EXPECT_EQ(sent.size(), QSize(320, 240));
+    EXPECT_EQ(sent.pixelColor(5, 5), QColor(200, 120, 40));
+
+    NLBaseAlert::resetTips();
+    client.setExitCode(1);
+    alerts.presenter().answer(1);
+    viewer->sharePhoto();
+    ASSERT_TRUE(test::waitUntil([] { return !test::tips().isEmpty(); }, 10000));
+    EXPECT_EQ(test::tips(), QStringList{QStringLiteral("发送失败，请检查你的配置")});
+    EXPECT_EQ(client.launches().size(), 2);
+    NLBaseAlert::resetTips();
 }
 
 } // namespace

@@ -53,6 +53,8 @@ TEST_F(ShellMailTest, APictureIsHandedToTheMailClientAndTheTipFollowsItsLaunch)
     ASSERT_EQ(launches.size(), 1);
     const QStringList &arguments = launches.first();
     ASSERT_EQ(arguments.size(), 6);
+    EXPECT_EQ(arguments.mid(0, 4), (QStringList{QStringLiteral("--subject"), QString(), QStringLiteral("--body"),
+                                                QStringLiteral("\r\n\r\n[发自桌面客户端-岚舟书简]")}));
     EXPECT_EQ(arguments[4], QStringLiteral("--attach"));
     EXPECT_EQ(QImage(arguments[5]).size(), QSize(8, 8));
     EXPECT_EQ(QFileInfo(arguments[5]).fileName(), QStringLiteral("image.png"));

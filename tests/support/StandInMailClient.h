@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MailComposer.h"
+#include "platform/XdgMailComposer.h"
 #include "support/TestSupport.h"
 
 #include <QByteArrayList>
@@ -58,6 +60,23 @@ public:
 private:
     QTemporaryDir mDir;
     std::unique_ptr<ScopedEnv> mPath;
+};
+
+// The desktop's mail composer (XdgMailComposer) as the shared one for its
+// lifetime.
+class ScopedDesktopMailComposer
+{
+public:
+    ScopedDesktopMailComposer()
+        : mPrevious(platform::MailComposer::setShared(std::make_shared<platform::XdgMailComposer>()))
+    {
+    }
+    ~ScopedDesktopMailComposer() { platform::MailComposer::setShared(mPrevious); }
+    ScopedDesktopMailComposer(const ScopedDesktopMailComposer &) = delete;
+    ScopedDesktopMailComposer &operator=(const ScopedDesktopMailComposer &) = delete;
+
+private:
+    std::shared_ptr<platform::MailComposer> mPrevious;
 };
 
 } // namespace test

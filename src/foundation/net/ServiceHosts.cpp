@@ -36,6 +36,7 @@ constexpr Entry kEntries[] = {
     {ServiceHosts::Service::Store, "ServiceHostStore", "store.dravik.example", "ServiceSchemeStore", true},
     {ServiceHosts::Service::WebSearch, "ServiceHostWebSearch", "websearch.dravik.example", "ServiceSchemeWebSearch",
      false},
+    {ServiceHosts::Service::Maps, "ServiceHostMaps", "maps.dravik.example", "ServiceSchemeMaps", false},
 };
 
 const Entry &entry(ServiceHosts::Service service)

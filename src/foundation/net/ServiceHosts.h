@@ -36,6 +36,8 @@ public:
         Store,
         // The public web search engine that the text menus search with.
         WebSearch,
+        // The public map service whose pages the application utilities open.
+        Maps,
     };
 
     // The host name in lower case: the setting when it holds one, else the

@@ -17,7 +17,6 @@
 #include "foundation/net/ServiceHosts.h"
 #include "platform/AppFolders.h"
 #include "platform/Delayed.h"
-#include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
@@ -41,6 +40,7 @@
 #include "screens/thread/ZeltPhoto.h"
 #include "screens/thread/ZeltPhotoBrowser.h"
 #include "shell/BBSDelegate.h"
+#include "shell/VTMFMailComposeViewController.h"
 #include "shell/VTNavigationController.h"
 #include "shell/ads/AppStore.h"
 #include "uikit/NLBaseAlert.h"
@@ -1846,18 +1846,17 @@ void ThreadViewController::postShareItemToWeibo(const WBShareItemPtr &item)
 
 void ThreadViewController::gotoForwardEmail(const QString &title, const QString &address, bool isHTML)
 {
-    const std::shared_ptr<platform::MailComposer> composer = platform::MailComposer::shared();
-    if (!composer->canSendMail()) {
+    if (!VTMFMailComposeViewController::canSendMail()) {
         NLBaseAlert::SystemAlert(QStringLiteral("你不能发送邮件,请检查你的配置"));
         return;
     }
-    platform::MailMessage message;
-    message.subject = QStringLiteral("好贴推荐");
-    message.body = title + QStringLiteral("\r\n") + address + QStringLiteral("\r\n")
-        + QStringLiteral("\r\n[发自桌面客户端-岚舟书简]");
-    message.isHtml = isHTML;
+    auto *composer = new VTMFMailComposeViewController(this);
+    composer->setSubject(QStringLiteral("好贴推荐"));
+    composer->setMessageBody(title + QStringLiteral("\r\n") + address + QStringLiteral("\r\n\r\n")
+                                 + VTMFMailComposeViewController::signature(),
+                             isHTML);
     QPointer<ThreadViewController> guard(this);
-    composer->compose(message, [guard](platform::MailComposer::Result result) {
+    composer->present([guard](platform::MailComposer::Result result) {
         if (!guard)
             return;
         if (result == platform::MailComposer::Result::Sent)

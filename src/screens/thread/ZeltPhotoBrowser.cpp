@@ -1,12 +1,12 @@
 #include "screens/thread/ZeltPhotoBrowser.h"
 
 #include "platform/Delayed.h"
-#include "platform/MailComposer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PhotoAlbum.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/thread/ZeltPhotoPageView.h"
+#include "shell/VTMFMailComposeViewController.h"
 #include "uikit/NLBaseAlert.h"
 #include "uikit/UIKitImages.h"
 
@@ -471,8 +471,7 @@ void ZeltPhotoBrowser::sharePhoto()
             NLBaseAlert::ShowTipMessage(error.isNull() ? QStringLiteral("图片已经保存到相册！") : error);
         });
     } else if (answer == 1) {
-        const std::shared_ptr<platform::MailComposer> composer = platform::MailComposer::shared();
-        if (!composer->canSendMail()) {
+        if (!VTMFMailComposeViewController::canSendMail()) {
             NLBaseAlert::ShowTipMessage(QStringLiteral("你不能发送邮件,请检查你的配置"));
             return;
         }
@@ -481,11 +480,11 @@ void ZeltPhotoBrowser::sharePhoto()
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        platform::MailMessage message;
-        message.body = QStringLiteral("\r\n\r\n[发自桌面客户端-岚舟书简]");
-        message.attachments.append({png, QStringLiteral("image/png"), QStringLiteral("image.png")});
+        auto *composer = new VTMFMailComposeViewController(this);
+        composer->setMessageBody(QStringLiteral("\r\n\r\n") + VTMFMailComposeViewController::signature(), false);
+        composer->addAttachmentData(png, QStringLiteral("image/png"), QStringLiteral("image.png"));
         QPointer<ZeltPhotoBrowser> guard(this);
-        composer->compose(message, [guard](platform::MailComposer::Result result) {
+        composer->present([guard](platform::MailComposer::Result result) {
             if (guard)
                 guard->mShowingMailController = false;
             if (result == platform::MailComposer::Result::Sent)

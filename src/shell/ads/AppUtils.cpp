@@ -1,17 +1,25 @@
 #include "shell/ads/AppUtils.h"
 
+#include "foundation/net/HttpRequest.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Delayed.h"
 #include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/ViewController.h"
+#include "shell/VTMFMailComposeViewController.h"
 #include "shell/ads/AppStore.h"
 #include "shell/ads/PromptGate.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSysInfo>
+
+#include <unicode/uloc.h>
 
 namespace {
 
@@ -20,6 +28,13 @@ const QString kDefaultMessage = QStringLiteral("如果你喜欢岚舟书简，�
 QString reescaped(const QString &text)
 {
     return QString::fromUtf8(QUrl::toPercentEncoding(QUrl::fromPercentEncoding(text.toUtf8()), "/:?&=#%+@;,~"));
+}
+
+// A map query value: the built address keeps its "+" blanks and its commas,
+// everything else that could end the value is escaped.
+QString mapValue(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, ",+"));
 }
 
 } // namespace
@@ -167,7 +182,68 @@ QUrl AppUtils::htmlCCMailUrl(const QString &address, const QString &cc, const QS
 
 bool AppUtils::canUseMailComposer()
 {
-    return platform::MailComposer::shared()->canSendMail();
+    return VTMFMailComposeViewController::canSendMail();
+}
+
+bool AppUtils::sendHtmlCCMailWithAddressStr(const QString &address, const QString &cc, const QString &subject,
+                                            const QString &htmlBody)
+{
+    const QUrl url = htmlCCMailUrl(address, cc, subject, htmlBody);
+    return url.isValid() && platform::UrlOpener::shared()->open(url);
+}
+
+bool AppUtils::sendComposerMailForController(platform::ViewController *controller, const QStringList &toAddresses,
+                                             const QStringList &ccAddresses, const QStringList &bccAddresses,
+                                             const QString &mailBodyStr, bool isHTML,
+                                             const QByteArray &attachmentData, const QString &attachmentMimeType,
+                                             const QString &attachmentFileName, const QString &mailSubject)
+{
+    auto *delegate = dynamic_cast<VTMFMailComposeViewControllerDelegate *>(controller);
+    if (!delegate || !canUseMailComposer())
+        return false;
+    auto *composer = new VTMFMailComposeViewController(controller);
+    composer->setToRecipients(toAddresses);
+    composer->setCcRecipients(ccAddresses);
+    composer->setBccRecipients(bccAddresses);
+    composer->setSubject(mailSubject);
+    composer->setMessageBody(mailBodyStr, isHTML);
+    if (!attachmentData.isEmpty() && !attachmentMimeType.isEmpty() && !attachmentFileName.isEmpty())
+        composer->addAttachmentData(attachmentData, attachmentMimeType, attachmentFileName);
+    QPointer<platform::ViewController> guard(controller);
+    QPointer<VTMFMailComposeViewController> sender(composer);
+    composer->present([guard, delegate, sender](VTMFMailComposeViewController::Result result) {
+        if (guard)
+            delegate->mailComposeController(sender, result);
+    });
+    return true;
+}
+
+bool AppUtils::getStringEncoding(VTCharsetConvert::Encoding *encoding, const QString &address)
+{
+    if (encoding)
+        *encoding = VTCharsetConvert::Encoding();
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    HttpRequest request(url);
+    // The caller's address may be anywhere: it gets none of the session's
+    // cookies and sets none.
+    request.setUseCookiePersistence(false);
+    request.setMaxAnswerBytes(kMaxDocumentBytes);
+    // The request's own time-out is for silence; this bounds the whole load.
+    platform::Delayed::after(&request, kDocumentTimeLimitMs, [&request] { request.cancel(); });
+    request.startSynchronous();
+    const int status = request.responseStatusCode();
+    if (!request.error().isNull() || status < 200 || status > 299)
+        return false;
+    VTCharsetConvert::Encoding used;
+    const QString text = VTCharsetConvert::stringFromHTMLPageData(request.responseData(), &used);
+    if (text.isEmpty())
+        return false;
+    if (encoding)
+        *encoding = used;
+    return true;
 }
 
 bool AppUtils::sendCCMailWithAddressStr(const QString &address, const QString &cc, const QString &subject,
@@ -189,6 +265,39 @@ QString AppUtils::buildMapUrlStr(const QString &address, const QString &city, co
     return text;
 }
 
+bool AppUtils::openMapsWithQuery(const QString &query)
+{
+    QUrl url = ServiceHosts::root(ServiceHosts::Service::Maps);
+    url.setQuery(query, QUrl::StrictMode);
+    return url.isValid() && platform::UrlOpener::shared()->open(url);
+}
+
+bool AppUtils::openMapsWithAddressStr(const QString &address, const QString &city, const QString &state,
+                                      const QString &zip)
+{
+    const QString place = buildMapUrlStr(address, city, state, zip);
+    if (place.isNull())
+        return false;
+    return openMapsWithQuery(QStringLiteral("q=") + mapValue(place));
+}
+
+bool AppUtils::openMapsWithLatitude(double latitude, double longitude)
+{
+    return openMapsWithQuery(QStringLiteral("ll=") + mapValue(QString::asprintf("%f,%f", latitude, longitude)));
+}
+
+bool AppUtils::openMapsAtStartingAddress(const QString &srcAddress, const QString &srcCity, const QString &srcState,
+                                         const QString &srcZip, const QString &dstAddress, const QString &dstCity,
+                                         const QString &dstState, const QString &dstZip)
+{
+    const QString start = buildMapUrlStr(srcAddress, srcCity, srcState, srcZip);
+    const QString destination = buildMapUrlStr(dstAddress, dstCity, dstState, dstZip);
+    if (start.isNull() || destination.isNull())
+        return false;
+    return openMapsWithQuery(QStringLiteral("daddr=") + mapValue(destination) + QStringLiteral("&saddr=")
+                             + mapValue(start));
+}
+
 QString AppUtils::cleanUpUSPhoneNumberStr(const QString &number)
 {
     if (number.size() <= 7)
@@ -201,6 +310,39 @@ QString AppUtils::cleanUpUSPhoneNumberStr(const QString &number)
     if (x > 11)
         text.truncate(x);
     return text;
+}
+
+QUrl AppUtils::phoneNumberUrl(const QString &scheme, const QString &number)
+{
+    const QString cleaned = cleanUpUSPhoneNumberStr(number);
+    if (cleaned.size() <= 7)
+        return {};
+    // Set as the path, so nothing in the number becomes a query or fragment.
+    QUrl url;
+    url.setScheme(scheme);
+    url.setPath(cleaned, QUrl::DecodedMode);
+    return url;
+}
+
+QString AppUtils::deviceModel()
+{
+    return QSysInfo::productType();
+}
+
+bool AppUtils::placeCallWithPhoneNumStr(const QString &number)
+{
+    if (!deviceModel().contains(QLatin1String("iPhone")))
+        return false;
+    const QUrl url = phoneNumberUrl(QStringLiteral("tel"), number);
+    return url.isValid() && platform::UrlOpener::shared()->open(url);
+}
+
+bool AppUtils::sendSmsTextMsgWithPhoneNumStr(const QString &number)
+{
+    if (deviceModel() != QLatin1String("iPhone"))
+        return false;
+    const QUrl url = phoneNumberUrl(QStringLiteral("sms"), number);
+    return url.isValid() && platform::UrlOpener::shared()->open(url);
 }
 
 bool AppUtils::isLocaleMetric()
@@ -224,9 +366,33 @@ QString AppUtils::displayCountry()
     return QLocale().nativeTerritoryName();
 }
 
+QString AppUtils::displayLanguage(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    static const QRegularExpression separator(QStringLiteral("[_-]"));
+    if (trimmed.isEmpty() || QLocale::codeToLanguage(trimmed.section(separator, 0, 0)) == QLocale::AnyLanguage)
+        return {};
+    // Qt names a language only in that language or in English; ICU names it
+    // in any.
+    const QLocale current;
+    const QByteArray in = current.language() == QLocale::C ? QByteArray("en") : current.name().toLatin1();
+    UChar name[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        uloc_getDisplayLanguage(trimmed.toLatin1().constData(), in.constData(), name, std::size(name), &status);
+    if (U_FAILURE(status) || length <= 0)
+        return {};
+    return QString(reinterpret_cast<const QChar *>(name), length);
+}
+
 QString AppUtils::displayLanguage()
 {
     return QLocale().nativeLanguageName();
+}
+
+QLocale AppUtils::englishLocale()
+{
+    return QLocale(QLocale::English);
 }
 
 QString AppUtils::englishCountry()
