@@ -152,6 +152,7 @@ bool TouchRouter::back(QWidget *widget)
     if (!window || !window->isVisible())
         return false;
     const auto recognizers = window->findChildren<GestureRecognizer *>();
+    GestureRecognizer *front = nullptr;
     for (GestureRecognizer *r : recognizers) {
         QWidget *view = r->view();
         if (!r->isBackGesture() || !r->isEnabled() || !view || !view->isVisible() || !view->isEnabled())
@@ -162,10 +163,15 @@ bool TouchRouter::back(QWidget *widget)
         QWidget *shown = window->childAt(centre);
         if (shown != view && !view->isAncestorOf(shown))
             continue;
-        r->fire();
-        return true;
+        // The innermost goes first: a pop-up's inside a screen before the
+        // screen's own.
+        if (!front || front->view()->isAncestorOf(view))
+            front = r;
     }
-    return false;
+    if (!front)
+        return false;
+    front->fire();
+    return true;
 }
 
 bool TouchRouter::moved(QMouseEvent *event)

@@ -22,7 +22,8 @@ namespace platform {
 // and the mouse's back button, in a window where a screen's back gesture is
 // in front (its view visible and not covered at its centre), perform that
 // gesture and are taken; elsewhere, and for keys typed into a text field,
-// they go on as usual.
+// they go on as usual. Of two in front, the one whose view lies inside the
+// other's goes (a pop-up of a screen closes before the screen goes back).
 class TouchRouter : public QObject
 {
     Q_OBJECT

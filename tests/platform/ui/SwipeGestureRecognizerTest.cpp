@@ -227,3 +227,55 @@ TEST(UiBackKeys, TheBackGestureInFrontAnswersEscapeAltLeftAndTheMouseBackButton)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(belowBacks, 1);
 }
+
+TEST(UiBackKeys, APopUpInsideTheScreenInFrontGoesBackFirst)
+{
+    ScopedInstantAnimations instant;
+    // Whichever of the two was made first.
+    for (const bool popUpFirst : {false, true}) {
+        SCOPED_TRACE(popUpFirst ? "pop-up made first" : "screen's swipe made first");
+        QWidget window;
+        window.resize(375, 600);
+        QWidget screen(&window);
+        screen.setGeometry(window.rect());
+        int screenBacks = 0;
+        int popUpBacks = 0;
+        QWidget *popUp = nullptr;
+        const auto makePopUp = [&] {
+            // Over the bottom of the screen, clear of its centre; its way back
+            // is a plain recognizer, which takes no touch.
+            popUp = new QWidget(&screen);
+            popUp->setGeometry(20, 400, 320, 150);
+            auto *back = new GestureRecognizer(popUp);
+            back->setBackGesture(true);
+            back->setAction([&](GestureRecognizer *) {
+                ++popUpBacks;
+                popUp->hide();
+            });
+        };
+        if (popUpFirst)
+            makePopUp();
+        auto *swipe = new SwipeGestureRecognizer(&screen, SwipeGestureRecognizer::Direction::Right,
+                                                 [&](GestureRecognizer *) { ++screenBacks; });
+        swipe->setBackGesture(true);
+        if (!popUpFirst)
+            makePopUp();
+        window.show();
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(popUpBacks, 1);
+        EXPECT_EQ(screenBacks, 0);
+        // The pop-up gone, the screen goes back.
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(popUpBacks, 1);
+        EXPECT_EQ(screenBacks, 1);
+        // A drag that starts on the pop-up is the screen's swipe: the
+        // pop-up's way back takes no touch.
+        popUp->show();
+        QTest::mousePress(popUp, Qt::LeftButton, {}, QPoint(10, 50));
+        QTest::mouseMove(popUp, QPoint(200, 50), 50);
+        QTest::mouseRelease(popUp, Qt::LeftButton, {}, QPoint(200, 50), 50);
+        EXPECT_EQ(popUpBacks, 1);
+        EXPECT_EQ(screenBacks, 2);
+    }
+}
