@@ -66,8 +66,13 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = widgetOf(watched);
-        if (widget && mouse->button() == Qt::BackButton && event->type() == QEvent::MouseButtonPress)
-            return !mTracking && back(widget);
+        if (widget && mouse->button() == Qt::BackButton) {
+            // The double click of a taken press goes with it.
+            if (event->type() == QEvent::MouseButtonDblClick)
+                return mBackButtonTaken;
+            mBackButtonTaken = !mTracking && back(widget);
+            return mBackButtonTaken;
+        }
         if (!widget || mouse->button() != Qt::LeftButton)
             return false;
         return pressed(widget, mouse);
@@ -80,6 +85,13 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        // The release of a back button press that went back is taken too: a
+        // widget below would act on it (the web engine goes back in its
+        // history on the release).
+        if (mouse->button() == Qt::BackButton && mBackButtonTaken && widgetOf(watched)) {
+            mBackButtonTaken = false;
+            return true;
+        }
         if (!mTracking || mouse->button() != Qt::LeftButton || !widgetOf(watched))
             return false;
         return released(mouse);

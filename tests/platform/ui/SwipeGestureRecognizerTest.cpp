@@ -8,7 +8,9 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -226,6 +228,51 @@ TEST(UiBackKeys, TheBackGestureInFrontAnswersEscapeAltLeftAndTheMouseBackButton)
     belowSwipe->setBackGesture(false);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(belowBacks, 1);
+}
+
+// The mouse's back button: a click that goes back reaches the widget under
+// it neither pressed nor released (a web page goes back in its own history
+// on the release); one that finds no back gesture reaches it whole.
+TEST(UiBackKeys, TheBackButtonsClickThatGoesBackIsTakenWhole)
+{
+    class Recorder : public QWidget
+    {
+    public:
+        QList<QEvent::Type> seen;
+
+    protected:
+        void mousePressEvent(QMouseEvent *event) override { seen << event->type(); }
+        void mouseDoubleClickEvent(QMouseEvent *event) override { seen << event->type(); }
+        void mouseReleaseEvent(QMouseEvent *event) override { seen << event->type(); }
+    };
+    QWidget window;
+    window.resize(375, 600);
+    auto *screen = new Recorder;
+    screen->setParent(&window);
+    screen->setGeometry(window.rect());
+    int backs = 0;
+    auto *swipe = new SwipeGestureRecognizer(screen, SwipeGestureRecognizer::Direction::Right,
+                                             [&](GestureRecognizer *) { ++backs; });
+    swipe->setBackGesture(true);
+    window.show();
+
+    QTest::mouseClick(screen, Qt::BackButton, {}, QPoint(200, 300));
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(screen->seen.isEmpty());
+    // A second click soon after, as the window gives it: a press, a double
+    // click, a release. One more back, nothing of it for the widget.
+    QTest::mousePress(screen, Qt::BackButton, {}, QPoint(200, 300));
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(200, 300), screen->mapToGlobal(QPointF(200, 300)),
+                            Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QApplication::sendEvent(screen, &doubleClick);
+    QTest::mouseRelease(screen, Qt::BackButton, {}, QPoint(200, 300));
+    EXPECT_EQ(backs, 2);
+    EXPECT_TRUE(screen->seen.isEmpty());
+
+    swipe->setBackGesture(false);
+    QTest::mouseClick(screen, Qt::BackButton, {}, QPoint(200, 300));
+    EXPECT_EQ(backs, 2);
+    EXPECT_EQ(screen->seen, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
 }
 
 TEST(UiBackKeys, APopUpInsideTheScreenInFrontGoesBackFirst)
