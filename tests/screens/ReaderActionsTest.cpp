@@ -21,6 +21,7 @@
 #include "screens/thread/PageRowsView.h"
 #include "screens/thread/ReaderActionTargets.h"
 #include "screens/thread/ReaderFloorActions.h"
+#include "screens/thread/ReaderOptionsPanel.h"
 #include "screens/thread/ReaderPageMenu.h"
 #include "screens/thread/ReaderTextMenu.h"
 #include "screens/thread/ThreadToolBar.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMutex>
+#include <QScrollArea>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -313,6 +315,44 @@ TEST_F(ReaderActions, ForwardMailGoesToTheMailClientWithTheSignature)
     EXPECT_TRUE(alerts.presenter().asked().isEmpty());
 }
 
+// The panel opens at the start of its strip (the font sizes and the night
+// switch in view), by day and by night, and a night toggle leaves the strip
+// where the user left it.
+TEST_F(ReaderActions, TheOptionsStripOpensAtItsStartAndKeepsItsPlace)
+{
+    Settings *settings = Settings::defaultSetting();
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "day");
+        settings->setNight(night);
+        screen->showNav();
+        screen->sharePage();
+        ThreadToolBar *panel = screen->optionsPanel()->panel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->stripOffset(), 0);
+        QToolButton *toggle = panel->button(9);
+        const QRect shown(toggle->mapTo(panel->fontContainer()->viewport(), QPoint(0, 0)), toggle->size());
+        EXPECT_TRUE(panel->fontContainer()->viewport()->rect().contains(shown)) << "the night switch is hidden";
+        test::saveScreenshot(screen->view(), night ? QStringLiteral("reader-options-strip-night")
+                                                   : QStringLiteral("reader-options-strip-day"));
+
+        // Night and back, from the start and from a place the user chose.
+        for (const int place : {0, 200}) {
+            panel->scrollStripToVisible(place, ThreadToolBar::kWidth, false);
+            toggle->click();
+            settle(); // the screen's own update of the look
+            EXPECT_EQ(settings->night(), !night);
+            EXPECT_EQ(panel->stripOffset(), place);
+            toggle->click();
+            settle();
+            EXPECT_EQ(settings->night(), night);
+            EXPECT_EQ(panel->stripOffset(), place);
+        }
+        ASSERT_TRUE(screen->isShowingAnyPopView());
+        screen->optionsPanel()->close(false);
+    }
+    settings->setNight(false);
+}
+
 TEST(ReaderToolBar, TitlesMarksAndHintsFollowTheState)
 {
     platform::ScopedInstantAnimations instant;
@@ -369,11 +409,11 @@ TEST(ReaderToolBar, TitlesMarksAndHintsFollowTheState)
     panel.touchOutside();
     EXPECT_EQ(reported, QList<int>{14});
 
-    // Without a block only option 9 does anything: it scrolls the strip.
+    // Without a block no option does anything.
     panel.setBlock({});
     panel.scrollStripToVisible(320, 320, false);
     panel.optionSelect(9);
-    EXPECT_EQ(panel.stripOffset(), 0);
+    EXPECT_EQ(panel.stripOffset(), 320);
 }
 
 TEST(ReaderShareItem, EmptyTextAndNoPictureIsNull)

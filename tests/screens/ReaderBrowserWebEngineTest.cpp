@@ -257,4 +257,56 @@ TEST_F(ReaderBrowserWebEngine, AFloorsPictureOpensTheViewerAndAnOutsideLinkTheBr
     fake.removeRoute(maker);
 }
 
+// Escape, Alt+Left and the mouse's back button go back in the browser's
+// history, a page at a time, and close the browser at its first page.
+TEST_F(ReaderBrowserWebEngine, TheBackKeysGoBackInTheHistoryThenClose)
+{
+    struct Way
+    {
+        const char *name;
+        std::function<void(InsideWebViewController *)> press;
+    };
+    const QList<Way> ways = {
+        {"Escape", [&](InsideWebViewController *) { EXPECT_TRUE(test::keyThroughWindow(mWindow.get(), Qt::Key_Escape)); }},
+        {"Alt+Left",
+         [&](InsideWebViewController *) {
+             EXPECT_TRUE(test::keyThroughWindow(mWindow.get(), Qt::Key_Left, Qt::AltModifier));
+         }},
+        {"the mouse's back button",
+         [&](InsideWebViewController *browser) {
+             EXPECT_TRUE(test::clickThroughWindow(browser->webView(), std::nullopt, Qt::BackButton));
+         }},
+    };
+    const QStringList pages = {QStringLiteral("http://outside.example/links.html"),
+                               QStringLiteral("http://outside.example/echo"),
+                               QStringLiteral("http://outside.example/echo?second")};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        QPointer<InsideWebViewController> browser = openBrowser(pages.first());
+        int ends = 0;
+        QObject::connect(browser, &InsideWebViewController::loadEnded, browser, [&] { ++ends; });
+        ASSERT_TRUE(waitLoad(&ends, 1));
+        for (const QString &page : pages.mid(1)) {
+            browser->gotoURL(QUrl(page));
+            ASSERT_TRUE(waitLoad(&ends, ends + 1));
+        }
+        // Back a page at a time.
+        for (int at = int(pages.size()) - 2; at >= 0; --at) {
+            const int before = ends;
+            way.press(browser);
+            ASSERT_TRUE(waitLoad(&ends, before + 1));
+            EXPECT_EQ(browser->webView()->url().toString().toStdString(), pages.at(at).toStdString());
+            // One step for one press, and the browser stays.
+            test::waitUntil([] { return false; }, 300);
+            EXPECT_EQ(ends, before + 1);
+            EXPECT_EQ(mNavigation->topViewController()->presentedViewController(), browser.data());
+        }
+        // At the first page: out of the browser.
+        way.press(browser);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return browser.isNull() || !mNavigation->topViewController()->presentedViewController(); }, 3000));
+        delete browser.data();
+    }
+}
+
 } // namespace

@@ -13,8 +13,10 @@
 #include "forum/rules/BBSParserCenter.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ScriptedAlertPresenter.h"
+#include "forum/model/Favories.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ReaderPictureMenu.h"
+#include "screens/thread/ThreadToolBar.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
 #include "support/TestSupport.h"
@@ -28,6 +30,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QToolButton>
 #include <QPointer>
 #include <QTest>
 #include <QWebEnginePage>
@@ -145,6 +148,61 @@ protected:
 
     VTWebView *web() const { return dynamic_cast<VTWebView *>(mScreen->webView()); }
 
+    // Serves thread `threadId`: a picture in the starter's post, a reply by
+    // 路人乙 (user 901).
+    void servePictureThread(int threadId, const QString &picture)
+    {
+        ThreadPage page;
+        page.threadId = threadId;
+        page.total = 2;
+        page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QString(),
+                           QStringLiteral("<img src=\"%1\"> 看图").arg(picture)};
+        page.floors = {Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(), QStringLiteral("好图")}};
+        mExtraRoutes << ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("bbs.dravik.example"),
+                                                                 path(QStringLiteral("free"), threadId, 1));
+        mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(page), "gbk"));
+    }
+
+    // The options panel, opened as the user does: the bar shown by a click
+    // on a blank spot of the page if it has gone, then a click on its •••.
+    ThreadToolBar *openOptionsPanel()
+    {
+        if (!mScreen->showToolbar()) {
+            // Right of the page's scroll bands, clear of any link.
+            EXPECT_TRUE(test::clickThroughWindow(web(), QPoint(web()->width() - 20, web()->height() / 2)));
+            EXPECT_TRUE(test::waitUntil([&] { return mScreen->showToolbar(); }, 5000));
+        }
+        EXPECT_TRUE(test::clickThroughWindow(mScreen->shareBtn()));
+        EXPECT_TRUE(test::waitUntil([&] { return mScreen->isShowingAnyPopView(); }, 5000));
+        return mScreen->view()->findChild<ThreadToolBar *>();
+    }
+
+    // A click on the poster's name, on the first picture of the page and the
+    // page's right-click menu, each through the window, reach the screen.
+    void expectThePageAnswersClicks(bool picture)
+    {
+        VTWebView *view = web();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+        mScreen->actions.clear();
+        mScreen->photos.clear();
+        ASSERT_TRUE(clickElementThroughWindow(view, QStringLiteral("#postwrap a.author[href=\"http://author/901\"]")));
+        EXPECT_TRUE(test::waitUntil([&] { return mScreen->actions.contains(QStringLiteral("author:901")); }, 5000))
+            << "the poster's name took no click; the page asked for: "
+            << mScreen->decisions.join(QLatin1Char(' ')).toStdString();
+        if (!picture)
+            return;
+        const QString selector = QStringLiteral("#postwrap img");
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                return runScript(view, QStringLiteral("document.querySelector('%1').naturalWidth").arg(selector))
+                           .toInt() > 0;
+            },
+            5000));
+        ASSERT_TRUE(clickElementThroughWindow(view, selector));
+        EXPECT_TRUE(test::waitUntil([&] { return !mScreen->photos.isEmpty(); }, 5000)) << "the picture took no click";
+    }
+
     Settings *mSettings = Settings::defaultSetting();
     std::optional<test::ScopedApplicationProxy> mProxy;
     std::shared_ptr<FakeRoute> mRoute;
@@ -152,7 +210,7 @@ protected:
     QList<std::shared_ptr<FakeRoute>> mExtraRoutes;
     std::unique_ptr<platform::Window> mWindow;
     platform::NavigationController *mNavigation = nullptr;
-    EngineThreadScreen *mScreen = nullptr;
+    QPointer<EngineThreadScreen> mScreen;
     platform::ScopedInstantAnimations mInstant;
 };
 
@@ -642,4 +700,94 @@ TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)
     EXPECT_EQ(items, ReaderPictureMenu::titles());
     EXPECT_EQ(items, (QStringList{QStringLiteral("保存图片到相册"), QStringLiteral("邮件转发图片"),
                                   QStringLiteral("全屏查看原图"), QStringLiteral("取消")}));
+}
+
+// Every way out of the options panel leaves the reader as it was: the
+// screen stays, and the page, its pictures and its links take clicks again,
+// in this thread and in the next one.
+TEST_F(ReaderWebEngine, EveryWayOutOfTheOptionsPanelLeavesTheReaderAsItWas)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    platform::ScopedAlertPresenter alerts;
+    Favories *favourites = Favories::defaultFavories();
+    struct Way
+    {
+        const char *name;
+        std::function<void(ThreadToolBar *)> leave;
+    };
+    const QList<Way> ways = {
+        {"Escape", [&](ThreadToolBar *) { EXPECT_TRUE(test::keyThroughWindow(mWindow.get(), Qt::Key_Escape)); }},
+        {"Alt+Left",
+         [&](ThreadToolBar *) { EXPECT_TRUE(test::keyThroughWindow(mWindow.get(), Qt::Key_Left, Qt::AltModifier)); }},
+        {"the mouse's back button",
+         [&](ThreadToolBar *) {
+             EXPECT_TRUE(test::clickThroughWindow(web(), QPoint(web()->width() / 2, 200), Qt::BackButton));
+         }},
+        {"a click outside",
+         [&](ThreadToolBar *) { EXPECT_TRUE(test::clickThroughWindow(web(), QPoint(web()->width() / 2, 200))); }},
+        {"取消收藏",
+         [&](ThreadToolBar *panel) {
+             EXPECT_EQ(panel->button(2)->text(), QStringLiteral("取消收藏"));
+             EXPECT_TRUE(test::clickThroughWindow(panel->button(2)));
+             EXPECT_FALSE(favourites->isFavor(mScreen->mBBSItem()));
+         }},
+        {"回复本帖, then 取消 to the login question",
+         [&](ThreadToolBar *panel) {
+             EXPECT_TRUE(test::clickThroughWindow(panel->button(0)));
+             EXPECT_TRUE(test::waitUntil([&] { return !alerts.presenter().asked().isEmpty(); }, 5000));
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (QLatin1String(way.name) == QLatin1String("取消收藏"))
+            favourites->addFavor(mScreen->mBBSItem());
+        alerts.presenter().clear();
+        ThreadToolBar *panel = openOptionsPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(web()->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the page took clicks under the panel";
+        test::saveScreenshot(mWindow.get(), QStringLiteral("reader-options-panel-up"));
+        way.leave(panel);
+        ASSERT_TRUE(test::waitUntil([&] { return !mScreen || !mScreen->isShowingAnyPopView(); }, 5000));
+        ASSERT_TRUE(mScreen) << "the screen went with the panel";
+        EXPECT_EQ(mNavigation->topViewController(), mScreen.data());
+        ASSERT_NO_FATAL_FAILURE(expectThePageAnswersClicks(false));
+    }
+    test::saveScreenshot(mWindow.get(), QStringLiteral("reader-options-panel-left"));
+
+    // The next thread.
+    const QString picture = QStringLiteral("http://img.dravik.example/photo/1001-1.png");
+    servePictureThread(7720, picture);
+    open(7720);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(expectThePageAnswersClicks(true));
+    EXPECT_EQ(mScreen->photos, QStringList{picture});
+}
+
+// A screen that goes while a pop-up of its bar is up (the options panel, the
+// page menu) hands on a page that takes clicks: the next thread's pictures
+// and links answer.
+TEST_F(ReaderWebEngine, AScreenLeftWithItsPanelUpHandsOnAPageThatTakesClicks)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    const QString picture = QStringLiteral("http://img.dravik.example/photo/1001-4.png");
+    servePictureThread(7730, picture);
+    const QList<std::pair<const char *, std::function<void()>>> popUps = {
+        {"the options panel", [&] { ASSERT_NE(openOptionsPanel(), nullptr); }},
+        {"the page menu",
+         [&] {
+             mScreen->choosePage();
+             ASSERT_TRUE(mScreen->isShowingAnyPopView());
+         }},
+    };
+    for (const auto &[name, show] : popUps) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(show());
+        QPointer<VTWebView> page = web();
+        EXPECT_TRUE(page->testAttribute(Qt::WA_TransparentForMouseEvents));
+        open(7730);
+        ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+        EXPECT_EQ(web(), page.data()) << "the page was not handed on";
+        ASSERT_NO_FATAL_FAILURE(expectThePageAnswersClicks(true));
+        EXPECT_EQ(mScreen->photos, QStringList{picture});
+    }
 }

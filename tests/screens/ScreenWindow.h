@@ -7,7 +7,11 @@
 #include "platform/ui/Window.h"
 
 #include <QApplication>
+#include <QPoint>
+#include <QTest>
+#include <QWindow>
 #include <memory>
+#include <optional>
 
 namespace test {
 
@@ -33,6 +37,32 @@ inline platform::NavigationController *showNavigationWindow(std::unique_ptr<plat
     window->setRootViewController(navigation);
     showAlone(window.get());
     return navigation;
+}
+
+// Clicks `widget` at `at` (its middle when null) the way the user's mouse
+// does: through the window, which sends the click to whatever widget takes
+// the mouse there (one over `widget`, or beneath it when `widget` lets the
+// mouse through). False when the window shows nowhere.
+inline bool clickThroughWindow(QWidget *widget, std::optional<QPoint> at = std::nullopt,
+                               Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget *top = widget ? widget->window() : nullptr;
+    QWindow *window = top ? top->windowHandle() : nullptr;
+    if (!window || !window->isVisible())
+        return false;
+    QTest::mouseClick(window, button, {}, widget->mapTo(top, at.value_or(widget->rect().center())));
+    return true;
+}
+
+// Presses `key` in `widget`'s window as the keyboard does: the window gives
+// it to its focus widget.
+inline bool keyThroughWindow(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWindow *window = widget && widget->window() ? widget->window()->windowHandle() : nullptr;
+    if (!window || !window->isVisible())
+        return false;
+    QTest::keyClick(window, key, modifiers);
+    return true;
 }
 
 } // namespace test

@@ -61,7 +61,9 @@ public:
 
     // A screen's back gesture: on a desktop, Escape, Alt+Left and the
     // mouse's back button perform it too, for the back gesture of the screen
-    // in front (see TouchRouter).
+    // in front (see TouchRouter). A plain GestureRecognizer recognizes no
+    // touch: marked so, it answers those inputs alone (the way back out of a
+    // pop-up).
     bool isBackGesture() const { return mBackGesture; }
     void setBackGesture(bool back) { mBackGesture = back; }
 

@@ -66,8 +66,13 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = widgetOf(watched);
-        if (widget && mouse->button() == Qt::BackButton && event->type() == QEvent::MouseButtonPress)
-            return !mTracking && back(widget);
+        if (widget && mouse->button() == Qt::BackButton) {
+            // The double click of a taken press goes with it.
+            if (event->type() == QEvent::MouseButtonDblClick)
+                return mBackButtonTaken;
+            mBackButtonTaken = !mTracking && back(widget);
+            return mBackButtonTaken;
+        }
         if (!widget || mouse->button() != Qt::LeftButton)
             return false;
         return pressed(widget, mouse);
@@ -80,6 +85,13 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        // The release of a back button press that went back is taken too: a
+        // widget below would act on it (the web engine goes back in its
+        // history on the release).
+        if (mouse->button() == Qt::BackButton && mBackButtonTaken && widgetOf(watched)) {
+            mBackButtonTaken = false;
+            return true;
+        }
         if (!mTracking || mouse->button() != Qt::LeftButton || !widgetOf(watched))
             return false;
         return released(mouse);
@@ -152,6 +164,7 @@ bool TouchRouter::back(QWidget *widget)
     if (!window || !window->isVisible())
         return false;
     const auto recognizers = window->findChildren<GestureRecognizer *>();
+    GestureRecognizer *front = nullptr;
     for (GestureRecognizer *r : recognizers) {
         QWidget *view = r->view();
         if (!r->isBackGesture() || !r->isEnabled() || !view || !view->isVisible() || !view->isEnabled())
@@ -162,10 +175,15 @@ bool TouchRouter::back(QWidget *widget)
         QWidget *shown = window->childAt(centre);
         if (shown != view && !view->isAncestorOf(shown))
             continue;
-        r->fire();
-        return true;
+        // The innermost goes first: a pop-up's inside a screen before the
+        // screen's own.
+        if (!front || front->view()->isAncestorOf(view))
+            front = r;
     }
-    return false;
+    if (!front)
+        return false;
+    front->fire();
+    return true;
 }
 
 bool TouchRouter::moved(QMouseEvent *event)

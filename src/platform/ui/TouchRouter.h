@@ -22,7 +22,9 @@ namespace platform {
 // and the mouse's back button, in a window where a screen's back gesture is
 // in front (its view visible and not covered at its centre), perform that
 // gesture and are taken; elsewhere, and for keys typed into a text field,
-// they go on as usual.
+// they go on as usual (the back button's release is taken with its press).
+// Of two in front, the one whose view lies inside the other's goes (a pop-up
+// of a screen closes before the screen goes back).
 class TouchRouter : public QObject
 {
     Q_OBJECT
@@ -59,6 +61,9 @@ private:
     bool claim(GestureRecognizer *recognizer);
 
     bool mTracking = false;
+    // A press of the mouse's back button performed a back gesture: its
+    // release is taken too.
+    bool mBackButtonTaken = false;
     bool mCancelRequested = false;
     bool mDeliveryCancelled = false;
     bool mSendingCancel = false;

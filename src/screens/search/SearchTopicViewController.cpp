@@ -368,6 +368,9 @@ void SearchTopicViewController::setSearchActive(bool active)
         if (tableView())
             tableView()->setContentOffset(QPointF(0, 0));
         searchDisplayControllerDidBeginSearch();
+        // The bar has just moved into a new header, which took the focus
+        // from its field: the search opens ready for typing.
+        pushKeyboard();
         return;
     }
     searchDisplayControllerWillEndSearch();

@@ -10,6 +10,7 @@
 #include "platform/Delayed.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/thread/ReaderTextMenu.h"
@@ -162,6 +163,11 @@ void InsideWebViewController::loadView()
     mNextButton = makeButton(QStringLiteral("›"), &InsideWebViewController::nextPage);
     mReloadButton = makeButton(QStringLiteral("⟳"), &InsideWebViewController::reflush);
     mActionButton = makeButton(QStringLiteral("⋯"), &InsideWebViewController::saveAction);
+    // Escape, Alt+Left and the mouse's back button go back as everywhere
+    // else: in the page's history first, then out of the browser.
+    auto *back = new platform::GestureRecognizer(root);
+    back->setBackGesture(true);
+    back->setAction([this](platform::GestureRecognizer *) { goBack(); });
     root->installEventFilter(this);
     setView(root);
 }
@@ -318,6 +324,14 @@ void InsideWebViewController::prePage()
 {
     if (mWebView && mWebView->history()->canGoBack())
         mWebView->back();
+}
+
+void InsideWebViewController::goBack()
+{
+    if (mWebView && mWebView->history()->canGoBack())
+        mWebView->back();
+    else
+        backAction();
 }
 
 void InsideWebViewController::nextPage()

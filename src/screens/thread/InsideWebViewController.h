@@ -68,6 +68,9 @@ public:
     // with urlRef the starting address gets the Referer.
     void gotoURL(const QUrl &url);
     void prePage();
+    // Back as Escape, Alt+Left and the mouse's back button go: a page back
+    // in the history, else out of the browser (backAction).
+    void goBack();
     void nextPage();
     void reflush();
     // The address sheet.

@@ -4,6 +4,7 @@
 #include "forum/model/Favories.h"
 #include "forum/model/Settings.h"
 #include "platform/Delayed.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
 #include "screens/thread/ReaderFloorActions.h"
@@ -71,6 +72,11 @@ void ReaderOptionsPanel::open()
         panel->stackUnder(bar);
     setTouchesEnabled(false);
     panel->setBlock([this](int option) { optionChosen(option); });
+    // Escape, Alt+Left and the mouse's back button take the panel away
+    // before they take the screen.
+    auto *back = new platform::GestureRecognizer(panel);
+    back->setBackGesture(true);
+    back->setAction([this](platform::GestureRecognizer *) { close(true); });
     platform::ViewAnimation::animateGeometry(panel, restingFrame(), kSlideSeconds);
 }
 
@@ -93,8 +99,12 @@ void ReaderOptionsPanel::close(bool animated)
     QPointer<ThreadToolBar> panel = mPanel;
     mPanel = nullptr;
     panel->setBlock({});
-    const auto finish = [this, panel] {
-        setTouchesEnabled(true);
+    for (platform::GestureRecognizer *back : panel->findChildren<platform::GestureRecognizer *>())
+        back->setEnabled(false);
+    // The bar and the page take touches again at once: nothing of the panel
+    // outlasts its closing, not even when the screen goes while it slides.
+    setTouchesEnabled(true);
+    const auto finish = [panel] {
         if (panel)
             panel->deleteLater();
     };

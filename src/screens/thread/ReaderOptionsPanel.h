@@ -10,7 +10,8 @@ class ThreadViewController;
 // bar's menu button opens it, sliding up in 0.35 s to sit on top of the bar;
 // while it is up the bar and the page take no touches. Every option goes to
 // the screen's handleToolEx, whose answer decides: 2 takes the panel away at
-// once, 1 keeps it, 0 slides it away first.
+// once, 1 keeps it, 0 slides it away first. Escape, Alt+Left and the mouse's
+// back button slide it away (the screen stays).
 //
 // handle() is the thread screen's own handling of the options.
 class ReaderOptionsPanel : public QObject
@@ -23,7 +24,8 @@ public:
     ~ReaderOptionsPanel() override;
 
     void open();
-    // Slides the panel away (or takes it at once) and gives touches back.
+    // Slides the panel away (or takes it at once); the bar and the page take
+    // touches again at once.
     void close(bool animated);
     bool isOpen() const { return !mPanel.isNull(); }
     ThreadToolBar *panel() const;

@@ -1,6 +1,7 @@
 #include "screens/thread/ReaderPageMenu.h"
 
 #include "forum/model/BBSLink.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewAnimation.h"
 #include "screens/thread/MenuView.h"
 #include "screens/thread/ReaderWebView.h"
@@ -68,6 +69,11 @@ void ReaderPageMenu::showChoosePageMenu(bool animated)
             screen->goToPage(page);
         hideChoosePageMenu(true);
     });
+    // Escape, Alt+Left and the mouse's back button take the menu away
+    // before they take the screen.
+    auto *back = new platform::GestureRecognizer(menu);
+    back->setBackGesture(true);
+    back->setAction([this](platform::GestureRecognizer *) { hideChoosePageMenu(true); });
     if (animated)
         platform::ViewAnimation::animateGeometry(menu, frameAt(true), kSlideSeconds);
     else
@@ -81,13 +87,17 @@ void ReaderPageMenu::hideChoosePageMenu(bool animated)
     QPointer<MenuView> menu = mMenu;
     mMenu = nullptr;
     mPageMenuOffset = 0;
-    const auto finish = [this, menu] {
+    for (platform::GestureRecognizer *back : menu->findChildren<platform::GestureRecognizer *>())
+        back->setEnabled(false);
+    // The bar and the page take touches again at once: nothing of the menu
+    // outlasts its closing, not even when the screen goes while it slides.
+    setTouchesEnabled(true);
+    const auto finish = [menu] {
         if (menu) {
             menu->setMenuBlock({});
             menu->hide();
             menu->deleteLater();
         }
-        setTouchesEnabled(true);
     };
     if (!animated) {
         finish();

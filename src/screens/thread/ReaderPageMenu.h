@@ -9,10 +9,10 @@ class ThreadViewController;
 // Drives the thread screen's page choice menu (MenuView): the bottom bar's
 // page button opens it from below the screen to rest on top of the bar,
 // its arrow at the page button; a chosen page loads through goToPage; the
-// menu closes on a choice or a press outside it. While it is up the bar and
-// the page take no touches. It follows the keyboard: lifted once by the
-// keyboard's height less the bar's when the keyboard shows, and put back
-// when it hides.
+// menu closes on a choice, a press outside it, Escape, Alt+Left or the
+// mouse's back button. While it is up the bar and the page take no touches.
+// It follows the keyboard: lifted once by the keyboard's height less the
+// bar's when the keyboard shows, and put back when it hides.
 class ReaderPageMenu : public QObject
 {
     Q_OBJECT

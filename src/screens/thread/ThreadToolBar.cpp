@@ -134,11 +134,8 @@ ThreadToolBar::ThreadToolBar(QWidget *parent) : QWidget(parent)
     connect(mBrightnessSlider, &QSlider::valueChanged, this,
             [this](int value) { brightnessChanged(float(value) / 100.0f); });
 
-    // Day shows the backgrounds, night the brightness.
-    if (Settings::defaultSetting()->night())
-        scrollStripToVisible(640, 190, false);
-    else
-        scrollStripToVisible(320, 320, false);
+    // The strip opens at its start: the font sizes and the day/night switch.
+    scrollStripToVisible(0, kWidth, false);
     connect(mFontContainer->horizontalScrollBar(), &QScrollBar::sliderPressed, this, [this] {
         mScroolIndicator1->hide();
         mScroolIndicator2->hide();
@@ -253,14 +250,9 @@ void ThreadToolBar::placeFontIndicator(int option, bool animated)
 
 void ThreadToolBar::optionSelect(int option)
 {
+    // The strip stays where the user left it, whatever the option.
     if (mOptionBlock)
         mOptionBlock(option);
-    if (option == 9) {
-        if (Settings::defaultSetting()->night())
-            scrollStripToVisible(640, 185, true);
-        else
-            scrollStripToVisible(0, 320, true);
-    }
 }
 
 void ThreadToolBar::brightnessChanged(float value)

@@ -13,7 +13,8 @@ class QToolButton;
 // screen. Two rows of thread actions (reply, author-only, favourite / the
 // thread's page, mail, share) over a strip that scrolls sideways through the
 // font sizes, the day/night switch, the four page backgrounds and the
-// brightness slider.
+// brightness slider. The strip opens at its start and moves only when the
+// user moves it.
 //
 // The panel acts on nothing itself: every control reports its option number
 // to the block the screen sets, and the screen tells the panel how to look
@@ -45,8 +46,7 @@ public:
     void updateStatus(bool favor, bool onlyAuthor);
     // Moves the font mark under f1, f2 or f3 for option 6, 7 or 8.
     void updateFont(int option);
-    // A control's action: the block hears the option; 9 then scrolls the
-    // strip to the side of the new mode.
+    // A control's action: the block hears the option.
     void optionSelect(int option);
     // The brightness slider's action.
     void brightnessChanged(float value);

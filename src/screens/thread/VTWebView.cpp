@@ -222,6 +222,9 @@ void VTWebView::resetForReuse()
     mSliderBottomValue = 60;
     mPullUpTextValue.clear();
     mPullDownTextValue.clear();
+    // The old host may have kept the mouse off the page while a pop-up of
+    // its own was up; the next host's page takes clicks.
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void VTWebView::stopLoading()

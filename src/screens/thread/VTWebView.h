@@ -89,9 +89,9 @@ public:
     // Whether the document asked for last has loaded.
     bool isDocumentLoaded() const { return !mDocumentPending; }
     // Ready for another host: no delegates, no host menu items, no scripts
-    // waiting, no pull or slider showing, and no answer still due to the
-    // old host's scripts reaches anyone. The document stays until the next
-    // load.
+    // waiting, no pull or slider showing, the mouse let through to the page
+    // again, and no answer still due to the old host's scripts reaches
+    // anyone. The document stays until the next load.
     void resetForReuse();
 
     // --- Margins and texts ---

@@ -8,7 +8,9 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -226,4 +228,101 @@ TEST(UiBackKeys, TheBackGestureInFrontAnswersEscapeAltLeftAndTheMouseBackButton)
     belowSwipe->setBackGesture(false);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(belowBacks, 1);
+}
+
+// The mouse's back button: a click that goes back reaches the widget under
+// it neither pressed nor released (a web page goes back in its own history
+// on the release); one that finds no back gesture reaches it whole.
+TEST(UiBackKeys, TheBackButtonsClickThatGoesBackIsTakenWhole)
+{
+    class Recorder : public QWidget
+    {
+    public:
+        QList<QEvent::Type> seen;
+
+    protected:
+        void mousePressEvent(QMouseEvent *event) override { seen << event->type(); }
+        void mouseDoubleClickEvent(QMouseEvent *event) override { seen << event->type(); }
+        void mouseReleaseEvent(QMouseEvent *event) override { seen << event->type(); }
+    };
+    QWidget window;
+    window.resize(375, 600);
+    auto *screen = new Recorder;
+    screen->setParent(&window);
+    screen->setGeometry(window.rect());
+    int backs = 0;
+    auto *swipe = new SwipeGestureRecognizer(screen, SwipeGestureRecognizer::Direction::Right,
+                                             [&](GestureRecognizer *) { ++backs; });
+    swipe->setBackGesture(true);
+    window.show();
+
+    QTest::mouseClick(screen, Qt::BackButton, {}, QPoint(200, 300));
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(screen->seen.isEmpty());
+    // A second click soon after, as the window gives it: a press, a double
+    // click, a release. One more back, nothing of it for the widget.
+    QTest::mousePress(screen, Qt::BackButton, {}, QPoint(200, 300));
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(200, 300), screen->mapToGlobal(QPointF(200, 300)),
+                            Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QApplication::sendEvent(screen, &doubleClick);
+    QTest::mouseRelease(screen, Qt::BackButton, {}, QPoint(200, 300));
+    EXPECT_EQ(backs, 2);
+    EXPECT_TRUE(screen->seen.isEmpty());
+
+    swipe->setBackGesture(false);
+    QTest::mouseClick(screen, Qt::BackButton, {}, QPoint(200, 300));
+    EXPECT_EQ(backs, 2);
+    EXPECT_EQ(screen->seen, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
+}
+
+TEST(UiBackKeys, APopUpInsideTheScreenInFrontGoesBackFirst)
+{
+    ScopedInstantAnimations instant;
+    // Whichever of the two was made first.
+    for (const bool popUpFirst : {false, true}) {
+        SCOPED_TRACE(popUpFirst ? "pop-up made first" : "screen's swipe made first");
+        QWidget window;
+        window.resize(375, 600);
+        QWidget screen(&window);
+        screen.setGeometry(window.rect());
+        int screenBacks = 0;
+        int popUpBacks = 0;
+        QWidget *popUp = nullptr;
+        const auto makePopUp = [&] {
+            // Over the bottom of the screen, clear of its centre; its way back
+            // is a plain recognizer, which takes no touch.
+            popUp = new QWidget(&screen);
+            popUp->setGeometry(20, 400, 320, 150);
+            auto *back = new GestureRecognizer(popUp);
+            back->setBackGesture(true);
+            back->setAction([&](GestureRecognizer *) {
+                ++popUpBacks;
+                popUp->hide();
+            });
+        };
+        if (popUpFirst)
+            makePopUp();
+        auto *swipe = new SwipeGestureRecognizer(&screen, SwipeGestureRecognizer::Direction::Right,
+                                                 [&](GestureRecognizer *) { ++screenBacks; });
+        swipe->setBackGesture(true);
+        if (!popUpFirst)
+            makePopUp();
+        window.show();
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(popUpBacks, 1);
+        EXPECT_EQ(screenBacks, 0);
+        // The pop-up gone, the screen goes back.
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(popUpBacks, 1);
+        EXPECT_EQ(screenBacks, 1);
+        // A drag that starts on the pop-up is the screen's swipe: the
+        // pop-up's way back takes no touch.
+        popUp->show();
+        QTest::mousePress(popUp, Qt::LeftButton, {}, QPoint(10, 50));
+        QTest::mouseMove(popUp, QPoint(200, 50), 50);
+        QTest::mouseRelease(popUp, Qt::LeftButton, {}, QPoint(200, 50), 50);
+        EXPECT_EQ(popUpBacks, 1);
+        EXPECT_EQ(screenBacks, 2);
+    }
 }

@@ -3,6 +3,7 @@
 // scopes and their 0.3 s delay, bad input, a page that does not parse, and
 // the scope file, with screenshots of the search in both themes.
 #include "screens/BrowseTestSupport.h"
+#include "screens/ScreenWindow.h"
 #include "support/TableTaps.h"
 
 #include "forum/model/BBSItem.h"
@@ -170,6 +171,24 @@ TEST_F(SearchTopicViewControllerTest, SearchPageOnceAndOpenAResult)
     EXPECT_FALSE(hot->isSearchActive());
     EXPECT_FALSE(mNavigation->isNavigationBarHidden());
     EXPECT_TRUE(QFile::exists(SearchTopicViewController::scopesFile()));
+}
+
+// A click in the field opens the search with the focus in the field: what
+// is typed next goes there, and Return searches it.
+TEST_F(SearchTopicViewControllerTest, TheSearchOpensWithTheFocusInItsField)
+{
+    HotViewController *hot = showHotList();
+    QLineEdit *field = hot->searchBar()->textField();
+    ASSERT_TRUE(test::clickThroughWindow(field));
+    settle();
+    ASSERT_TRUE(hot->isSearchActive());
+    EXPECT_EQ(mWindow->focusWidget(), field);
+    for (const char key : {'r', 'a', 'i', 'n'})
+        QTest::keyClick(mWindow->windowHandle(), key);
+    EXPECT_EQ(field->text(), u"rain"_s);
+    QTest::keyClick(mWindow->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitResults(hot, 10));
+    EXPECT_EQ(hot->currentScope()->searchText(), u"rain"_s);
 }
 
 TEST_F(SearchTopicViewControllerTest, ScopesSearchAgainOnlyWhenTheyMust)
