@@ -657,9 +657,10 @@ TEST_F(ReaderWebEngine, PostPicturesOnThisMachineReachNothing)
                                QStringLiteral("0x7f.1"),         QStringLiteral("2130706433"),
                                QStringLiteral("127.0.0.1."),     QStringLiteral("[::ffff:127.0.0.1]"),
                                QStringLiteral("[::7f00:1]"),     QStringLiteral("[64:ff9b::127.0.0.1]")};
-    QString body = QStringLiteral("<img src=\"http://img.dravik.example/photo/1001-1.png\">");
+    QString body;
     for (int i = 0; i < hosts.size(); ++i)
         body += QStringLiteral("<img src=\"http://%1:%2/p%3.png\">").arg(hosts.at(i)).arg(port).arg(i);
+    body += QStringLiteral("<img src=\"http://img.dravik.example/photo/1001-1.png\">");
     ThreadPage page;
     page.threadId = 7720;
     page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QString(), body};
@@ -677,7 +678,22 @@ TEST_F(ReaderWebEngine, PostPicturesOnThisMachineReachNothing)
                               .arg(hosts.size() + 1);
     ASSERT_TRUE(test::waitUntil([&] { return runScript(view, ended).toInt() >= 0; }, 10000));
     EXPECT_EQ(runScript(view, ended).toInt(), 1);
+
+    // Selected, such a picture is not fetched by the client either.
+    runScript(view, QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById("
+                                   "'postwrap'));var s=window.getSelection();s.removeAllRanges();s.addRange(r);"));
+    bool answered = false;
+    QImage selected(1, 1, QImage::Format_RGB32);
+    view->getCurrentHtmlSelectedImage([&](const QImage &image) {
+        answered = true;
+        selected = image;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return answered; }, 5000));
+    EXPECT_TRUE(selected.isNull());
     EXPECT_EQ(server.connections(), 0);
+    // Nor through the proxy.
+    for (const FakeRequest &request : ReaderWebEngineEnvironment::fake().requests())
+        EXPECT_NE(request.url().port(), port) << request.url().toString().toStdString();
 }
 
 // A post's video loads nothing before the reader starts it; with pictures
