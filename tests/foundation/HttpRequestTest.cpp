@@ -294,3 +294,33 @@ TEST_F(NetHttpRequest, AnAnswerPastTheSizeLimitFailsWithOrWithoutItsLength)
     EXPECT_TRUE(fromCache.error().isTooLong());
     EXPECT_TRUE(fromCache.responseData().isEmpty());
 }
+
+// An address from outside content: neither it nor a redirect to this
+// machine or the local network is asked.
+TEST_F(NetHttpRequest, APublicOnlyRequestAsksNothingPrivate)
+{
+    mFake.route("GET", "", "/", FakeRoute::Prefix)->respond(htmlBytes("ok"));
+    mFake.route("GET", "img.dravik.example", "/moved.png")->respond(FakeResponse::redirect("http://10.1.2.3/admin"));
+    for (const char *address : {"http://127.0.0.1:9/admin", "http://foo.localhost./admin", "http://img.dravik.example/moved.png"}) {
+        SCOPED_TRACE(address);
+        mFake.clearRequests();
+        HttpRequest request(url(address));
+        request.setPublicOnly(true);
+        bool failedAfterStart = false;
+        QObject::connect(&request, &HttpRequest::failed, [&] { failedAfterStart = true; });
+        request.startAsynchronous();
+        // Never inside start(): the owner has not seen it return yet.
+        EXPECT_FALSE(failedAfterStart);
+        ASSERT_TRUE(test::waitUntil([&] { return request.isFinished(); }));
+        EXPECT_TRUE(failedAfterStart);
+        EXPECT_EQ(request.error().code, QNetworkReply::ContentAccessDenied);
+        for (const FakeRequest &asked : mFake.requests())
+            EXPECT_EQ(asked.host(), QStringLiteral("img.dravik.example"));
+    }
+    // Without the flag the redirect is followed.
+    mFake.clearRequests();
+    HttpRequest plain(url("http://img.dravik.example/moved.png"));
+    plain.startSynchronous();
+    EXPECT_TRUE(plain.error().isNull());
+    EXPECT_EQ(mFake.requests(QStringLiteral("10.1.2.3")).size(), 1);
+}

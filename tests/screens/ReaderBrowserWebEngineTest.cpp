@@ -22,6 +22,7 @@
 #include "screens/thread/ZeltPhotoBrowser.h"
 #include "support/SolidPng.h"
 #include "support/TestSupport.h"
+#include "uikit/LocalHttpServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -307,6 +308,86 @@ TEST_F(ReaderBrowserWebEngine, TheBackKeysGoBackInTheHistoryThenClose)
             [&] { return browser.isNull() || !mNavigation->topViewController()->presentedViewController(); }, 3000));
         delete browser.data();
     }
+}
+
+// As browsers' private network rules have it: a page on the web loads
+// nothing from this machine (pictures, fetches, a form or a script sending
+// the page there, a window it opens), while a page on this machine that the
+// user opened himself loads, with its own pictures.
+TEST_F(ReaderBrowserWebEngine, APageOnTheWebReachesNothingOnThisMachine)
+{
+    uikittest::LocalHttpServer server;
+    server.setRoute("/own.html", "<html><body><img id=\"own\" src=\"/own.png\"></body></html>");
+    server.setRoute("/own.png", test::solidPng(QSize(20, 10), QColor(200, 40, 40)), 200, "image/png");
+    server.setRoute("/probe/picture.png", test::solidPng(QSize(20, 10), QColor(200, 40, 40)), 200, "image/png");
+    const QString loopback = server.url(QStringLiteral("/probe")).toString();
+    QString dotted = loopback;
+    dotted.replace(QLatin1String("127.0.0.1"), QLatin1String("probe.localhost."));
+    const QString reach = QStringLiteral(
+        "<html><body><p id=\"picture\">wait</p><p id=\"fetch\">wait</p><p id=\"dotted\">wait</p><script>"
+        "function mark(id,v){document.getElementById(id).textContent=v;}"
+        "window.open('%1/window');"
+        "var m=new Image();m.onload=function(){mark('picture','reached');};"
+        "m.onerror=function(){mark('picture','refused');};m.src='%1/picture.png';"
+        "fetch('%1/fetch',{mode:'no-cors'}).then(function(){mark('fetch','reached');},"
+        "function(){mark('fetch','refused');});"
+        "fetch('%2/dotted',{mode:'no-cors'}).then(function(){mark('dotted','reached');},"
+        "function(){mark('dotted','refused');});"
+        "</script></body></html>")
+                              .arg(loopback, dotted);
+    FakeService &fake = ReaderWebEngineEnvironment::fake();
+    auto page = fake.route("GET", QString::fromLatin1(FakeReaderPages::kOutsideHost), QStringLiteral("/reach.html"));
+    page->respond(FakeResponse::html(reach, "utf-8"));
+    auto form = fake.route("GET", QString::fromLatin1(FakeReaderPages::kOutsideHost), QStringLiteral("/form.html"));
+    form->respond(FakeResponse::html(QStringLiteral("<form method=\"post\" action=\"%1/cgi\"><input name=\"dns\" "
+                                                    "value=\"x\"></form><script>document.forms[0].submit();</script>")
+                                         .arg(loopback),
+                                     "utf-8"));
+    auto moving = fake.route("GET", QString::fromLatin1(FakeReaderPages::kOutsideHost), QStringLiteral("/move.html"));
+    moving->respond(
+        FakeResponse::html(QStringLiteral("<script>location.href='%1/moved';</script>").arg(loopback), "utf-8"));
+
+    InsideWebViewController *browser = openBrowser(QStringLiteral("http://outside.example/reach.html"));
+    int ends = 0;
+    QUrl failed;
+    QObject::connect(browser, &InsideWebViewController::loadEnded, browser, [&](bool ok) {
+        ++ends;
+        if (!ok)
+            failed = browser->webView()->url();
+    });
+    ASSERT_TRUE(waitLoad(&ends, 1));
+    QWebEngineView *web = browser->webView();
+    for (const QString &id : {QStringLiteral("picture"), QStringLiteral("fetch"), QStringLiteral("dotted")}) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(test::waitUntil([&] { return echoField(web, id) != QLatin1String("wait"); }, 10000));
+        EXPECT_EQ(echoField(web, id), QStringLiteral("refused"));
+    }
+    // The page's own navigations to this machine end as failed loads.
+    for (const char *page : {"form.html", "move.html"}) {
+        SCOPED_TRACE(page);
+        browser->gotoURL(QUrl(QStringLiteral("http://outside.example/") + QLatin1String(page)));
+        const QString target = QString::fromLatin1(page).startsWith(QLatin1String("form")) ? QStringLiteral("/probe/cgi")
+                                                                                            : QStringLiteral("/probe/moved");
+        ASSERT_TRUE(test::waitUntil([&] { return failed.path() == target; }, 15000));
+    }
+    EXPECT_EQ(server.connections(), 0);
+
+    // The user's own address on this machine, and its picture.
+    const int before = ends;
+    browser->gotoURL(server.url(QStringLiteral("/own.html")));
+    ASSERT_TRUE(waitLoad(&ends, before + 1));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return runNow(web, QStringLiteral("document.getElementById('own').naturalWidth")).toInt() == 20; },
+        10000));
+    EXPECT_EQ(server.hits("/own.html"), 1);
+    EXPECT_EQ(server.hits("/own.png"), 1);
+    for (const uikittest::ReceivedRequest &request : server.received())
+        EXPECT_FALSE(request.path.startsWith("/probe")) << request.path.toStdString();
+    EXPECT_TRUE(fake.requests(QStringLiteral("127.0.0.1")).isEmpty());
+
+    fake.removeRoute(page);
+    fake.removeRoute(form);
+    fake.removeRoute(moving);
 }
 
 } // namespace

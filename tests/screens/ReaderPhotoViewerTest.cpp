@@ -3,6 +3,10 @@
 #include "forum/model/Settings.h"
 #include "platform/Animations.h"
 #include "platform/Delayed.h"
+#include "foundation/net/DownloadImage.h"
+#include "foundation/net/DownloadImageDelegate.h"
+#include "foundation/net/HttpRequest.h"
+#include "screens/thread/ReaderPictureSheet.h"
 #include "screens/thread/ZeltPhoto.h"
 #include "screens/thread/ZeltPhotoBrowser.h"
 #include "screens/thread/ZeltPhotoPageView.h"
@@ -13,6 +17,7 @@
 #include "support/TestSupport.h"
 #include "support/TipRecorder.h"
 #include "uikit/NLBaseAlert.h"
+#include "uikit/LocalHttpServer.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -320,6 +325,65 @@ TEST_F(ReaderPhotoViewer, AMailedPictureGoesToTheMailClientAsImagePng)
     EXPECT_EQ(test::tips(), QStringList{QStringLiteral("发送失败，请检查你的配置")});
     EXPECT_EQ(client.launches().size(), 2);
     NLBaseAlert::resetTips();
+}
+
+// A post's picture on this machine (a server that would answer it with a
+// picture), straight or by a redirect of a picture host: the viewer, its
+// neighbour preloads and the picture sheet's save and mail ask nothing of
+// it, and the viewer shows the picture as failed.
+TEST_F(ReaderPhotoViewer, APictureOnThisMachineIsNeverAsked)
+{
+    uikittest::LocalHttpServer server;
+    server.setRoute("/admin", sPictures.value(QStringLiteral("ok.png")), 200, "image/png");
+    const QUrl admin = server.url(QStringLiteral("/admin?do=x"));
+    auto route = mFake.route("GET", QString::fromLatin1(FakeReaderPages::kPictureHost), QStringLiteral("/reader/moved.png"));
+    route->respond(FakeResponse::redirect(admin.toEncoded()));
+    QString trailingDot = admin.toString();
+    trailingDot.replace(QLatin1String("127.0.0.1"), QLatin1String("pictures.localhost."));
+    const QStringList addresses = {admin.toString(), FakeReaderPages::pictureURL(QStringLiteral("moved.png")), trailingDot};
+
+    QList<ZeltPhotoPtr> photos = {photo(QStringLiteral("pic-1.jpg"))};
+    for (const QString &address : addresses) {
+        ZeltPhotoPtr p = ZeltPhoto::photoWithURL(QUrl(address));
+        p->setReferURL(kThread);
+        photos << p;
+    }
+    // Opened on the first: the loopback picture next to it is preloaded.
+    ZeltPhotoBrowser *viewer = open(photos, 0);
+    ASSERT_TRUE(pageShows(0));
+    ASSERT_TRUE(test::waitUntil([&] { return !viewer->photos()[1]->failureReason().isNull(); }));
+    for (int i = 1; i < photos.size(); ++i) {
+        SCOPED_TRACE(i);
+        viewer->jumpToPageAtIndex(i);
+        ASSERT_TRUE(pageShows(i, true));
+        EXPECT_EQ(viewer->photos()[i]->failureReason(), ZeltPhoto::refusedAddressText());
+    }
+    test::saveScreenshot(viewer->view(), QStringLiteral("reader-picture-viewer-refused"));
+
+    // The sheet's save and mail: refused at once for the address itself,
+    // failed at the redirect for the picture host's.
+    struct Recorder : DownloadImageDelegate
+    {
+        QList<HttpError> errors;
+        void WOptionResult(HttpRequest *, const std::optional<QByteArray> &, const std::optional<HttpError> &error) override
+        {
+            errors << error.value_or(HttpError());
+        }
+    } recorder;
+    DownloadImage::defaultCenter()->setMDelegate(&recorder);
+    EXPECT_FALSE(ReaderPictureSheet::download(addresses[0], kThread, ReaderPictureSheet::SaveToAlbum));
+    EXPECT_FALSE(ReaderPictureSheet::download(addresses[2], kThread, ReaderPictureSheet::Mail));
+    ASSERT_TRUE(ReaderPictureSheet::download(addresses[1], kThread, ReaderPictureSheet::SaveToAlbum));
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder.errors.isEmpty(); }, 10000));
+    DownloadImage::defaultCenter()->setMDelegate(nullptr);
+    EXPECT_EQ(recorder.errors.first().code, QNetworkReply::ContentAccessDenied);
+
+    EXPECT_EQ(server.connections(), 0);
+    // Nor did the proxy get them.
+    EXPECT_TRUE(mFake.requests(QStringLiteral("127.0.0.1")).isEmpty());
+    EXPECT_TRUE(mFake.requests(QStringLiteral("pictures.localhost")).isEmpty());
+    EXPECT_GE(hits(QStringLiteral("moved.png")), 1);
+    mFake.removeRoute(route);
 }
 
 } // namespace

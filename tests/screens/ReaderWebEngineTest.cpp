@@ -20,6 +20,7 @@
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
 #include "support/TestSupport.h"
+#include "uikit/LocalHttpServer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -791,3 +792,128 @@ TEST_F(ReaderWebEngine, AScreenLeftWithItsPanelUpHandsOnAPageThatTakesClicks)
         EXPECT_EQ(mScreen->photos, QStringList{picture});
     }
 }
+
+// Pictures of a post on this machine, written every way the engine reads as
+// this machine: none reaches it.
+TEST_F(ReaderWebEngine, PostPicturesOnThisMachineReachNothing)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    uikittest::LocalHttpServer server;
+    const int port = server.url(QStringLiteral("/")).port();
+    const QStringList hosts = {QStringLiteral("foo.localhost."), QStringLiteral("foo.localhost"),
+                               QStringLiteral("localhost."),     QStringLiteral("127.1"),
+                               QStringLiteral("0x7f.1"),         QStringLiteral("2130706433"),
+                               QStringLiteral("127.0.0.1."),     QStringLiteral("[::ffff:127.0.0.1]"),
+                               QStringLiteral("[::7f00:1]"),     QStringLiteral("[64:ff9b::127.0.0.1]")};
+    QString body;
+    for (int i = 0; i < hosts.size(); ++i)
+        body += QStringLiteral("<img src=\"http://%1:%2/p%3.png\">").arg(hosts.at(i)).arg(port).arg(i);
+    body += QStringLiteral("<img src=\"http://img.dravik.example/photo/1001-1.png\">");
+    ThreadPage page;
+    page.threadId = 7720;
+    page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QString(), body};
+    page.floors = {Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(), QStringLiteral("看图")}};
+    mExtraRoutes << ReaderWebEngineEnvironment::fake().route("GET", QStringLiteral("bbs.dravik.example"),
+                                                             path(QStringLiteral("free"), 7720, 1));
+    mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(page), "gbk"));
+    open(7720);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    // Every picture has ended: the forum's loaded, the others failed.
+    const QString ended = QStringLiteral(
+        "(function(){var m=document.querySelectorAll('#postwrap img');if(m.length<%1)return -1;var n=0;"
+        "for(var i=0;i<m.length;i++){if(!m[i].complete)return -1;if(m[i].naturalWidth>0)n++;}return n;})()")
+                              .arg(hosts.size() + 1);
+    ASSERT_TRUE(test::waitUntil([&] { return runScript(view, ended).toInt() >= 0; }, 10000));
+    EXPECT_EQ(runScript(view, ended).toInt(), 1);
+
+    // Selected, such a picture is not fetched by the client either.
+    runScript(view, QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById("
+                                   "'postwrap'));var s=window.getSelection();s.removeAllRanges();s.addRange(r);"));
+    bool answered = false;
+    QImage selected(1, 1, QImage::Format_RGB32);
+    view->getCurrentHtmlSelectedImage([&](const QImage &image) {
+        answered = true;
+        selected = image;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return answered; }, 5000));
+    EXPECT_TRUE(selected.isNull());
+    EXPECT_EQ(server.connections(), 0);
+    // Nor through the proxy.
+    for (const FakeRequest &request : ReaderWebEngineEnvironment::fake().requests())
+        EXPECT_NE(request.url().port(), port) << request.url().toString().toStdString();
+}
+
+// A post's video loads nothing before the reader starts it; with pictures
+// off in the settings, nothing of a post comes before its tap, a picture
+// that only the engine's parser finds ("<image>" is read as "<img>") either.
+TEST_F(ReaderWebEngine, APostsMediaAndHeldPicturesWaitForTheReadersTap)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    FakeService &fake = ReaderWebEngineEnvironment::fake();
+    mExtraRoutes << fake.route({}, QStringLiteral("media.dravik.example"), QStringLiteral("/"), FakeRoute::Prefix);
+    mExtraRoutes.last()->respond(FakeResponse(404, "none"));
+    const QString media = QStringLiteral("media.dravik.example");
+    const QString pictures = QStringLiteral("img.dravik.example");
+    struct PicturesBack
+    {
+        ~PicturesBack() { Settings::defaultSetting()->setLoadImage(true); }
+    } picturesBack;
+
+    const auto serve = [&](int threadId, const QString &body) {
+        ThreadPage page;
+        page.threadId = threadId;
+        page.owner = Floor{QStringLiteral("楼主甲"), QStringLiteral("900"), QString(), body};
+        page.floors = {Floor{QStringLiteral("路人乙"), QStringLiteral("901"), QString(), QStringLiteral("看片")}};
+        mExtraRoutes << fake.route("GET", QStringLiteral("bbs.dravik.example"),
+                                   path(QStringLiteral("free"), threadId, 1));
+        mExtraRoutes.last()->respond(FakeResponse::html(pageHtml(page), "gbk"));
+    };
+    serve(7730, QStringLiteral("<video src=\"http://media.dravik.example/clip.mp4\" width=\"320\" height=\"180\">"
+                               "</video><video><source src=\"http://media.dravik.example/source.mp4\" "
+                               "type=\"video/mp4\"></video><img src=\"http://img.dravik.example/photo/1001-1.png\">"));
+    serve(7731, QStringLiteral("<img src=\"http://img.dravik.example/photo/held-a.png\"><br>"
+                               "<image src=\"http://img.dravik.example/photo/held-b.png\"><br>"
+                               "<video src=\"http://media.dravik.example/held.mp4\"></video>"));
+
+    open(7730);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    // The picture after the videos has come: the page has fetched what it
+    // fetches by itself.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return runScript(view, QStringLiteral("document.querySelector('#postwrap img').naturalWidth")).toInt() > 0; },
+        10000));
+    EXPECT_EQ(runScript(view, QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#postwrap video'),"
+                                             "function(v){return v.getAttribute('preload')+(v.controls?'+':'-');})"
+                                             ".join(' ')"))
+                  .toString(),
+              QStringLiteral("none+ none+"));
+    EXPECT_TRUE(fake.requests(media).isEmpty());
+    // The reader starts the video (a key on it: the offscreen engine's media
+    // controls take no mouse click).
+    runScript(view, QStringLiteral("document.querySelector('#postwrap video').focus();"));
+    QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
+    QTest::keyClick(surface, Qt::Key_Space);
+    EXPECT_TRUE(test::waitUntil([&] { return !fake.requests(media, "/clip.mp4").isEmpty(); }, 10000));
+    EXPECT_TRUE(fake.requests(media, "/source.mp4").isEmpty());
+
+    mSettings->setLoadImage(false);
+    open(7731);
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    view = web();
+    const QString links = QStringLiteral("document.querySelectorAll('#postwrap a.append[href^=\"http://showimg/\"]').length");
+    ASSERT_EQ(runScript(view, links).toInt(), 2);
+    // The first picture, tapped, comes; nothing else did before it.
+    ASSERT_TRUE(clickElement(view, QStringLiteral("#postwrap a.append")));
+    ASSERT_TRUE(test::waitUntil([&] { return !fake.requests(pictures, "/photo/held-a.png").isEmpty(); }, 10000));
+    EXPECT_TRUE(fake.requests(pictures, "/photo/held-b.png").isEmpty());
+    EXPECT_TRUE(fake.requests(media, "/held.mp4").isEmpty());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return runScript(view, QStringLiteral("document.querySelector('#postwrap img').complete")).toBool(); },
+        10000));
+    // The second (the engine's own find) on its tap.
+    ASSERT_TRUE(clickElement(view, QStringLiteral("#postwrap a.append[href*=\"held_\"]")));
+    EXPECT_TRUE(test::waitUntil([&] { return !fake.requests(pictures, "/photo/held-b.png").isEmpty(); }, 10000));
+}
+

@@ -27,6 +27,7 @@ LocalHttpServer::LocalHttpServer()
     mServer.listen(QHostAddress::LocalHost, 0);
     connect(&mServer, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = mServer.nextPendingConnection()) {
+            ++mConnections;
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -2,7 +2,8 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 for the request tests of the screens:
 // it answers each path from a table (200 "ok" otherwise), can hold a path's
-// answer back, and records every request it gets.
+// answer back, and records every request it gets and every connection made
+// to it.
 
 #include <QByteArray>
 #include <QHash>
@@ -39,6 +40,8 @@ public:
 
     const QList<ReceivedRequest> &received() const { return mReceived; }
     int hits(const QByteArray &path) const;
+    // Connections accepted, whether or not a request came on them.
+    int connections() const { return mConnections; }
 
 private:
     struct Route
@@ -54,6 +57,7 @@ private:
     QTcpServer mServer;
     QHash<QByteArray, Route> mRoutes;
     QList<ReceivedRequest> mReceived;
+    int mConnections = 0;
 };
 
 } // namespace uikittest

@@ -36,4 +36,11 @@ struct HttpError
         return HttpError{Kind::Transport, QNetworkReply::UnknownContentError,
                          QStringLiteral("The answer is longer than %1 bytes").arg(maxBytes), true};
     }
+    // The failure of a request for an address it may not ask (one on this
+    // machine or the local network); nothing was sent.
+    static HttpError refusedAddress()
+    {
+        return HttpError{Kind::Transport, QNetworkReply::ContentAccessDenied,
+                         QStringLiteral("The address is on this machine or a private network"), false};
+    }
 };

@@ -1,5 +1,6 @@
 #include "foundation/net/HttpRequest.h"
 
+#include "foundation/net/ContentAddress.h"
 #include "foundation/net/CookieDomain.h"
 #include "foundation/net/HttpClient.h"
 #include "foundation/net/ServiceHosts.h"
@@ -155,6 +156,14 @@ void HttpRequest::startAsynchronous()
     if (!mManager)
         mManager = HttpClient::threadManager();
 
+    if (mPublicOnly && !ContentAddress::mayFetch(mURL)) {
+        Q_EMIT started(this);
+        QMetaObject::invokeMethod(this, [this] {
+            if (mState == State::Executing)
+                fail(HttpError::refusedAddress());
+        }, Qt::QueuedConnection);
+        return;
+    }
     const bool readCache = mDownloadCache && !(mCachePolicy & DoNotReadFromCacheCachePolicy);
     if (readCache && (mCachePolicy & (OnlyLoadIfNotCachedCachePolicy | DontLoadCachePolicy))
         && mDownloadCache->cachedResponseDataForURL(mURL)) {
@@ -377,6 +386,10 @@ void HttpRequest::onReplyFinished()
             if (mRedirectCount >= kMaxRedirects) {
                 fail(HttpError::Kind::Transport, QNetworkReply::TooManyRedirectsError,
                      QStringLiteral("More than %1 redirects").arg(kMaxRedirects));
+                return;
+            }
+            if (mPublicOnly && !ContentAddress::mayFetch(next)) {
+                fail(HttpError::refusedAddress());
                 return;
             }
             ++mRedirectCount;

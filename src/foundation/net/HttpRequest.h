@@ -100,6 +100,13 @@ public:
     QList<QNetworkCookie> requestCookies() const { return mRequestCookies; }
     void setRequestCookies(const QList<QNetworkCookie> &cookies) { mRequestCookies = cookies; }
 
+    // For an address taken from outside content (a post, a page): only an
+    // address the client may fetch (ContentAddress::mayFetch) is asked, the
+    // first and every redirect; for another the request fails with
+    // HttpError::refusedAddress() and nothing goes to it. Off by default.
+    bool publicOnly() const { return mPublicOnly; }
+    void setPublicOnly(bool on) { mPublicOnly = on; }
+
     bool shouldRedirect() const { return mShouldRedirect; }
     void setShouldRedirect(bool follow) { mShouldRedirect = follow; }
 
@@ -204,6 +211,7 @@ private:
     bool mAllowCompressedResponse = true;
     bool mUseCookiePersistence = true;
     QList<QNetworkCookie> mRequestCookies;
+    bool mPublicOnly = false;
     bool mShouldRedirect = true;
     int mCachePolicy = UseDefaultCachePolicy;
     HttpDownloadCache *mDownloadCache = nullptr;

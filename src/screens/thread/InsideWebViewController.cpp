@@ -13,7 +13,9 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "screens/thread/ReaderRequestGuard.h"
 #include "screens/thread/ReaderTextMenu.h"
+#include "screens/thread/VTWebPage.h"
 #include "screens/thread/VTWebView.h"
 #include "uikit/NLBaseAlert.h"
 #include "uikit/NavigationView.h"
@@ -39,18 +41,31 @@ bool isSameOrSubdomain(const QString &host, const QString &domain)
     return host == domain || host.endsWith(QLatin1Char('.') + domain);
 }
 
-// Sends the Referer and the chosen cookies with the browser's starting
-// address, and with nothing else.
-class StartRequestInterceptor : public QWebEngineUrlRequestInterceptor
+// Whether the user has just clicked or pressed a key in the browser's page.
+std::function<bool()> userClicked(InsideWebViewController *browser)
+{
+    return [guard = QPointer<InsideWebViewController>(browser)] {
+        VTWebView *view = guard ? guard->webView() : nullptr;
+        auto *page = view ? qobject_cast<VTWebPage *>(view->page()) : nullptr;
+        return page && page->hasRecentUserInput();
+    };
+}
+
+// The browser's request guard; also sends the Referer and the chosen
+// cookies with the browser's starting address, and with nothing else.
+class StartRequestInterceptor : public ReaderRequestGuard
 {
 public:
-    StartRequestInterceptor(const QUrl &start, const QByteArray &referer, const QByteArray &cookie, QObject *parent)
-        : QWebEngineUrlRequestInterceptor(parent), mStart(start.adjusted(QUrl::RemoveFragment)), mReferer(referer),
-          mCookie(cookie)
+    StartRequestInterceptor(InsideWebViewController *browser, const QUrl &start, const QByteArray &referer,
+                            const QByteArray &cookie, QObject *parent)
+        : ReaderRequestGuard(parent, Rule::NoCloserThanThePage), mStart(start.adjusted(QUrl::RemoveFragment)),
+          mReferer(referer), mCookie(cookie)
     {
+        setUserClicked(userClicked(browser));
     }
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
+        ReaderRequestGuard::interceptRequest(info);
         if (mDone || info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
             return;
         if (info.requestUrl().adjusted(QUrl::RemoveFragment) != mStart)
@@ -86,6 +101,10 @@ InsideWebViewController::InsideWebViewController(QObject *parent) : VTProgressVi
     // Off the record, its own: nothing is written to disk and nothing is
     // shared with the reader's pages.
     mProfile = new QWebEngineProfile(this);
+    // A page reaches nothing closer to this machine than itself.
+    auto *guard = new ReaderRequestGuard(mProfile, ReaderRequestGuard::Rule::NoCloserThanThePage);
+    guard->setUserClicked(userClicked(this));
+    mProfile->setUrlRequestInterceptor(guard);
 }
 
 InsideWebViewController::~InsideWebViewController()
@@ -299,7 +318,7 @@ void InsideWebViewController::gotoURL(const QUrl &url)
     if (!mCookies.isEmpty() && url.host().compare(QUrl(mUrl).host(), Qt::CaseInsensitive) == 0)
         cookie = HttpRequest::cookieHeaderValue(mCookies);
     if (!mUrlRef.isEmpty() || !cookie.isEmpty())
-        mProfile->setUrlRequestInterceptor(new StartRequestInterceptor(url, mUrlRef.toUtf8(), cookie, mProfile));
+        mProfile->setUrlRequestInterceptor(new StartRequestInterceptor(this, url, mUrlRef.toUtf8(), cookie, mProfile));
     startLoad(url);
 }
 
@@ -307,6 +326,9 @@ bool InsideWebViewController::webViewShouldStartLoad(ReaderWebView *, const QUrl
 {
     if (type != ReaderNavigationType::NewWindow)
         return true;
+    // A window the page opens by itself is a request of the page's.
+    if (!userClicked(this)() && !ReaderRequestGuard::pageMayReach(mWebView->url(), url))
+        return false;
     QPointer<InsideWebViewController> guard(this);
     platform::Delayed::nextTurn(this, [guard, url] {
         if (guard)

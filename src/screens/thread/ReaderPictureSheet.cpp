@@ -1,6 +1,7 @@
 #include "screens/thread/ReaderPictureSheet.h"
 
 #include "foundation/VTCharsetConvert.h"
+#include "foundation/net/ContentAddress.h"
 #include "foundation/net/DownloadImage.h"
 #include "foundation/net/HttpRequest.h"
 #include "screens/thread/ThreadViewController.h"
@@ -61,10 +62,11 @@ bool download(const QString &address, const QString &referer, int use)
 {
     DownloadImage *centre = DownloadImage::defaultCenter();
     const QUrl url = pictureUrl(address);
-    const QString scheme = url.scheme().toLower();
-    if (!centre || !url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    // A web address only, and none on this machine or the local network.
+    if (!centre || !ContentAddress::mayFetch(url))
         return false;
     auto *request = new HttpRequest(url);
+    request->setPublicOnly(true);
     if (!referer.isEmpty())
         request->addRequestHeader("Referer", referer.toUtf8());
     request->setUserInfo({{QStringLiteral("type"), QStringLiteral("image")}, {QStringLiteral("use"), use}});

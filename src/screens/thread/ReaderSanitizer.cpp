@@ -62,6 +62,26 @@ return f;};
 function cleanBody(html){return readerCleanBody(html);}
 )JS";
 
+// What a post brings in is fetched only when the reader asks for it: media
+// wait for a tap on their controls (no preload; the page keeps playback
+// behind a user gesture), and while the settings keep pictures off, a
+// picture the parsers did not see (the engine's parser reads more pictures
+// into a body than theirs) goes behind a tap-to-load link as theirs do; its
+// id is of a form no post keeps.
+const char *const kFetchOnTap = R"JS(
+var readerPictures=true,readerHeldPictures=0;
+function setPictures(on){readerPictures=!!on;}
+(function(P){if(!P||!P.isSupported)return;
+P.addHook('afterSanitizeAttributes',function(n){
+if(n.nodeName==='VIDEO'){n.setAttribute('preload','none');n.setAttribute('controls','');return;}
+if(n.nodeName!=='IMG'||readerPictures||!n.hasAttribute('src')||!n.parentNode)return;
+var id='held_'+(++readerHeldPictures);n.setAttribute('original',n.getAttribute('src'));n.removeAttribute('src');
+n.id=id;var a=n.ownerDocument.createElement('a');a.className='append';a.href='http://showimg/'+id;
+a.textContent='\u56fe\u7247\u8bbe\u7f6e\u4e0d\u4e0b\u8f7d\uff0c\u8bf7\u70b9\u51fb\u67e5\u770b';
+n.parentNode.insertBefore(a,n);});
+})(typeof DOMPurify==='undefined'?null:DOMPurify);
+)JS";
+
 } // namespace
 
 QString ReaderSanitizer::purifierScript()
@@ -79,5 +99,10 @@ QString ReaderSanitizer::script()
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ReaderLinkHandler::pseudoHostNames()))
                               .toJson(QJsonDocument::Compact));
     return purifierScript() + QLatin1Char('\n') + QString::fromLatin1(kConfig)
-        + QString::fromLatin1(kFunctions).arg(pseudo);
+        + QString::fromLatin1(kFunctions).arg(pseudo) + QString::fromLatin1(kFetchOnTap);
+}
+
+QString ReaderSanitizer::picturesScript(bool on)
+{
+    return on ? QStringLiteral("setPictures(true);") : QStringLiteral("setPictures(false);");
 }

@@ -26,6 +26,11 @@
 //   against;
 // - `cleanBody(html)`: a document fragment of the cleaned body. Without the
 //   sanitizer (the file missing) a body becomes its plain text.
+// - `setPictures(on)`: whether the settings let pictures load. While they
+//   don't, a picture with an address in a cleaned body gets a tap-to-load
+//   link and waits for it, as the parsers' own do.
+// A video of a cleaned body shows its controls and loads nothing before the
+// reader starts it (preload "none").
 class ReaderSanitizer
 {
 public:
@@ -36,4 +41,6 @@ public:
     static QString purifierScript();
     // The sanitizer, its configuration and the page functions above.
     static QString script();
+    // The call of setPictures().
+    static QString picturesScript(bool on);
 };

@@ -33,6 +33,7 @@
 #include "screens/thread/ReaderPageMenu.h"
 #include "screens/thread/ReaderPictureMenu.h"
 #include "screens/thread/ReaderPictureSheet.h"
+#include "screens/thread/ReaderSanitizer.h"
 #include "screens/thread/ReaderTextMenu.h"
 #include "screens/thread/ReaderWebView.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
@@ -595,6 +596,12 @@ void ThreadViewController::updatePostSection(const QString &author, const BBSPos
     } else if (std::exchange(mShowingPage, false)) {
         Q_EMIT pageShown(linkCurrentPage());
     }
+}
+
+void ThreadViewController::updateFromImgChanged()
+{
+    // The page holds back what the parsers could not (ReaderSanitizer).
+    runScript(ReaderSanitizer::picturesScript(Settings::defaultSetting()->loadImage()));
 }
 
 void ThreadViewController::writePostPiece()

@@ -154,7 +154,7 @@ public:
     virtual int getLineHeight();
     virtual bool shouldOpenUrl(const QString &url) { return true; }
     virtual bool photoViewShowTitle() { return false; }
-    virtual void updateFromImgChanged() {}
+    virtual void updateFromImgChanged();
     virtual bool enableShowAuthor() { return true; }
     virtual void showTip1() {}
     virtual void updateAuthorButton();

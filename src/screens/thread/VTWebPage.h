@@ -47,6 +47,9 @@ public:
     // The user clicked or pressed a key in the view.
     void noteUserInput();
     void clearUserInput() { mUserInput.invalidate(); }
+    // Whether the user clicked or pressed a key in the view within
+    // kUserInputMs; nothing is taken.
+    bool hasRecentUserInput() const { return mUserInput.isValid() && mUserInput.elapsed() <= kUserInputMs; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

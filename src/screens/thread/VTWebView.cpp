@@ -3,6 +3,7 @@
 #include "forum/model/Settings.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Utility.h"
+#include "foundation/net/ContentAddress.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
 #include "platform/ui/Label.h"
@@ -105,7 +106,8 @@ void VTWebView::initWebView()
     mSliderBottomValue = 60;
     updateScrollBar();
     addPullView();
-    mPage->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    // Media plays inside the page, and only once the user has started it
+    // (VTWebPage keeps PlaybackRequiresUserGesture on).
 
     // Taps leave the page's own handling alone (links still work); a swipe
     // takes the rest of its touch.
@@ -355,11 +357,12 @@ void VTWebView::getCurrentHtmlSelectedImage(std::function<void(const QImage &)> 
     const QUrl referer = mPage->url();
     evaluateJavaScript(script, [this, answer, referer](const QVariant &v) {
         const QUrl url(v.toString());
-        if (!url.isValid() || url.scheme().isEmpty() || !url.scheme().startsWith(QLatin1String("http"))) {
+        if (!ContentAddress::mayFetch(url)) {
             answer(QImage());
             return;
         }
         auto *request = new HttpRequest(url, this);
+        request->setPublicOnly(true);
         request->setTimeOutSeconds(60);
         if (referer.scheme().startsWith(QLatin1String("http")))
             request->requestHeaders().setValue("Referer", referer.toString(QUrl::FullyEncoded).toUtf8());

@@ -1,5 +1,6 @@
 #include "screens/thread/ZeltPhoto.h"
 
+#include "foundation/net/ContentAddress.h"
 #include "foundation/net/HttpClient.h"
 #include "screens/thread/ZeltPhotoDelegate.h"
 
@@ -135,6 +136,11 @@ QString ZeltPhoto::tooLargeText()
     return QStringLiteral("图片超过%1MB").arg(kMaxBytes / (1024 * 1024));
 }
 
+QString ZeltPhoto::refusedAddressText()
+{
+    return QStringLiteral("图片地址在本机或局域网上");
+}
+
 QImage ZeltPhoto::obtainImage()
 {
     if (!mPhotoImage.isNull())
@@ -183,12 +189,14 @@ void ZeltPhoto::startDownload()
     const QString scheme = mPhotoURL.scheme().toLower();
     mWorkingInBackground = true;
     const quint64 generation = mGeneration;
-    if (!mPhotoURL.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    const bool web = mPhotoURL.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (!web || !ContentAddress::mayFetch(mPhotoURL)) {
+        const QString reason = web ? refusedAddressText() : QStringLiteral("不是网络图片地址");
         QMetaObject::invokeMethod(
             this,
-            [this, generation] {
+            [this, generation, reason] {
                 if (generation == mGeneration)
-                    finish(QImage(), QStringLiteral("不是网络图片地址"));
+                    finish(QImage(), reason);
             },
             Qt::QueuedConnection);
         return;
@@ -197,10 +205,22 @@ void ZeltPhoto::startDownload()
     QNetworkRequest request(mPhotoURL);
     if (!mReferURL.isEmpty())
         request.setRawHeader("Referer", mReferURL.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is looked at first: never from https to http, never to
+    // an address the client may not fetch.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setPriority(QNetworkRequest::LowPriority);
     QNetworkReply *reply = network()->get(request);
     mReply = reply;
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &next) {
+        const bool downgrade = reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+            && next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+        if (downgrade || !ContentAddress::mayFetch(next)) {
+            reply->setProperty("refusedRedirect", true);
+            reply->abort();
+            return;
+        }
+        Q_EMIT reply->redirectAllowed();
+    });
     // A picture past the cap stops as soon as its size is known: from its
     // announced length, else from what has come.
     HttpClient::limitAnswer(reply, kMaxBytes);
@@ -211,6 +231,10 @@ void ZeltPhoto::startDownload()
         mReply = nullptr;
         if (HttpClient::answerTooLong(reply)) {
             finish(QImage(), tooLargeText());
+            return;
+        }
+        if (reply->property("refusedRedirect").toBool()) {
+            finish(QImage(), refusedAddressText());
             return;
         }
         if (reply->error() != QNetworkReply::NoError) {

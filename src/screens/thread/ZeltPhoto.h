@@ -34,6 +34,9 @@ using ZeltPhotoPtr = QSharedPointer<ZeltPhoto>;
 // download stops as soon as its size is known to be larger, and the load
 // fails (the viewer shows "图片加载失败" with the reason).
 //
+// Only an address the client may fetch is asked (ContentAddress::mayFetch),
+// the first and every redirect; another fails the load with nothing sent.
+//
 // One load per photo at a time. The photo lives on the main thread.
 class ZeltPhoto : public QObject
 {
@@ -91,6 +94,9 @@ public:
     static QByteArray readFile(const QString &path, QString *error);
     // The reason a picture of `bytes` bytes is refused.
     static QString tooLargeText();
+    // The reason a picture whose address (or a redirect of it) is on this
+    // machine or the local network is not fetched (ContentAddress).
+    static QString refusedAddressText();
     // Decodes picture bytes straight to their fit in `bounds` when the format
     // decodes at a reduced scale (JPEG) and the picture is at least twice as
     // large; null otherwise (the full decode is then as cheap).
