@@ -47,9 +47,12 @@ TEST(NetDownloadImage, EmptyQueueAndSharedCentre)
     centre.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(centre.operationCount(), 0);
 
+    EXPECT_FALSE(centre.publicOnly());
     DownloadImage *shared = DownloadImage::defaultCenter();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared, DownloadImage::defaultCenter());
+    // It saves the pictures of posts.
+    EXPECT_TRUE(shared->publicOnly());
     RecordingDelegate delegate;
     shared->setMDelegate(&delegate);
     DownloadImage::ExistClear();
@@ -86,6 +89,40 @@ TEST_F(NetDownloadImageFake, PicturesCarryTheirRefererAndUserInfo)
     EXPECT_FALSE(bad.body.has_value());
     ASSERT_TRUE(bad.error.has_value());
     EXPECT_EQ(bad.error->kind, HttpError::Kind::Transport);
+}
+
+// A public-only centre makes each request it takes public-only: one on this
+// machine fails as refused, with nothing sent; a plain centre leaves its
+// requests as they are.
+TEST_F(NetDownloadImageFake, APublicOnlyCentreRefusesAddressesOnThisMachine)
+{
+    mFake.route("GET", "img.dravik.example", "/a.gif")->respond(FakeResponse::bytes("a", "image/gif"));
+    DownloadImage centre;
+    centre.setPublicOnly(true);
+    RecordingDelegate delegate;
+    centre.setMDelegate(&delegate);
+    auto *local = new HttpRequest(QUrl(QStringLiteral("http://127.0.0.1:9/a.gif")));
+    local->setUserInfo({{QStringLiteral("n"), 1}});
+    auto *publicPicture = pictureRequest(QStringLiteral("/a.gif"), 0);
+    centre.addOption(local);
+    centre.addOption(publicPicture);
+    EXPECT_TRUE(local->publicOnly());
+    EXPECT_TRUE(publicPicture->publicOnly());
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.results.size() == 2; }));
+    for (const Result &r : delegate.results) {
+        if (r.userInfo.value(QStringLiteral("n")).toInt() == 1) {
+            ASSERT_TRUE(r.error.has_value());
+            EXPECT_EQ(r.error->code, QNetworkReply::ContentAccessDenied);
+        } else {
+            EXPECT_EQ(r.body, QByteArray("a"));
+        }
+    }
+    EXPECT_EQ(mFake.requestCount(), 1);
+
+    DownloadImage plain;
+    auto *request = pictureRequest(QStringLiteral("/a.gif"), 0);
+    plain.addOptionNORun(request);
+    EXPECT_FALSE(request->publicOnly());
 }
 
 TEST_F(NetDownloadImageFake, BodiesFromFilesAndEmptyBodies)

@@ -31,7 +31,8 @@ const bool gRegistered = [] {
 }();
 
 // The news items' own download centre (the shared one reports to the
-// application). Lives on the main thread.
+// application). The addresses come from the list: a refused one fails like
+// a download that failed. Lives on the main thread.
 class NewsImageLoader : public QObject, public DownloadImageDelegate
 {
 public:
@@ -80,7 +81,11 @@ private:
         QString notification;
     };
 
-    NewsImageLoader() { mCenter.setMDelegate(this); }
+    NewsImageLoader()
+    {
+        mCenter.setMDelegate(this);
+        mCenter.setPublicOnly(true);
+    }
     ~NewsImageLoader() override { mCenter.setMDelegate(nullptr); }
 
     DownloadImage mCenter;

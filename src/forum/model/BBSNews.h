@@ -12,7 +12,9 @@
 // posts kDownloadPhotoNotification or kDownloadThumbnailNotification on the
 // default notification centre, with itself as object and the user info
 // "image" (when one was decoded), "error" (the failure's text, when it
-// failed) and "finished".
+// failed) and "finished". An address the one address rule refuses
+// (ContentAddress::mayFetch, for the address and each redirect) is not
+// asked: its download fails with nothing sent.
 class BBSNews : public BBSItem
 {
     Q_OBJECT

@@ -66,6 +66,7 @@ void BBSPicItem::obtainImage()
     request->requestHeaders() = HttpHeaders();
     request->addRequestHeader("Referer", request->url().toEncoded());
     request->setTimeOutSeconds(downloadTimeOutSeconds());
+    request->setPublicOnly(true);
     connect(request, &HttpRequest::finished, this, &BBSPicItem::requestFinished);
     connect(request, &HttpRequest::failed, this, [this](HttpRequest *r) {
         if (r->isCancelled())

@@ -45,7 +45,10 @@ public:
     HttpRequest *postRequest() const;
 
     // Starts fetching the picture (with its own address as Referer), unless a
-    // fetch runs, the image is there or there is no address.
+    // fetch runs, the image is there or there is no address. The address
+    // comes from a list: one that the one address rule refuses
+    // (ContentAddress::mayFetch, for the address and each redirect) is not
+    // asked and fails the fetch.
     void obtainImage();
     // Cancels a running fetch and drops the request.
     void releaseRequest();

@@ -26,8 +26,10 @@ DownloadImage::~DownloadImage()
 
 DownloadImage *DownloadImage::defaultCenter()
 {
-    if (!gShared && !gSharedCleared)
+    if (!gShared && !gSharedCleared) {
         gShared = new DownloadImage(QCoreApplication::instance());
+        gShared->setPublicOnly(true);
+    }
     return gShared;
 }
 
@@ -63,6 +65,8 @@ void DownloadImage::addOption(HttpRequest *request)
 
 void DownloadImage::addOptionNORun(HttpRequest *request)
 {
+    if (mPublicOnly && request)
+        request->setPublicOnly(true);
     mQueue->addOperation(request);
 }
 

@@ -14,6 +14,12 @@ class HttpRequest;
 // and tells its delegate of each one's end, with the body or the error. The
 // request's user info travels with it to the delegate untouched.
 //
+// A centre for addresses taken from outside content (the pictures of pages,
+// lists and answers) is public-only: every request put on it asks the one
+// address rule (ContentAddress::mayFetch) for its address and each redirect,
+// and one it refuses fails as a picture that could not be had, with nothing
+// sent. The shared centre, which saves the pictures of posts, is one.
+//
 // There is a shared centre; owners may make private ones. The delegate is
 // not owned: its owner clears it before going away. Main thread.
 class DownloadImage : public QObject
@@ -35,6 +41,11 @@ public:
     // Cancels every request, drops the queue's callbacks and suspends it;
     // only readly() makes it report again.
     void reset();
+
+    // Whether the requests put on the centre from now on are made
+    // public-only (HttpRequest::setPublicOnly). Off for a new centre.
+    bool publicOnly() const { return mPublicOnly; }
+    void setPublicOnly(bool on) { mPublicOnly = on; }
 
     // Takes the request (the centre owns it from now on) and resumes.
     void addOption(HttpRequest *request);
@@ -69,4 +80,5 @@ public:
 private:
     HttpRequestQueue *mQueue;
     DownloadImageDelegate *mDelegatePtr = nullptr;
+    bool mPublicOnly = false;
 };

@@ -3,6 +3,7 @@
 #include "forum/model/BBSAuthor.h"
 #include "forum/model/Settings.h"
 #include "foundation/net/HttpRequest.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -73,6 +74,9 @@ void UserAccountViewController::viewDidLoad()
         const QUrl url(face, QUrl::StrictMode);
         if (url.isValid()) {
             mFacePhoto = new HttpRequest(url, this);
+            // The site's avatar host is a setting; any other address came
+            // from the poster's floor.
+            mFacePhoto->setPublicOnly(!ServiceHosts::isHost(url, ServiceHosts::Service::Avatar));
             connect(mFacePhoto, &HttpRequest::finished, this, &UserAccountViewController::photoDidFinishLoading);
             mFacePhoto->startAsynchronous();
         }

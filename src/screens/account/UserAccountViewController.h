@@ -18,7 +18,11 @@ class QPushButton;
 // the blacklist button, and under it one pane. For the logged-in reader
 // ("我的信息") three buttons over a segment bar choose the threads, the
 // messages or the account tools; for anyone else ("TA的帖子") there is only
-// the thread pane. Panes are made on first use and kept.
+// the thread pane. Panes are made on first use and kept. The face photo is
+// on the configured avatar host, or else at an address from the poster's
+// floor: such an address that the one address rule refuses
+// (ContentAddress::mayFetch, for the address and each redirect) is not
+// asked, and the header keeps no photo as for a failed download.
 class UserAccountViewController : public BaseModalViewController
 {
     Q_OBJECT
@@ -43,6 +47,9 @@ public:
     QWidget *container() const { return mContainer; }
     QWidget *topHolder() const { return mTopHolder; }
     QLabel *imageView() const { return mImageView; }
+    // The poster's picture being fetched (or ended, until the screen goes);
+    // null when none was asked for.
+    HttpRequest *facePhotoRequest() const { return mFacePhoto.data(); }
     QLabel *titleLable() const { return mTitleLable; }
     QLabel *taLabel() const { return mTaLabel; }
     QPushButton *filterLabel() const { return mFilterLabel; }

@@ -22,6 +22,7 @@ ListImageLoader::ListImageLoader(QObject *parent) : QObject(parent), mCache(100)
 {
     mCenter.setMDelegate(this);
     mCenter.setMaxQueueCount(2);
+    mCenter.setPublicOnly(true);
 }
 
 ListImageLoader::~ListImageLoader()

@@ -18,7 +18,9 @@ class QLabel;
 // when it arrives, fetched with the page it belongs to as Referer. A view
 // shows only the last picture asked for it; pictures are kept in a small
 // memory cache by address. Requests run two at a time, behind the pages.
-// Main thread only.
+// The addresses come from the list: only those the one address rule lets
+// the client fetch are asked (a public-only centre); for another, as for a
+// failed download, the placeholder stays. Main thread only.
 class ListImageLoader : public QObject, public DownloadImageDelegate
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     void cancel(QLabel *view);
     // The cached picture of an address; null when there is none.
     QImage cachedImage(const QString &address) const;
+    // Whether the picture of an address is being fetched.
+    bool isFetching(const QString &address) const { return mRunning.contains(address); }
 
     void WOptionResult(HttpRequest *request, const std::optional<QByteArray> &result,
                        const std::optional<HttpError> &error) override;

@@ -1,9 +1,7 @@
 #include "screens/thread/IconDownloader.h"
 
+#include "foundation/net/HttpRequest.h"
 #include "screens/thread/ZeltPhoto.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 IconDownloader::IconDownloader(QObject *parent) : QObject(parent) {}
 
@@ -17,34 +15,32 @@ void IconDownloader::startDownload()
     cancelDownload();
     if (!mCacheImage)
         return;
-    mActiveDownload.clear();
-    QNetworkReply *reply = ZeltPhoto::network()->get(QNetworkRequest(QUrl(mCacheImage->imageURL())));
-    mImageConnection = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { mActiveDownload += reply->readAll(); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply != mImageConnection)
+    auto *request = new HttpRequest(QUrl(mCacheImage->imageURL()), this);
+    request->setNetworkAccessManager(ZeltPhoto::network());
+    request->setPublicOnly(true);
+    mImageConnection = request;
+    connect(request, &HttpRequest::finished, this, [this](HttpRequest *r) {
+        r->deleteLater();
+        if (r != mImageConnection)
             return;
         mImageConnection = nullptr;
-        const bool failed = reply->error() != QNetworkReply::NoError
-            && reply->error() < QNetworkReply::ContentAccessDenied;
-        mActiveDownload += reply->readAll();
-        const QByteArray bytes = mActiveDownload;
-        mActiveDownload.clear();
-        if (failed)
-            return;
-        mCacheImage->setImage(ZeltPhoto::decode(bytes));
+        mCacheImage->setImage(ZeltPhoto::decode(r->responseData()));
         if (mDelegate)
             mDelegate->appImageDidLoad(mIndexPathInTableView);
     });
+    connect(request, &HttpRequest::failed, this, [this](HttpRequest *r) {
+        r->deleteLater();
+        if (r == mImageConnection)
+            mImageConnection = nullptr;
+    });
+    request->startAsynchronous();
 }
 
 void IconDownloader::cancelDownload()
 {
-    if (mImageConnection) {
-        QNetworkReply *reply = mImageConnection;
+    if (HttpRequest *request = mImageConnection.data()) {
         mImageConnection = nullptr;
-        reply->abort();
+        request->clearDelegatesAndCancel();
+        request->deleteLater();
     }
-    mActiveDownload.clear();
 }

@@ -2,11 +2,10 @@
 
 #include "screens/thread/CacheImage.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
-class QNetworkReply;
+class HttpRequest;
 
 // Told which row's picture has arrived.
 class IconDownloaderDelegate
@@ -19,7 +18,9 @@ public:
 // Downloads the picture of one CacheImage for one table row: a plain GET of
 // its imageURL. When the download ends the picture (or none, for bytes that
 // are no picture) is set and the delegate hears the row; a failed download
-// changes nothing and tells nobody. Main thread.
+// changes nothing and tells nobody. The address comes from a page: one that
+// the one address rule refuses (ContentAddress::mayFetch, for the address
+// and each redirect) is not asked and fails the download. Main thread.
 class IconDownloader : public QObject
 {
     Q_OBJECT
@@ -41,7 +42,6 @@ public:
 private:
     int mIndexPathInTableView = -1;
     IconDownloaderDelegate *mDelegate = nullptr;
-    QByteArray mActiveDownload;
-    QPointer<QNetworkReply> mImageConnection;
+    QPointer<HttpRequest> mImageConnection;
     CacheImagePtr mCacheImage;
 };

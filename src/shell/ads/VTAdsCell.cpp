@@ -185,10 +185,14 @@ QStringList VTAdsCell::starStates() const
 
 void VTAdsCell::loadIcon(const QString &url)
 {
-    if (mIconRequest)
-        mIconRequest->clearDelegatesAndCancel();
+    if (HttpRequest *previous = mIconRequest.data()) {
+        previous->clearDelegatesAndCancel();
+        previous->deleteLater();
+    }
     auto *request = new HttpRequest(QUrl(url), this);
     request->setUseCookiePersistence(false);
+    // The ad's own address: asked only where the one address rule allows.
+    request->setPublicOnly(true);
     mIconRequest = request;
     connect(request, &HttpRequest::finished, this, [this, request](HttpRequest *) {
         QPixmap icon;

@@ -18,7 +18,10 @@ struct Notification;
 // The native ad row of the topic lists: title, description and a download
 // button (the icon and stars stay hidden in this edition's text-only form).
 // It takes a list-cell loader from the ad centre, reloads every 45 s and
-// redraws when its own loader announces a new ad.
+// redraws when its own loader announces a new ad. The icon's address comes
+// with the ad: one that the one address rule refuses
+// (ContentAddress::mayFetch, for the address and each redirect) is not
+// asked, and the icon stays empty as for a failed download.
 class VTAdsCell : public VTTableViewCell
 {
     Q_OBJECT
@@ -39,6 +42,8 @@ public:
     QLabel *desc() const { return mDesc; }
     QLabel *imgView() const { return mImgView; }
     QPushButton *download() const { return mDownload; }
+    // Whether the icon is being fetched.
+    bool isLoadingIcon() const { return !mIconRequest.isNull(); }
 
     // Fills and lays the cell out from the loader's last ad.
     void willShow();
