@@ -55,11 +55,13 @@ protected:
         mProxy.emplace(mFake.networkProxy());
         const QByteArray png = test::solidPng(kPictureSize, Qt::blue);
         mServer.setRoute("/pic.png", png, 200, "image/png");
-        mFake.route("GET", kPictureHost, QStringLiteral("/ok.png"))->respond(FakeResponse::bytes(png, "image/png"));
+        mFake.route("GET", kPictureHost, QStringLiteral("/ok.png"))
+            ->respond(FakeResponse::bytes(png, "image/png"));
         mMoved = mFake.route("GET", kPictureHost, QStringLiteral("/moved.png"));
         mMoved->respond(FakeResponse::redirect(mServer.url(QStringLiteral("/pic.png")).toEncoded()));
         mNative = mFake.route("GET", kAdHost, QStringLiteral("/native"));
-        mPreviousAds = platform::AdMediationClient::setShared(std::make_shared<LocalAdMediationClient>(kAdHost));
+        mPreviousAds =
+            platform::AdMediationClient::setShared(std::make_shared<LocalAdMediationClient>(kAdHost));
     }
 
     void TearDown() override
@@ -168,17 +170,18 @@ protected:
     Outcome adIcon(const QString &address)
     {
         mNative->respond(FakeResponse::json(
-            QJsonDocument(QJsonObject{{QStringLiteral("title"), QStringLiteral("样例应用")},
-                                      {QStringLiteral("landing_url"), QStringLiteral("http://www.dravik.example/")},
-                                      {QStringLiteral("icon"), QJsonObject{{QStringLiteral("url"), address}}}})
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("title"), QStringLiteral("样例应用")},
+                            {QStringLiteral("landing_url"), QStringLiteral("http://www.dravik.example/")},
+                            {QStringLiteral("icon"), QJsonObject{{QStringLiteral("url"), address}}}})
                 .toJson(QJsonDocument::Compact)));
         AdCenter::defaultCenter()->setCellAdsID(QStringLiteral("cells"));
         VTAdsCell cell;
         cell.setEnableImage(true);
         cell.resize(320, int(VTAdsCell::CellHeight()));
         Outcome outcome;
-        outcome.ended = test::waitUntil([&] { return cell.isReady(); }, 10000)
-                        && test::waitUntil([&] { return !cell.isLoadingIcon(); }, 10000);
+        outcome.ended = test::waitUntil([&] { return cell.isReady(); }, 10000) &&
+                        test::waitUntil([&] { return !cell.isLoadingIcon(); }, 10000);
         outcome.picture = !cell.imgView()->pixmap().isNull();
         cell.stop();
         return outcome;
@@ -207,7 +210,8 @@ TEST_F(ContentPictureAddress, APictureOnThisMachineIsNeverAskedAndFails)
         {"a public picture host", QStringLiteral("http://%1/ok.png").arg(kPictureHost), true},
         {"loopback", mServer.url(QStringLiteral("/pic.png")).toString(), false},
         {"a name under localhost with its trailing dot", trailingDot, false},
-        {"a public host's redirect to loopback", QStringLiteral("http://%1/moved.png").arg(kPictureHost), false},
+        {"a public host's redirect to loopback", QStringLiteral("http://%1/moved.png").arg(kPictureHost),
+         false},
     };
     const struct
     {
