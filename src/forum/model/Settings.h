@@ -180,6 +180,13 @@ public:
     void blackListChangedNotification(const platform::Notification &notification);
 
     // --- Palette (follows night, threadBKOption and brightness) ---
+    // At night the text brightness dims the two text colours within the
+    // range that stays readable on the night backgrounds (at least 4.5:1):
+    // the main text from grey kNightTextDimmest at the lowest brightness to
+    // white at the highest, the secondary text from kNightGrayDimmest to
+    // grey 0.667.
+    static constexpr double kNightTextDimmest = 0.6;
+    static constexpr double kNightGrayDimmest = 0.55;
     QColor frontColor() const { return mFrontColor; }
     QColor frontGrayColor() const { return mFrontGrayColor; }
     QColor hightLightColor() const { return mHightLightColor; }

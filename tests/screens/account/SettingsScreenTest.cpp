@@ -2,6 +2,7 @@
 // sheets, switches and sliders and what they write, the cache clearing, and
 // the user-centre row before and after a login.
 #include "AccountTestSupport.h"
+#include "support/TextContrast.h"
 
 #include "forum/model/BBSAuthor.h"
 #include "foundation/net/HttpDownloadCache.h"
@@ -254,6 +255,30 @@ TEST_F(SettingsScreenTest, SwitchesShowTheirKnob)
     EXPECT_EQ(toggle->grab().toImage().pixelColor(toggle->knobRect().center().toPoint()), QColor(Qt::white));
     toggle->click();
     screenshots(u"account-settings-switches"_s);
+}
+
+// At night every row's title, value and arrow is drawn in the night
+// palette, readable on the row (at least 4.5:1), from the first row to the
+// last; so it is after a switch of the theme while the screen shows.
+TEST_F(SettingsScreenTest, EveryRowIsReadableAtNight)
+{
+    SettingViewController_iPhone *screen = showSettings();
+    Settings::defaultSetting()->setNight(true);
+    platform::TableView *table = screen->tableView();
+    QStringList shown;
+    const auto items = screen->items();
+    for (int section = 0; section < items.size(); ++section) {
+        table->scrollToRow({section, 0}, platform::TableView::ScrollPosition::Top, false);
+        accounttest::settle();
+        const QString name = u"account-settings-contrast-%1-night"_s.arg(section);
+        const QStringList unreadable = test::unreadableTexts(mWindow.get(), name);
+        EXPECT_TRUE(unreadable.isEmpty()) << name.toStdString() << ":\n" << unreadable.join(u'\n').toStdString();
+        for (const test::TextContrast &text : test::screenTexts(mWindow.get(), name))
+            shown << text.where;
+    }
+    // What was measured: the titles, a value and an arrow of the rows.
+    for (const QString &text : {u"(字体大小)"_s, u"(中号)"_s, u"(>)"_s, u"(文字亮度)"_s, u"(清除缓存)"_s})
+        EXPECT_TRUE(shown.filter(text).size() > 0) << text.toStdString();
 }
 
 TEST_F(SettingsScreenTest, ClearingTheCacheAsksFirst)
