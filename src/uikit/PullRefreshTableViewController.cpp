@@ -28,6 +28,7 @@ const QString PullRefreshTableViewController::kTextRelease = QStringLiteral("释
 const QString PullRefreshTableViewController::kTextLoading = QStringLiteral("正在刷新...");
 const QString PullRefreshTableViewController::kLoadErrorTip = QStringLiteral("刷新失败，请检查网络或下拉再次刷新。");
 const QString PullRefreshTableViewController::kChannelSelectedColor = QStringLiteral("A54A00FF");
+const QString PullRefreshTableViewController::kChannelSelectedNightColor = QStringLiteral("D9772FFF");
 const QString PullRefreshTableViewController::kChannelNormalColor = QStringLiteral("585858FF");
 
 namespace {
@@ -465,11 +466,21 @@ ChannelScrollView *PullRefreshTableViewController::makeChannelBar(const QSize &s
     bar->setShowIndicator(false);
     ChannelView *channel = bar->channelView();
     channel->setDelegate(this);
-    const QColor selected = UIColorEx::vt_colorWithString(kChannelSelectedColor);
+    styleChannel(channel);
+    return bar;
+}
+
+void PullRefreshTableViewController::styleChannel(ChannelView *channel)
+{
+    const Settings *settings = Settings::defaultSetting();
+    const bool night = settings->night();
+    const QColor selected = UIColorEx::vt_colorWithString(night ? kChannelSelectedNightColor : kChannelSelectedColor);
     channel->setSelectUnderLineColor(selected);
     channel->setTitleSelectedColor(selected);
-    channel->setTitleNormalColor(UIColorEx::vt_colorWithString(kChannelNormalColor));
-    return bar;
+    channel->setTitleNormalColor(night ? settings->frontGrayColor() : UIColorEx::vt_colorWithString(kChannelNormalColor));
+    if (QWidget *line = channel->underLine())
+        platform::View::setBackgroundColor(line, selected);
+    channel->update();
 }
 
 void PullRefreshTableViewController::loadSection()
@@ -669,10 +680,12 @@ void PullRefreshTableViewController::updateBackground()
     updateHeaderView();
     if (mSectionScrollView) {
         mSectionScrollView->setBackgroundColor(settings->backgroundColor2());
+        styleChannel(mSectionScrollView->channelView());
         mSectionScrollView->update();
     }
     if (mTopSectionScrollView) {
         mTopSectionScrollView->setBackgroundColor(settings->backgroundColor());
+        styleChannel(mTopSectionScrollView->channelView());
         mTopSectionScrollView->update();
     }
     updateStatuesBar(true);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace test {
@@ -79,7 +80,7 @@ TextContrast measureText(const QImage &picture, const QRect &box)
     return text;
 }
 
-QList<TextContrast> screenTexts(QWidget *screen, const QString &name)
+QList<TextContrast> screenTexts(QWidget *screen, const QString &name, const QList<DrawnText> &drawn)
 {
     const QImage picture = screen->grab().toImage();
     picture.save(QStringLiteral(DRAVIK_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png"));
@@ -91,9 +92,11 @@ QList<TextContrast> screenTexts(QWidget *screen, const QString &name)
         const auto [shown, area] = shownText(widget);
         if (shown.trimmed().isEmpty() || !widget->isVisible() || widget->window() != screen->window())
             continue;
-        // Only what is not scrolled away or covered, on the screen's picture.
+        // Only what is not scrolled away or covered, on the screen's picture,
+        // and where a line of the text shows whole (a row half scrolled out
+        // of sight is measured once it is in).
         const QRect seen = (widget->visibleRegion() & QRegion(area)).boundingRect();
-        if (seen.isEmpty())
+        if (seen.height() < std::min(area.height(), widget->fontMetrics().height()) || seen.width() <= 0)
             continue;
         const QRect onScreen(widget->mapTo(screen, seen.topLeft()), seen.size());
         const QRect inPicture(QPoint(qRound(onScreen.x() * scale), qRound(onScreen.y() * scale)),
@@ -105,13 +108,20 @@ QList<TextContrast> screenTexts(QWidget *screen, const QString &name)
                          .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), shown);
         texts.append(text);
     }
+    for (const DrawnText &text : drawn) {
+        const QRect box(QPoint(qRound(text.box.x() * scale), qRound(text.box.y() * scale)),
+                        QSize(qRound(text.box.width() * scale), qRound(text.box.height() * scale)));
+        TextContrast measured = measureText(picture, box);
+        measured.where = QStringLiteral("drawn (%1)").arg(text.text);
+        texts.append(measured);
+    }
     return texts;
 }
 
-QStringList unreadableTexts(QWidget *screen, const QString &name, double minimum)
+QStringList unreadableTexts(QWidget *screen, const QString &name, const QList<DrawnText> &drawn, double minimum)
 {
     QStringList lines;
-    for (const TextContrast &text : screenTexts(screen, name)) {
+    for (const TextContrast &text : screenTexts(screen, name, drawn)) {
         if (text.ratio < minimum) {
             lines << QStringLiteral("%1: %2 on %3 is %4:1 at (%5,%6 %7x%8)")
                          .arg(text.where, text.ink.name(), text.background.name(), QString::number(text.ratio, 'f', 2))

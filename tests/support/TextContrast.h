@@ -40,14 +40,24 @@ struct TextContrast
 // without a pixel that differs from the background has the ratio 1.
 TextContrast measureText(const QImage &picture, const QRect &box);
 
+// A text a widget paints itself (no label holds it), with its box in the
+// screen's coordinates.
+struct DrawnText
+{
+    QString text;
+    QRect box;
+};
+
 // Every text that `screen` shows now: labels, buttons and line edits with a
-// text, visible, and not scrolled or stacked out of sight, each measured in
-// the part of its box that shows on the screen's picture. The picture is
-// saved as test-output/<name>.png.
-QList<TextContrast> screenTexts(QWidget *screen, const QString &name);
+// text (a field's hint while it is empty), visible, not scrolled or stacked
+// out of sight and showing at least a whole line, each measured in the part
+// of its box that shows on the screen's picture. The picture is saved as
+// test-output/<name>.png. The `drawn` texts are measured too.
+QList<TextContrast> screenTexts(QWidget *screen, const QString &name, const QList<DrawnText> &drawn = {});
 
 // The texts of screenTexts() below `minimum`, one line each; empty when
 // every text reaches it.
-QStringList unreadableTexts(QWidget *screen, const QString &name, double minimum = kBodyTextContrast);
+QStringList unreadableTexts(QWidget *screen, const QString &name, const QList<DrawnText> &drawn = {},
+                            double minimum = kBodyTextContrast);
 
 } // namespace test

@@ -28,6 +28,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "support/TestSupport.h"
+#include "screens/NightPicture.h"
 #include "screens/posting/EditComWordsViewController.h"
 #include "uikit/NLBaseAlert.h"
 
@@ -123,7 +124,7 @@ protected:
         test::saveScreenshot(mWindow.get(), name + QStringLiteral("-day"));
         Settings::defaultSetting()->setNight(true);
         settle();
-        test::saveScreenshot(mWindow.get(), name + QStringLiteral("-night"));
+        test::expectReadable(mWindow.get(), name + QStringLiteral("-night"));
         Settings::defaultSetting()->setNight(false);
         settle();
     }

@@ -2,7 +2,6 @@
 // sheets, switches and sliders and what they write, the cache clearing, and
 // the user-centre row before and after a login.
 #include "AccountTestSupport.h"
-#include "support/TextContrast.h"
 
 #include "forum/model/BBSAuthor.h"
 #include "foundation/net/HttpDownloadCache.h"
@@ -271,8 +270,7 @@ TEST_F(SettingsScreenTest, EveryRowIsReadableAtNight)
         table->scrollToRow({section, 0}, platform::TableView::ScrollPosition::Top, false);
         accounttest::settle();
         const QString name = u"account-settings-contrast-%1-night"_s.arg(section);
-        const QStringList unreadable = test::unreadableTexts(mWindow.get(), name);
-        EXPECT_TRUE(unreadable.isEmpty()) << name.toStdString() << ":\n" << unreadable.join(u'\n').toStdString();
+        test::expectReadable(mWindow.get(), name);
         for (const test::TextContrast &text : test::screenTexts(mWindow.get(), name))
             shown << text.where;
     }

@@ -1,0 +1,44 @@
+#pragma once
+
+// The night check of the screen tests' pictures: every text a screen shows,
+// in its labels and buttons and in the titles its channel strips paint,
+// readable on what lies behind it.
+
+#include "support/TextContrast.h"
+#include "uikit/ChannelView.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace test {
+
+// The titles the visible channel strips of `screen` paint, in the screen's
+// coordinates.
+inline QList<DrawnText> channelTitles(QWidget *screen)
+{
+    QList<DrawnText> titles;
+    for (ChannelView *strip : screen->findChildren<ChannelView *>()) {
+        if (!strip->isVisible())
+            continue;
+        const QRect seen = strip->visibleRegion().boundingRect();
+        const QList<QRectF> rects = strip->itemRects();
+        for (int i = 0; i < rects.size(); ++i) {
+            const QRect box = rects.at(i).toAlignedRect().intersected(seen);
+            if (box.width() > 0 && box.height() >= QFontMetrics(strip->font()).height())
+                titles.append({strip->getItemString(i), QRect(strip->mapTo(screen, box.topLeft()), box.size())});
+        }
+    }
+    return titles;
+}
+
+// Saves the picture of `screen` as <name>.png and expects each of its texts
+// to reach WCAG's 4.5:1.
+inline void expectReadable(QWidget *screen, const QString &name)
+{
+    const QStringList unreadable = unreadableTexts(screen, name, channelTitles(screen));
+    EXPECT_TRUE(unreadable.isEmpty()) << name.toStdString() << ":\n"
+                                      << unreadable.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace test
