@@ -1,7 +1,6 @@
 #include "uikit/PullRefreshTableViewController.h"
 
 #include "forum/model/Settings.h"
-#include "foundation/UIColorEx.h"
 #include "foundation/Utility.h"
 #include "platform/Clock.h"
 #include "platform/Delayed.h"
@@ -27,9 +26,6 @@ const QString PullRefreshTableViewController::kTextPull = QStringLiteral("下拉
 const QString PullRefreshTableViewController::kTextRelease = QStringLiteral("释放立即刷新");
 const QString PullRefreshTableViewController::kTextLoading = QStringLiteral("正在刷新...");
 const QString PullRefreshTableViewController::kLoadErrorTip = QStringLiteral("刷新失败，请检查网络或下拉再次刷新。");
-const QString PullRefreshTableViewController::kChannelSelectedColor = QStringLiteral("A54A00FF");
-const QString PullRefreshTableViewController::kChannelSelectedNightColor = QStringLiteral("D9772FFF");
-const QString PullRefreshTableViewController::kChannelNormalColor = QStringLiteral("585858FF");
 
 namespace {
 
@@ -473,11 +469,10 @@ ChannelScrollView *PullRefreshTableViewController::makeChannelBar(const QSize &s
 void PullRefreshTableViewController::styleChannel(ChannelView *channel)
 {
     const Settings *settings = Settings::defaultSetting();
-    const bool night = settings->night();
-    const QColor selected = UIColorEx::vt_colorWithString(night ? kChannelSelectedNightColor : kChannelSelectedColor);
+    const QColor selected = settings->channelTitleColor(true);
     channel->setSelectUnderLineColor(selected);
     channel->setTitleSelectedColor(selected);
-    channel->setTitleNormalColor(night ? settings->frontGrayColor() : UIColorEx::vt_colorWithString(kChannelNormalColor));
+    channel->setTitleNormalColor(settings->channelTitleColor(false));
     if (QWidget *line = channel->underLine())
         platform::View::setBackgroundColor(line, selected);
     channel->update();

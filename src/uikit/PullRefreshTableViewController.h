@@ -44,13 +44,8 @@ public:
     static const QString kTextRelease;
     static const QString kTextLoading;
     static const QString kLoadErrorTip;
-    // The section and top bars' colours: the selected title by day and at
-    // night, the others by day (at night they take the settings'
-    // secondary text colour).
-    static const QString kChannelSelectedColor;
-    static const QString kChannelSelectedNightColor;
-    static const QString kChannelNormalColor;
-    // Colours a channel strip for the theme of the moment.
+    // Colours a channel strip's titles and underline for the theme of the
+    // moment (Settings::channelTitleColor).
     static void styleChannel(ChannelView *channel);
     // Theme and status-bar animations.
     static constexpr double kInsetAnimationSeconds = 0.3;

@@ -1,4 +1,5 @@
 #include "WeatherFixture.h"
+#include "screens/NightPicture.h"
 #include "forum/model/Settings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/TableView.h"
@@ -80,13 +81,18 @@ protected:
         settle();
     }
 
-    void screenshots(QWidget *widget, const QString &name)
+    // With `readable`, the night picture's texts must read on their ground
+    // (the screens of the settings; the weather screen keeps its sky).
+    void screenshots(QWidget *widget, const QString &name, bool readable = false)
     {
         settle();
         test::saveScreenshot(widget, name + u"-day"_s);
         Settings::defaultSetting()->setNight(true);
         settle();
-        test::saveScreenshot(widget, name + u"-night"_s);
+        if (readable)
+            test::expectReadable(widget, name + u"-night"_s);
+        else
+            test::saveScreenshot(widget, name + u"-night"_s);
         Settings::defaultSetting()->setNight(false);
         settle();
     }
@@ -332,7 +338,7 @@ TEST_F(WeatherScreensTest, CitySearchScreen)
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(screen->filteredListContent().first().value(u"city_name"_s), u"长沙"_s);
     bar->setText(u"ch"_s);
-    screenshots(mWindow.get(), u"city-search"_s);
+    screenshots(mWindow.get(), u"city-search"_s, true);
     bar->setText(u"changsha"_s);
 
     screen->didSelectRow(screen->listTable(), {0, 5}); // beyond the matches: nothing

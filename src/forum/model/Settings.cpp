@@ -802,6 +802,13 @@ QColor Settings::titleSelectedColor() const
     return colorWithString("A54A00FF");
 }
 
+QColor Settings::channelTitleColor(bool selected) const
+{
+    if (selected)
+        return mNight ? colorWithString("D9772FFF") : titleSelectedColor();
+    return mNight ? mFrontGrayColor : colorWithString("585858FF");
+}
+
 QFont Settings::readedTextFont() const
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

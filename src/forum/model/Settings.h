@@ -215,6 +215,11 @@ public:
     QString placeholderImageName() const;
     QImage placeholderImage() const;
     QColor titleSelectedColor() const;
+    // The titles of channel strips and search scopes: the selected one in
+    // the orange of titleSelectedColor() by day and a lighter orange at
+    // night, the others in grey by day and in the secondary text colour at
+    // night, so both read on the night bars.
+    QColor channelTitleColor(bool selected) const;
     QFont readedTextFont() const;
     QColor cellNameDayColor() const;
     QColor cellTitleTextAtNightVisitedColor() const;
