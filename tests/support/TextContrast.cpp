@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,14 @@ std::pair<QString, QRect> shownText(QWidget *widget)
         if (!label->pixmap().isNull())
             return {};
         return {label->text(), label->contentsRect()};
+    }
+    if (auto *button = qobject_cast<QPushButton *>(widget); button && button->icon().isNull()) {
+        // Around the centred title: a button's face may shade from top to
+        // bottom and has a border.
+        const QSize line = button->fontMetrics().size(Qt::TextSingleLine, button->text()) + QSize(8, 4);
+        QRect box(QPoint(), line.boundedTo(button->size()));
+        box.moveCenter(button->rect().center());
+        return {button->text(), box};
     }
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
         return {button->text(), button->rect()};
