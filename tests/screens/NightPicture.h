@@ -1,10 +1,12 @@
 #pragma once
 
 // The night check of the screen tests' pictures: every text a screen shows,
-// in its labels and buttons and in the titles its channel strips paint,
-// readable on what lies behind it.
+// in its labels and buttons and in the titles its channel strips and tab
+// bar paint, readable on what lies behind it.
 
 #include "support/TextContrast.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
 #include "uikit/ChannelView.h"
 
 #include <QFontMetrics>
@@ -13,11 +15,26 @@
 
 namespace test {
 
-// The titles the visible channel strips of `screen` paint, in the screen's
-// coordinates.
-inline QList<DrawnText> channelTitles(QWidget *screen)
+// The titles the visible channel strips and tab bars of `screen` paint, in
+// the screen's coordinates.
+inline QList<DrawnText> paintedTitles(QWidget *screen)
 {
     QList<DrawnText> titles;
+    for (platform::TabBar *bar : screen->findChildren<platform::TabBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        const QList<platform::TabBarItem *> items = bar->items();
+        for (int i = 0; i < items.size(); ++i) {
+            const platform::TabBarItem *item = items.at(i);
+            if (!item || item->title().isEmpty())
+                continue;
+            // Under the icon, or in the whole tab without one, as the bar
+            // draws it.
+            const QRect tab = bar->tabRect(i);
+            const QRect title = item->image().isNull() ? tab : QRect(tab.left(), tab.bottom() - 15, tab.width(), 14);
+            titles.append({item->title(), QRect(bar->mapTo(screen, title.topLeft()), title.size())});
+        }
+    }
     for (ChannelView *strip : screen->findChildren<ChannelView *>()) {
         if (!strip->isVisible())
             continue;
@@ -36,7 +53,7 @@ inline QList<DrawnText> channelTitles(QWidget *screen)
 // to reach WCAG's 4.5:1.
 inline void expectReadable(QWidget *screen, const QString &name)
 {
-    const QStringList unreadable = unreadableTexts(screen, name, channelTitles(screen));
+    const QStringList unreadable = unreadableTexts(screen, name, paintedTitles(screen));
     EXPECT_TRUE(unreadable.isEmpty()) << name.toStdString() << ":\n"
                                       << unreadable.join(QLatin1Char('\n')).toStdString();
 }
