@@ -9,6 +9,7 @@
 #include "forum/ui/VTAscView.h"
 #include "forum/ui/WebViewUserAgent.h"
 #include "platform/AlertPresenter.h"
+#include "platform/AppFont.h"
 #include "platform/CredentialStore.h"
 #include "platform/Delayed.h"
 #include "platform/Analytics.h"
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     platform::NetworkProxy::applyFromEnvironment();
 
     QApplication app(argc, argv);
+    // Han text in its mainland forms, whatever the desktop's language.
+    platform::AppFont::preferSimplifiedChinese();
     // Ctrl+C in a terminal, a log-out or `kill` end the program the way
     // closing its window does: through quit, with what it keeps saved.
     platform::TerminationSignals termination;
