@@ -420,7 +420,9 @@ TEST_F(WeatherScreensTest, CitySearchRowsShowTheirNamesAsTyped)
     ASSERT_TRUE(row->isHighlighted());
     QImage pressed = row->grab().toImage();
     EXPECT_GT(pixelsNear(pressed, platform::View::selectionColor()), pressed.width() * pressed.height() / 2);
-    EXPECT_EQ(pixelsNear(pressed, front), namePixels);
+    // (The name's edges blend into the selection colour: a few pixels more
+    // or fewer come near the text colour.)
+    EXPECT_NEAR(pixelsNear(pressed, front), namePixels, namePixels / 10);
     EXPECT_EQ(shownAndFresh(mWindow.get(), table).first, shownAndFresh(mWindow.get(), table).second);
     row->setHighlighted(false); // as a drag away from the row leaves it
     settle();
