@@ -2,6 +2,7 @@
 // network configured the hot list shows the native ad row above its
 // threads; without one no ad is asked for and no row is kept for it.
 #include "app/MainInterface.h"
+#include "screens/NightPicture.h"
 #include "forum/model/Settings.h"
 #include "platform/Animations.h"
 #include "platform/UserDefaults.h"
@@ -108,7 +109,10 @@ TEST_F(AdsEndToEnd, TheHotListShowsTheNativeAdRowAboveItsThreads)
     for (const bool night : {false, true}) {
         Settings::defaultSetting()->setNight(night);
         test::waitUntil([] { return false; }, 300);
-        test::saveScreenshot(delegate->window(), night ? u"ads-hot-list-night"_s : u"ads-hot-list-day"_s);
+        if (night)
+            test::expectReadable(delegate->window(), u"ads-hot-list-night"_s);
+        else
+            test::saveScreenshot(delegate->window(), u"ads-hot-list-day"_s);
     }
     EXPECT_TRUE(test::waitUntil([&] {
         for (const FakeRequest &r : mFake.requests()) {
