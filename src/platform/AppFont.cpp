@@ -11,8 +11,8 @@ namespace {
 // Sans-serif families whose Han glyphs take the mainland forms, best first
 // (fonts-noto-cjk gives the first).
 const char *const kSimplifiedChineseFamilies[] = {
-    "Noto Sans CJK SC", "Source Han Sans SC", "Source Han Sans CN", "Noto Sans SC",
-    "WenQuanYi Micro Hei", "WenQuanYi Zen Hei",
+    "Noto Sans CJK SC", "Source Han Sans SC",  "Source Han Sans CN",
+    "Noto Sans SC",     "WenQuanYi Micro Hei", "WenQuanYi Zen Hei",
 };
 
 } // namespace

@@ -4,10 +4,10 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <iterator>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 

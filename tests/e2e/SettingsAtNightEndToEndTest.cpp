@@ -36,8 +36,8 @@ void whenShown(QObject *scope, const QString &name, std::function<void(QDialog *
     QObject::connect(poll, &QTimer::timeout, poll, [poll, name, deadline, act = std::move(act)] {
         QDialog *dialog = nullptr;
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *candidate = qobject_cast<QDialog *>(window); candidate && candidate->isVisible()
-                                                                   && candidate->objectName() == name)
+            if (auto *candidate = qobject_cast<QDialog *>(window);
+                candidate && candidate->isVisible() && candidate->objectName() == name)
                 dialog = candidate;
         }
         if (!dialog && !deadline->hasExpired())
@@ -85,7 +85,8 @@ TEST(SettingsAtNightEndToEnd, TheRowsAndTheirSheetsReadInTheNightPalette)
         whenShown(&scope, u"actionSheet"_s, [&](QDialog *sheet) {
             asked = true;
             EXPECT_EQ(sheet->palette().color(QPalette::Window), settings->backgroundColor2());
-            const QList<test::TextContrast> texts = test::screenTexts(sheet, u"e2e-settings-font-sheet-night"_s);
+            const QList<test::TextContrast> texts =
+                test::screenTexts(sheet, u"e2e-settings-font-sheet-night"_s);
             EXPECT_EQ(texts.size(), 5) << "the title, three sizes and cancel";
             for (const test::TextContrast &text : texts)
                 EXPECT_GE(text.ratio, test::kBodyTextContrast) << text.where.toStdString();

@@ -4,9 +4,9 @@
 // in its labels and buttons and in the titles its channel strips and tab
 // bar paint, readable on what lies behind it.
 
-#include "support/TextContrast.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "support/TextContrast.h"
 #include "uikit/ChannelView.h"
 
 #include <QFontMetrics>
@@ -31,7 +31,8 @@ inline QList<DrawnText> paintedTitles(QWidget *screen)
             // Under the icon, or in the whole tab without one, as the bar
             // draws it.
             const QRect tab = bar->tabRect(i);
-            const QRect title = item->image().isNull() ? tab : QRect(tab.left(), tab.bottom() - 15, tab.width(), 14);
+            const QRect title =
+                item->image().isNull() ? tab : QRect(tab.left(), tab.bottom() - 15, tab.width(), 14);
             titles.append({item->title(), QRect(bar->mapTo(screen, title.topLeft()), title.size())});
         }
     }
@@ -43,7 +44,8 @@ inline QList<DrawnText> paintedTitles(QWidget *screen)
         for (int i = 0; i < rects.size(); ++i) {
             const QRect box = rects.at(i).toAlignedRect().intersected(seen);
             if (box.width() > 0 && box.height() >= QFontMetrics(strip->font()).height())
-                titles.append({strip->getItemString(i), QRect(strip->mapTo(screen, box.topLeft()), box.size())});
+                titles.append(
+                    {strip->getItemString(i), QRect(strip->mapTo(screen, box.topLeft()), box.size())});
         }
     }
     return titles;

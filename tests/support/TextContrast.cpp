@@ -113,8 +113,9 @@ QList<TextContrast> screenTexts(QWidget *screen, const QString &name, const QLis
         if (!inPicture.intersects(picture.rect()))
             continue;
         TextContrast text = measureText(picture, inPicture);
-        text.where = QStringLiteral("%1 \"%2\" (%3)")
-                         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), shown);
+        text.where =
+            QStringLiteral("%1 \"%2\" (%3)")
+                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), shown);
         texts.append(text);
     }
     for (const DrawnText &text : drawn) {
@@ -127,13 +128,15 @@ QList<TextContrast> screenTexts(QWidget *screen, const QString &name, const QLis
     return texts;
 }
 
-QStringList unreadableTexts(QWidget *screen, const QString &name, const QList<DrawnText> &drawn, double minimum)
+QStringList unreadableTexts(QWidget *screen, const QString &name, const QList<DrawnText> &drawn,
+                            double minimum)
 {
     QStringList lines;
     for (const TextContrast &text : screenTexts(screen, name, drawn)) {
         if (text.ratio < minimum) {
             lines << QStringLiteral("%1: %2 on %3 is %4:1 at (%5,%6 %7x%8)")
-                         .arg(text.where, text.ink.name(), text.background.name(), QString::number(text.ratio, 'f', 2))
+                         .arg(text.where, text.ink.name(), text.background.name(),
+                              QString::number(text.ratio, 'f', 2))
                          .arg(text.box.x())
                          .arg(text.box.y())
                          .arg(text.box.width())
