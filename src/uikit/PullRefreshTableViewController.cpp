@@ -25,7 +25,8 @@ using platform::Autoresizing;
 const QString PullRefreshTableViewController::kTextPull = QStringLiteral("下拉刷新");
 const QString PullRefreshTableViewController::kTextRelease = QStringLiteral("释放立即刷新");
 const QString PullRefreshTableViewController::kTextLoading = QStringLiteral("正在刷新...");
-const QString PullRefreshTableViewController::kLoadErrorTip = QStringLiteral("刷新失败，请检查网络或下拉再次刷新。");
+const QString PullRefreshTableViewController::kLoadErrorTip =
+    QStringLiteral("刷新失败，请检查网络或下拉再次刷新。");
 
 namespace {
 

@@ -2,7 +2,6 @@
 // network configured the hot list shows the native ad row above its
 // threads; without one no ad is asked for and no row is kept for it.
 #include "app/MainInterface.h"
-#include "screens/NightPicture.h"
 #include "forum/model/Settings.h"
 #include "platform/Animations.h"
 #include "platform/UserDefaults.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "screens/NightPicture.h"
 #include "screens/browse/BrowseScreens.h"
 #include "screens/browse/HotViewController.h"
 #include "shell/AppDelegate.h"

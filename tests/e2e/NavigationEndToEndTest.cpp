@@ -15,11 +15,13 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "screens/NightPicture.h"
+#include "screens/ReaderWebScripts.h"
+#include "screens/account/UserAccountViewController.h"
+#include "screens/account/UserThreadTopicViewController.h"
 #include "screens/browse/BrowseScreens.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
 #include "screens/browse/ListViewController_iPhone.h"
-#include "screens/account/UserAccountViewController.h"
-#include "screens/account/UserThreadTopicViewController.h"
 #include "screens/browse/TopicViewController.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ThreadViewController.h"
@@ -29,16 +31,14 @@
 #include "shell/EditionConfig.h"
 #include "support/TableTaps.h"
 #include "support/TestSupport.h"
-#include "screens/NightPicture.h"
-#include "screens/ReaderWebScripts.h"
 
 #include "FakeSampleSite.h"
 #include "FakeService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>

@@ -240,7 +240,8 @@ TEST_F(ModelSettings, NightTextStaysReadableAtEveryBrightness)
         s.setBrightness(brightness);
         for (const QColor &background : {s.backgroundColor(), s.backgroundColor2(), s.blockColor()}) {
             EXPECT_GE(test::contrastRatio(s.frontColor(), background), test::kBodyTextContrast) << brightness;
-            EXPECT_GE(test::contrastRatio(s.frontGrayColor(), background), test::kBodyTextContrast) << brightness;
+            EXPECT_GE(test::contrastRatio(s.frontGrayColor(), background), test::kBodyTextContrast)
+                << brightness;
         }
         EXPECT_GT(s.frontColor().redF(), s.frontGrayColor().redF()) << brightness;
     }

@@ -16,8 +16,8 @@
 #include "screens/browse/TopicCell.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QGlyphRun>
+#include <QLabel>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>

@@ -5,12 +5,12 @@
 // after each test.
 
 #include "forum/model/Settings.h"
-#include "screens/NightPicture.h"
 #include "platform/Animations.h"
 #include "platform/ui/KeyboardService.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "screens/NightPicture.h"
 #include "support/TestSupport.h"
 #include "uikit/NLBaseAlert.h"
 

@@ -72,7 +72,8 @@ void addButtons(QDialog *dialog, const QStringList &titles, int *chosen, bool co
         if (i == destructiveIndex) {
             QPalette colours = button->palette();
             const bool dark = colours.color(QPalette::Button).lightness() < 128;
-            colours.setColor(QPalette::ButtonText, dark ? QColor(0xff, 0x8a, 0x8a) : QColor(0xd0, 0x02, 0x1b));
+            colours.setColor(QPalette::ButtonText,
+                             dark ? QColor(0xff, 0x8a, 0x8a) : QColor(0xd0, 0x02, 0x1b));
             button->setPalette(colours);
         }
         if (i == cancelIndex) {

@@ -117,9 +117,9 @@ void setTextFieldColors(QWidget *field, const QColor &text, const QColor &backgr
     if (!field)
         return;
     const auto towards = [](float from, float to) { return from + (to - from) * 0.25f; };
-    const QColor hint = QColor::fromRgbF(towards(text.redF(), background.redF()),
-                                         towards(text.greenF(), background.greenF()),
-                                         towards(text.blueF(), background.blueF()));
+    const QColor hint =
+        QColor::fromRgbF(towards(text.redF(), background.redF()), towards(text.greenF(), background.greenF()),
+                         towards(text.blueF(), background.blueF()));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::PlaceholderText, hint);

@@ -59,8 +59,10 @@ void followTheme(QWidget *ad)
         colours.setColor(QPalette::Window, night ? settings->blockColor() : QColor(0xf3, 0xef, 0xe0));
         colours.setColor(QPalette::WindowText, night ? settings->frontColor() : QColor(0x5a, 0x4a, 0x1a));
         // Its buttons (an interstitial's) too.
-        colours.setColor(QPalette::Button, night ? settings->hightLightColor() : standard.color(QPalette::Button));
-        colours.setColor(QPalette::ButtonText, night ? settings->frontColor() : standard.color(QPalette::ButtonText));
+        colours.setColor(QPalette::Button,
+                         night ? settings->hightLightColor() : standard.color(QPalette::Button));
+        colours.setColor(QPalette::ButtonText,
+                         night ? settings->frontColor() : standard.color(QPalette::ButtonText));
         ad->setPalette(colours);
     };
     ad->setAutoFillBackground(true);

@@ -152,11 +152,13 @@ TEST_F(QtAlertPresenterTest, SheetsTakeTheThemesColoursAndStayReadable)
             const QList<test::TextContrast> texts = test::screenTexts(dialog, name);
             EXPECT_EQ(texts.size(), 5) << "the title and four buttons";
             for (const test::TextContrast &text : texts)
-                EXPECT_GE(text.ratio, test::kBodyTextContrast) << text.where.toStdString() << " " << text.ink.name().toStdString() << " on " << text.background.name().toStdString();
+                EXPECT_GE(text.ratio, test::kBodyTextContrast)
+                    << text.where.toStdString() << " " << text.ink.name().toStdString() << " on "
+                    << text.background.name().toStdString();
             dialog->reject();
         });
-        mPresenter.actionSheet(QStringLiteral("选择阅读字体大小"), QStringLiteral("取消"), QStringLiteral("删除"),
-                               {QStringLiteral("小号"), QStringLiteral("大号")});
+        mPresenter.actionSheet(QStringLiteral("选择阅读字体大小"), QStringLiteral("取消"),
+                               QStringLiteral("删除"), {QStringLiteral("小号"), QStringLiteral("大号")});
     }
     QtAlertPresenter::setPalette(QPalette());
 }

@@ -1,13 +1,13 @@
 #include "AdsFixture.h"
 
+#include "FakeSampleSite.h"
 #include "forum/model/Settings.h"
 #include "foundation/Utility.h"
-#include "support/TextContrast.h"
-#include "FakeSampleSite.h"
 #include "platform/ui/ViewController.h"
 #include "shell/ads/AdCenter.h"
 #include "shell/ads/AdItemObj.h"
 #include "shell/ads/IMNativeExtended.h"
+#include "support/TextContrast.h"
 
 #include <QCoreApplication>
 #include <QLabel>
