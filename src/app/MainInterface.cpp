@@ -14,6 +14,7 @@
 #include "shell/VTNavigationController.h"
 
 #include <QHash>
+#include <QQuickWidget>
 
 namespace {
 
@@ -111,6 +112,14 @@ void MainInterface::build(AppDelegate *delegate)
     AdsCellNativeAd::install();
     auto *window = new platform::Window();
     window->setWindowTitle(QStringLiteral("dravik"));
+    // The window composes its widgets on the GPU from the start, as the
+    // reader's web views need (their pages are drawn through Qt Quick).
+    // Without this the first web view shown has the window made anew, and
+    // a new window shows blank (white on most desktops) until it is painted:
+    // a flash as the first thread slides in, at night too.
+    auto *composition = new QQuickWidget(window);
+    composition->setObjectName(QStringLiteral("windowComposition"));
+    composition->hide();
     delegate->setWindow(window);
 
     // The window owns the navigation controller once it is its root, and

@@ -9,10 +9,12 @@
 #include "forum/ui/VTAscView.h"
 #include "forum/ui/WebViewUserAgent.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Analytics.h"
+#include "platform/AppFont.h"
 #include "platform/CredentialStore.h"
 #include "platform/Delayed.h"
-#include "platform/Analytics.h"
 #include "platform/NetworkProxy.h"
+#include "platform/TerminationSignals.h"
 #include "platform/XdgMailComposer.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/Window.h"
@@ -33,6 +35,13 @@ int main(int argc, char **argv)
     platform::NetworkProxy::applyFromEnvironment();
 
     QApplication app(argc, argv);
+    // Han text in its mainland forms, whatever the desktop's language.
+    platform::AppFont::preferSimplifiedChinese();
+    // Ctrl+C in a terminal, a log-out or `kill` end the program the way
+    // closing its window does: through quit, with what it keeps saved.
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &app,
+                     [] { QCoreApplication::quit(); });
     QApplication::setApplicationName(QStringLiteral("dravik"));
     QApplication::setOrganizationName(QStringLiteral("dravik"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚舟书简"));

@@ -14,6 +14,7 @@
 #include "platform/ShareClient.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -118,8 +119,11 @@ BBSDelegate::~BBSDelegate()
         mServices->networkSetDelegate(nullptr);
         mServices->downloadsSetDelegate(nullptr);
     }
-    if (mTracksScreens)
+    if (mTracksScreens) {
         ScreenTracker::setHandler({});
+        // The alerts' theme was this delegate's.
+        platform::QtAlertPresenter::setPalette(QPalette());
+    }
     delete mStatusBarWindow.data();
     mBbsObject.reset();
     delete mWindow.data();
@@ -390,8 +394,21 @@ platform::ViewController *BBSDelegate::rootViewController() const
 
 void BBSDelegate::updateBackground()
 {
+    const Settings *settings = Settings::defaultSetting();
     if (mWindow)
-        platform::View::setBackgroundColor(mWindow, Settings::defaultSetting()->backgroundColor());
+        platform::View::setBackgroundColor(mWindow, settings->backgroundColor());
+    // Alerts and sheets at night in the night palette; by day in the
+    // application's own.
+    QPalette alerts;
+    if (settings->night()) {
+        alerts.setColor(QPalette::Window, settings->backgroundColor2());
+        alerts.setColor(QPalette::Base, settings->backgroundColor());
+        alerts.setColor(QPalette::Button, settings->hightLightColor());
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            alerts.setColor(role, settings->frontColor());
+        alerts.setColor(QPalette::PlaceholderText, settings->frontGrayColor());
+    }
+    platform::QtAlertPresenter::setPalette(alerts);
 }
 
 // ---------------------------------------------------------------------------

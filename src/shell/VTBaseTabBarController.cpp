@@ -49,8 +49,10 @@ void VTBaseTabBarController::viewDidLoad()
 
 QColor VTBaseTabBarController::titleColor(bool night, bool selected)
 {
+    // At night the selected title is a lighter blue, readable on the dark
+    // bar.
     if (night)
-        return selected ? QColor(0, 64, 132) : QColor(148, 148, 148);
+        return selected ? QColor(61, 143, 224) : QColor(148, 148, 148);
     return selected ? QColor(0, 123, 255) : QColor(174, 180, 191);
 }
 

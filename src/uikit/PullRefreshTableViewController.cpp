@@ -1,7 +1,6 @@
 #include "uikit/PullRefreshTableViewController.h"
 
 #include "forum/model/Settings.h"
-#include "foundation/UIColorEx.h"
 #include "foundation/Utility.h"
 #include "platform/Clock.h"
 #include "platform/Delayed.h"
@@ -26,9 +25,8 @@ using platform::Autoresizing;
 const QString PullRefreshTableViewController::kTextPull = QStringLiteral("下拉刷新");
 const QString PullRefreshTableViewController::kTextRelease = QStringLiteral("释放立即刷新");
 const QString PullRefreshTableViewController::kTextLoading = QStringLiteral("正在刷新...");
-const QString PullRefreshTableViewController::kLoadErrorTip = QStringLiteral("刷新失败，请检查网络或下拉再次刷新。");
-const QString PullRefreshTableViewController::kChannelSelectedColor = QStringLiteral("A54A00FF");
-const QString PullRefreshTableViewController::kChannelNormalColor = QStringLiteral("585858FF");
+const QString PullRefreshTableViewController::kLoadErrorTip =
+    QStringLiteral("刷新失败，请检查网络或下拉再次刷新。");
 
 namespace {
 
@@ -465,11 +463,20 @@ ChannelScrollView *PullRefreshTableViewController::makeChannelBar(const QSize &s
     bar->setShowIndicator(false);
     ChannelView *channel = bar->channelView();
     channel->setDelegate(this);
-    const QColor selected = UIColorEx::vt_colorWithString(kChannelSelectedColor);
+    styleChannel(channel);
+    return bar;
+}
+
+void PullRefreshTableViewController::styleChannel(ChannelView *channel)
+{
+    const Settings *settings = Settings::defaultSetting();
+    const QColor selected = settings->channelTitleColor(true);
     channel->setSelectUnderLineColor(selected);
     channel->setTitleSelectedColor(selected);
-    channel->setTitleNormalColor(UIColorEx::vt_colorWithString(kChannelNormalColor));
-    return bar;
+    channel->setTitleNormalColor(settings->channelTitleColor(false));
+    if (QWidget *line = channel->underLine())
+        platform::View::setBackgroundColor(line, selected);
+    channel->update();
 }
 
 void PullRefreshTableViewController::loadSection()
@@ -669,10 +676,12 @@ void PullRefreshTableViewController::updateBackground()
     updateHeaderView();
     if (mSectionScrollView) {
         mSectionScrollView->setBackgroundColor(settings->backgroundColor2());
+        styleChannel(mSectionScrollView->channelView());
         mSectionScrollView->update();
     }
     if (mTopSectionScrollView) {
         mTopSectionScrollView->setBackgroundColor(settings->backgroundColor());
+        styleChannel(mTopSectionScrollView->channelView());
         mTopSectionScrollView->update();
     }
     updateStatuesBar(true);

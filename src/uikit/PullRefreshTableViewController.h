@@ -44,9 +44,9 @@ public:
     static const QString kTextRelease;
     static const QString kTextLoading;
     static const QString kLoadErrorTip;
-    // The section and top bars' colours.
-    static const QString kChannelSelectedColor;
-    static const QString kChannelNormalColor;
+    // Colours a channel strip's titles and underline for the theme of the
+    // moment (Settings::channelTitleColor).
+    static void styleChannel(ChannelView *channel);
     // Theme and status-bar animations.
     static constexpr double kInsetAnimationSeconds = 0.3;
     // A burst of brightness changes updates the header once, this long after

@@ -36,6 +36,12 @@ void StyleGroupCell::setGroupStyle(int style)
     refresh();
 }
 
+void StyleGroupCell::updateBackground()
+{
+    VTTableViewCell::updateBackground();
+    refresh();
+}
+
 qreal StyleGroupCell::xOffset() const
 {
     return Utility::IOSVersion70Late() ? 8.0 : 0.5;

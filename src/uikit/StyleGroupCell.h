@@ -21,6 +21,9 @@ public:
 
     // Subclasses recolour their subviews here.
     virtual void refresh() {}
+    // The row's background and, through refresh(), its texts follow the
+    // theme.
+    void updateBackground() override;
 
     // The box's side inset: 8 from system 7 on, else 0.5.
     qreal xOffset() const;

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "screens/NightPicture.h"
 #include "screens/browse/BrowseScreens.h"
 #include "screens/browse/HotViewController.h"
 #include "shell/AppDelegate.h"
@@ -108,7 +109,10 @@ TEST_F(AdsEndToEnd, TheHotListShowsTheNativeAdRowAboveItsThreads)
     for (const bool night : {false, true}) {
         Settings::defaultSetting()->setNight(night);
         test::waitUntil([] { return false; }, 300);
-        test::saveScreenshot(delegate->window(), night ? u"ads-hot-list-night"_s : u"ads-hot-list-day"_s);
+        if (night)
+            test::expectReadable(delegate->window(), u"ads-hot-list-night"_s);
+        else
+            test::saveScreenshot(delegate->window(), u"ads-hot-list-day"_s);
     }
     EXPECT_TRUE(test::waitUntil([&] {
         for (const FakeRequest &r : mFake.requests()) {

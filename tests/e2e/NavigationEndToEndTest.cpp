@@ -15,11 +15,13 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "screens/NightPicture.h"
+#include "screens/ReaderWebScripts.h"
+#include "screens/account/UserAccountViewController.h"
+#include "screens/account/UserThreadTopicViewController.h"
 #include "screens/browse/BrowseScreens.h"
 #include "screens/browse/CategoryViewController_iPhone.h"
 #include "screens/browse/ListViewController_iPhone.h"
-#include "screens/account/UserAccountViewController.h"
-#include "screens/account/UserThreadTopicViewController.h"
 #include "screens/browse/TopicViewController.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ThreadViewController.h"
@@ -29,17 +31,18 @@
 #include "shell/EditionConfig.h"
 #include "support/TableTaps.h"
 #include "support/TestSupport.h"
-#include "screens/ReaderWebScripts.h"
 
 #include "FakeSampleSite.h"
 #include "FakeService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEnginePage>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -386,7 +389,7 @@ TEST_F(NavigationEndToEnd, APostersNameOpensThatPostersCentre)
     test::saveScreenshot(mDelegate->window(), u"navigation-poster-centre-day"_s);
     Settings::defaultSetting()->setNight(true);
     settle();
-    test::saveScreenshot(mDelegate->window(), u"navigation-poster-centre-night"_s);
+    test::expectReadable(mDelegate->window(), u"navigation-poster-centre-night"_s);
     Settings::defaultSetting()->setNight(false);
     settle();
 
@@ -401,6 +404,55 @@ TEST_F(NavigationEndToEnd, APostersNameOpensThatPostersCentre)
     ASSERT_TRUE(waitDepth(2));
     EXPECT_EQ(mNavigation->topViewController(), thread);
     EXPECT_TRUE(mNavigation->isNavigationBarHidden());
+}
+
+// A thread opened at night comes in dark: the window is not made anew for
+// its web view (a new native window shows blank, white on most desktops,
+// until it is painted), and the page's ground is the night's before the
+// page paints, whether the view is a fresh one or the ready spare.
+TEST_F(NavigationEndToEnd, AThreadOpenedAtNightComesInWithoutALightFrame)
+{
+    Settings *settings = Settings::defaultSetting();
+    settings->setNight(true);
+    auto *hot = qobject_cast<TopicViewController *>(mTabs->selectedViewController());
+    ASSERT_TRUE(hot);
+    ASSERT_TRUE(waitRows(hot));
+    QWidget *window = mDelegate->window();
+    const QWindow *native = window->windowHandle();
+    ASSERT_TRUE(native);
+
+    // The ground of each reader page as its view first shows.
+    struct ShownGround : QObject
+    {
+        QList<QColor> grounds;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show) {
+                if (auto *web = qobject_cast<VTWebView *>(watched))
+                    grounds << web->page()->backgroundColor();
+            }
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    for (const bool spare : {false, true}) {
+        SCOPED_TRACE(spare ? "the spare view" : "a fresh view");
+        if (spare) {
+            ThreadViewController::prepareReaderPage();
+            ASSERT_TRUE(test::waitUntil([] { return ReaderPagePool::shared()->isSpareReady(); }, 15000));
+        }
+        shown.grounds.clear();
+        ThreadViewController *thread = openThread(hot);
+        ASSERT_TRUE(thread);
+        EXPECT_EQ(window->windowHandle(), native) << "the window was made anew";
+        ASSERT_FALSE(shown.grounds.isEmpty());
+        for (const QColor &ground : std::as_const(shown.grounds))
+            EXPECT_EQ(ground, settings->backgroundColor2()) << ground.name().toStdString();
+        mNavigation->popViewController(false);
+        ASSERT_TRUE(waitDepth(1));
+    }
+    qApp->removeEventFilter(&shown);
+    settings->setNight(false);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
+#include "support/TextContrast.h"
 
 namespace {
 
@@ -179,8 +180,8 @@ TEST_F(ModelSettings, PaletteByMode)
         {"line3D2", &Settings::line3D2, "FFFFFFFF", "1D1D1DFF"},
         {"navLine", &Settings::navLine, "B2B2B2FF", "282828FF"},
         {"tabLine", &Settings::tabLine, "B2B2B2FF", "282828FF"},
-        {"frontColor", &Settings::frontColor, "0A0A0AFF", "505050FF"},
-        {"frontGrayColor", &Settings::frontGrayColor, "1E1E1EFF", "353535FF"},
+        {"frontColor", &Settings::frontColor, "0A0A0AFF", "A8A8A8FF"},
+        {"frontGrayColor", &Settings::frontGrayColor, "1E1E1EFF", "919191FF"},
     };
     for (const auto &[name, getter, day, night] : cases)
         EXPECT_EQ(hex((s.*getter)()), QLatin1String(day)) << name << " by day";
@@ -224,7 +225,26 @@ TEST_F(ModelSettings, NightTextFollowsBrightness)
     EXPECT_NEAR(s.cellTitleTextAtNightVisitedColor().redF(), 0.75, 0.001);
     EXPECT_NEAR(s.cellTitleTextAtNightVisitedColor().alphaF(), 0.55, 0.01);
     s.setBrightness(50);
-    EXPECT_NEAR(s.frontColor().redF(), 50 / 255.0, 0.001);
+    EXPECT_NEAR(s.frontColor().redF(), Settings::kNightTextDimmest, 0.002);
+    EXPECT_NEAR(s.frontGrayColor().redF(), Settings::kNightGrayDimmest, 0.002);
+}
+
+// However dim the reader makes the night text, both text colours stay
+// readable (WCAG's 4.5:1 for body text) on the night backgrounds, and the
+// main text stays brighter than the secondary.
+TEST_F(ModelSettings, NightTextStaysReadableAtEveryBrightness)
+{
+    Settings s;
+    s.setNight(true);
+    for (int brightness = Settings::kMinBrightness; brightness <= Settings::kMaxBrightness; ++brightness) {
+        s.setBrightness(brightness);
+        for (const QColor &background : {s.backgroundColor(), s.backgroundColor2(), s.blockColor()}) {
+            EXPECT_GE(test::contrastRatio(s.frontColor(), background), test::kBodyTextContrast) << brightness;
+            EXPECT_GE(test::contrastRatio(s.frontGrayColor(), background), test::kBodyTextContrast)
+                << brightness;
+        }
+        EXPECT_GT(s.frontColor().redF(), s.frontGrayColor().redF()) << brightness;
+    }
 }
 
 TEST_F(ModelSettings, ChangesAreAnnouncedOnceAfterThePaletteIsRebuilt)
@@ -361,7 +381,7 @@ TEST_F(ModelSettings, SavedRecordReadsBackWithTheSameKeys)
     EXPECT_TRUE(r->showTip1());
     EXPECT_FALSE(r->enableFilter());
     EXPECT_EQ(r->threadBKOption(), 3);
-    EXPECT_EQ(hex(r->frontColor()), QStringLiteral("C8C8C8FF"));
+    EXPECT_EQ(hex(r->frontColor()), QStringLiteral("E4E4E4FF"));
     EXPECT_EQ(r->username(), QStringLiteral("reader"));
     EXPECT_EQ(r->password(), QStringLiteral("secret-pw"));
 }

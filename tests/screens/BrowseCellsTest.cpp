@@ -5,6 +5,8 @@
 
 #include "forum/model/BBSItem.h"
 #include "forum/model/BBSTopic.h"
+#include "platform/AppFont.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/browse/BankCell.h"
 #include "screens/browse/BrowseImages.h"
@@ -14,8 +16,12 @@
 #include "screens/browse/TopicCell.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QLabel>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +80,65 @@ TEST_F(BrowseCellsTest, ItemCellLabels)
     cell.setItem(thread(u"v"_s, {}, {}, {}, kUnknown));
     EXPECT_TRUE(cell.writterLabel()->text().isEmpty());
     EXPECT_TRUE(cell.dateLabel()->text().isEmpty());
+}
+
+// A row's reply count shows whole, or ends in "…", in every list that shows
+// one, at the real row width and in the font the application draws it in;
+// its Han glyphs take the mainland forms, whose 复 fills its cell (the
+// Japanese form, which a font system asked without a language may pick, is
+// two thirds as wide, and "回复" read as cut off).
+TEST_F(BrowseCellsTest, TheReplyCountShowsWholeInEveryRow)
+{
+    if (platform::AppFont::simplifiedChineseFamily().isEmpty())
+        GTEST_SKIP() << "no Simplified Chinese font installed";
+    constexpr quint64 kHuge = 18446744073709551614ull;
+    ItemCell single;
+    single.resize(375, 70);
+    DoubleItemCell pair;
+    pair.resize(375, 70);
+    struct Row
+    {
+        const char *name;
+        std::function<void(quint64)> show;
+        QLabel *label;
+    };
+    const Row rows[] = {
+        {"a board's or the hot list's row", [&](quint64 n) { single.setItem(thread(u"t"_s, {}, {}, {}, n)); },
+         single.replyLabel()},
+        {"a double row's left half", [&](quint64 n) { pair.setLeftItem(thread(u"左"_s, {}, {}, {}, n)); },
+         pair.leftInfo()},
+        {"a double row's right half", [&](quint64 n) { pair.setRightItem(thread(u"右"_s, {}, {}, {}, n)); },
+         pair.rightInfo()},
+    };
+    for (const Row &row : rows) {
+        for (const quint64 replies : {quint64(42), kHuge}) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(replies));
+            row.show(replies);
+            auto *label = qobject_cast<platform::Label *>(row.label);
+            ASSERT_TRUE(label);
+            const QStringList shown = label->shownLines();
+            ASSERT_EQ(shown.size(), 1);
+            const QFontMetrics metrics(label->font());
+            EXPECT_LE(metrics.horizontalAdvance(shown.first()), label->contentsRect().width());
+            if (replies == kHuge)
+                EXPECT_TRUE(shown.first().endsWith(QChar(0x2026))) << shown.first().toStdString();
+            else
+                EXPECT_EQ(shown.first(), label->text());
+            // The glyph drawn for 复 in the label's font, as laid out.
+            QTextLayout layout(u"复"_s, label->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            ASSERT_EQ(runs.size(), 1);
+            // Its outline, away from the rounding of a small size.
+            QRawFont drawn = runs.first().rawFont();
+            drawn.setPixelSize(1000);
+            const quint32 glyph = runs.first().glyphIndexes().value(0);
+            const qreal advance = drawn.advancesForGlyphIndexes({glyph}).value(0).x();
+            EXPECT_GE(drawn.boundingRect(glyph).width(), 0.85 * advance) << drawn.familyName().toStdString();
+        }
+    }
 }
 
 TEST_F(BrowseCellsTest, ReadThreadsHavePlainTitles)

@@ -2,6 +2,7 @@
 // window: the hot, focus and board lists and the board directory, their
 // paging, failures and taps, with screenshots of each in both themes.
 #include "BrowseTestSupport.h"
+#include "NightPicture.h"
 #include "support/TableTaps.h"
 
 #include "forum/model/BBSArea.h"
@@ -120,7 +121,7 @@ protected:
         if (again)
             again();
         settle();
-        test::saveScreenshot(mWindow.get(), name + u"-night"_s);
+        test::expectReadable(mWindow.get(), name + u"-night"_s);
         Settings::defaultSetting()->setNight(false);
         settle();
     }

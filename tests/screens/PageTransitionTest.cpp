@@ -2,11 +2,13 @@
 // over the view, animated away, and nothing left behind.
 #include "screens/thread/PageTransition.h"
 
+#include "forum/model/Settings.h"
 #include "platform/Animations.h"
 #include "platform/ui/ViewAnimation.h"
 #include "support/TestSupport.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +84,37 @@ TEST_F(PageTransitionTest, TheOldPageLeavesTheWayEachMoveSays)
         palette.setColor(QPalette::Window, QColor(200, 30, 30));
         mPage->setPalette(palette);
     }
+}
+
+// The turning page's back is light by day and dark at night: no light band
+// sweeps over a night page.
+TEST_F(PageTransitionTest, ThePagesBackFollowsTheTheme)
+{
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night);
+        Settings::defaultSetting()->setNight(night);
+        const QColor ground = night ? QColor(0x18, 0x18, 0x18) : QColor(Qt::white);
+        QPalette palette = mPage->palette();
+        palette.setColor(QPalette::Window, ground);
+        mPage->setPalette(palette);
+        PageTransition::run(mPage, PageTransition::Kind::TurnUp);
+        PageTransition *transition = PageTransition::running(mPage);
+        ASSERT_TRUE(transition);
+        ASSERT_TRUE(test::waitUntil([&] { return transition->progress() >= 0.2; }, 3000));
+        const QImage shot = transition->grab().toImage();
+        int lightest = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            lightest = std::max(lightest, QColor(shot.pixel(187, y)).lightness());
+        if (night)
+            EXPECT_LE(lightest, QColor(0x2c, 0x2c, 0x2c).lightness());
+        else
+            EXPECT_GE(lightest, 230);
+        test::saveScreenshot(&mScreen, night ? QStringLiteral("page_transition_back_night")
+                                             : QStringLiteral("page_transition_back_day"));
+        platform::ViewAnimation::finishAll(transition);
+        ASSERT_TRUE(test::waitUntil([&] { return !PageTransition::running(mPage); }, 2000));
+    }
+    Settings::defaultSetting()->setNight(false);
 }
 
 TEST_F(PageTransitionTest, ANewMoveReplacesTheRunningOneAndInstantAnimationsShowNone)

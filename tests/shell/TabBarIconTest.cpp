@@ -1,6 +1,7 @@
 // Tab icons by title, and the theme of the tab bar and navigation bar.
 
 #include "ShellFixture.h"
+#include "screens/NightPicture.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBar.h"
@@ -84,12 +85,12 @@ TEST_F(ShellTabBarTest, TabsGetImagesAndColoursAndRepaintAtNight)
     EXPECT_EQ(platform::View::backgroundColor(tabs.lineView()), Settings::defaultSetting()->borderColor());
 
     Settings::defaultSetting()->setNight(true);
-    EXPECT_EQ(hot->titleColor(true), QColor(0, 64, 132));
+    EXPECT_EQ(hot->titleColor(true), QColor(61, 143, 224));
     EXPECT_EQ(hot->titleColor(false), QColor(148, 148, 148));
     EXPECT_NE(hot->image().pixmap(QSize(30, 30)).toImage(), dayImage);
     EXPECT_EQ(tabs.tabBar()->barTintColor(), Settings::defaultSetting()->backgroundColor());
     EXPECT_EQ(platform::View::backgroundColor(tabs.lineView()), Settings::defaultSetting()->borderColor());
-    test::saveScreenshot(tabs.view(), QStringLiteral("shell-tab-bar-night"));
+    test::expectReadable(tabs.view(), QStringLiteral("shell-tab-bar-night"));
 }
 
 TEST_F(ShellTabBarTest, TheNavigationBarFollowsTheTheme)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "platform/AppFont.h"
 #include "platform/CredentialStore.h"
 #include "platform/MemoryCredentialStore.h"
 #include "support/TestSupport.h"
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     test::ScopedHome home;
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // The tests see the text as the application shows it.
+    platform::AppFont::preferSimplifiedChinese();
     QApplication::setApplicationName(QStringLiteral("dravik-tests"));
     QApplication::setOrganizationName(QStringLiteral("dravik"));
     QDir().mkpath(QStringLiteral(DRAVIK_TEST_OUTPUT_DIR));

@@ -404,7 +404,9 @@ TEST_F(UikitPullRefreshTest, TabListScreenshots)
         navigation->navigationBar()->setBarTintColor(Settings::defaultSetting()->backgroundColor());
         tabs->tabBar();
         showWithRoot(navigation);
-        screenshot(QStringLiteral("uikit-pull-tablist"));
+        // The tab bar is the platform's own here, in its day colours (the
+        // application's tab bar controller themes its bar).
+        screenshot(QStringLiteral("uikit-pull-tablist"), false);
         mWindow->setRootViewController(nullptr);
         settle();
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "screens/NightPicture.h"
 #include "support/TestSupport.h"
 #include "uikit/NLBaseAlert.h"
 
@@ -67,12 +68,15 @@ protected:
             QApplication::processEvents();
     }
 
-    // Saves the window as <name>-day or <name>-night.
-    void screenshot(const QString &name)
+    // Saves the window as <name>-day or <name>-night; at night its texts
+    // must read on their ground too, unless `checkText` is false.
+    void screenshot(const QString &name, bool checkText = true)
     {
         settle();
-        const bool night = Settings::defaultSetting()->night();
-        test::saveScreenshot(mWindow.get(), name + (night ? QStringLiteral("-night") : QStringLiteral("-day")));
+        if (checkText && Settings::defaultSetting()->night())
+            test::expectReadable(mWindow.get(), name + QStringLiteral("-night"));
+        else
+            test::saveScreenshot(mWindow.get(), name + QStringLiteral("-day"));
     }
 
     platform::ScopedInstantAnimations mInstant;

@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "screens/NightPicture.h"
 #include "uikit/NLPageControl.h"
 #include "weather/AddSearchViewController.h"
 #include "weather/AddSearchViewControllerResultDelegate.h"
@@ -83,13 +84,18 @@ protected:
         settle();
     }
 
-    void screenshots(QWidget *widget, const QString &name)
+    // With `readable`, the night picture's texts must read on their ground
+    // (the screens of the settings; the weather screen keeps its sky).
+    void screenshots(QWidget *widget, const QString &name, bool readable = false)
     {
         settle();
         test::saveScreenshot(widget, name + u"-day"_s);
         Settings::defaultSetting()->setNight(true);
         settle();
-        test::saveScreenshot(widget, name + u"-night"_s);
+        if (readable)
+            test::expectReadable(widget, name + u"-night"_s);
+        else
+            test::saveScreenshot(widget, name + u"-night"_s);
         Settings::defaultSetting()->setNight(false);
         settle();
     }
@@ -428,7 +434,7 @@ TEST_F(WeatherScreensTest, CitySearchScreen)
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(screen->filteredListContent().first().value(u"city_name"_s), u"长沙"_s);
     bar->setText(u"ch"_s);
-    screenshots(mWindow.get(), u"city-search"_s);
+    screenshots(mWindow.get(), u"city-search"_s, true);
     bar->setText(u"changsha"_s);
 
     screen->didSelectRow(screen->listTable(), {0, 5}); // beyond the matches: nothing
@@ -510,7 +516,9 @@ TEST_F(WeatherScreensTest, CitySearchRowsShowTheirNamesAsTyped)
     ASSERT_TRUE(row->isHighlighted());
     QImage pressed = row->grab().toImage();
     EXPECT_GT(pixelsNear(pressed, platform::View::selectionColor()), pressed.width() * pressed.height() / 2);
-    EXPECT_EQ(pixelsNear(pressed, front), namePixels);
+    // (The name's edges blend into the selection colour: a few pixels more
+    // or fewer come near the text colour.)
+    EXPECT_NEAR(pixelsNear(pressed, front), namePixels, namePixels / 10);
     EXPECT_EQ(shownAndFresh(mWindow.get(), table).first, shownAndFresh(mWindow.get(), table).second);
     row->setHighlighted(false); // as a drag away from the row leaves it
     settle();

@@ -745,8 +745,9 @@ void Settings::rebuildPalette()
 void Settings::rebuildTextColors()
 {
     if (mNight) {
-        mFrontColor = grey(mBrightness / 255.0);
-        mFrontGrayColor = grey(mBrightness * 0.667 / 255.0);
+        const double share = double(mBrightness - kMinBrightness) / (kMaxBrightness - kMinBrightness);
+        mFrontColor = grey(kNightTextDimmest + (1.0 - kNightTextDimmest) * share);
+        mFrontGrayColor = grey(kNightGrayDimmest + (0.667 - kNightGrayDimmest) * share);
     } else {
         mFrontColor = grey(10.0 / 255.0);
         mFrontGrayColor = grey(30.0 / 255.0);
@@ -799,6 +800,13 @@ QImage Settings::placeholderImage() const
 QColor Settings::titleSelectedColor() const
 {
     return colorWithString("A54A00FF");
+}
+
+QColor Settings::channelTitleColor(bool selected) const
+{
+    if (selected)
+        return mNight ? colorWithString("D9772FFF") : titleSelectedColor();
+    return mNight ? mFrontGrayColor : colorWithString("585858FF");
 }
 
 QFont Settings::readedTextFont() const

@@ -180,6 +180,13 @@ public:
     void blackListChangedNotification(const platform::Notification &notification);
 
     // --- Palette (follows night, threadBKOption and brightness) ---
+    // At night the text brightness dims the two text colours within the
+    // range that stays readable on the night backgrounds (at least 4.5:1):
+    // the main text from grey kNightTextDimmest at the lowest brightness to
+    // white at the highest, the secondary text from kNightGrayDimmest to
+    // grey 0.667.
+    static constexpr double kNightTextDimmest = 0.6;
+    static constexpr double kNightGrayDimmest = 0.55;
     QColor frontColor() const { return mFrontColor; }
     QColor frontGrayColor() const { return mFrontGrayColor; }
     QColor hightLightColor() const { return mHightLightColor; }
@@ -208,6 +215,11 @@ public:
     QString placeholderImageName() const;
     QImage placeholderImage() const;
     QColor titleSelectedColor() const;
+    // The titles of channel strips and search scopes: the selected one in
+    // the orange of titleSelectedColor() by day and a lighter orange at
+    // night, the others in grey by day and in the secondary text colour at
+    // night, so both read on the night bars.
+    QColor channelTitleColor(bool selected) const;
     QFont readedTextFont() const;
     QColor cellNameDayColor() const;
     QColor cellTitleTextAtNightVisitedColor() const;

@@ -32,9 +32,17 @@ QLabel *plainLabel(const QString &text, bool bold, QWidget *parent)
     return label;
 }
 
+QPalette &themePalette()
+{
+    static QPalette palette;
+    return palette;
+}
+
 QDialog *makeDialog(const QString &name, const QString &title, const QString &message)
 {
     auto *dialog = new QDialog(QtAlertPresenter::hostWindow());
+    if (themePalette().resolveMask() != 0)
+        dialog->setPalette(themePalette());
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
     // Alerts have a fixed width, like a phone's; the height follows the text.
@@ -61,8 +69,13 @@ void addButtons(QDialog *dialog, const QStringList &titles, int *chosen, bool co
         auto *button = new QPushButton(titles.at(i), dialog);
         button->setProperty(indexProperty, i);
         button->setAutoDefault(false);
-        if (i == destructiveIndex)
-            button->setStyleSheet(QStringLiteral("color: #d0021b;"));
+        if (i == destructiveIndex) {
+            QPalette colours = button->palette();
+            const bool dark = colours.color(QPalette::Button).lightness() < 128;
+            colours.setColor(QPalette::ButtonText,
+                             dark ? QColor(0xff, 0x8a, 0x8a) : QColor(0xd0, 0x02, 0x1b));
+            button->setPalette(colours);
+        }
         if (i == cancelIndex) {
             QFont font = button->font();
             font.setBold(true);
@@ -115,6 +128,16 @@ QWidget *QtAlertPresenter::hostWindow()
             return window;
     }
     return nullptr;
+}
+
+void QtAlertPresenter::setPalette(const QPalette &palette)
+{
+    themePalette() = palette;
+}
+
+QPalette QtAlertPresenter::palette()
+{
+    return themePalette();
 }
 
 int QtAlertPresenter::question(const QString &title, const QString &message, const QStringList &buttons)

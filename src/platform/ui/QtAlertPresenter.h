@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/ui/TipLabel.h"
 
+#include <QPalette>
 #include <QPointer>
 
 class QWidget;
@@ -33,6 +34,13 @@ public:
     // The window alerts are shown over: the active window, else the first
     // visible top-level window; nullptr when there is none.
     static QWidget *hostWindow();
+
+    // The colours of the alerts and sheets shown from now on (the
+    // application's theme); a palette with nothing set leaves them in the
+    // application's own. A destructive button's red is a lighter one on a
+    // dark alert.
+    static void setPalette(const QPalette &palette);
+    static QPalette palette();
 
     // The tip on screen, if any.
     TipLabel *currentTip() const { return mTip; }

@@ -112,6 +112,20 @@ void giveBack(QWidget *view, QWidget *host)
     view->hide();
 }
 
+void setTextFieldColors(QWidget *field, const QColor &text, const QColor &background)
+{
+    if (!field)
+        return;
+    const auto towards = [](float from, float to) { return from + (to - from) * 0.25f; };
+    const QColor hint =
+        QColor::fromRgbF(towards(text.redF(), background.redF()), towards(text.greenF(), background.greenF()),
+                         towards(text.blueF(), background.blueF()));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, hint);
+    field->setPalette(palette);
+}
+
 QFont systemFont(qreal points, bool bold)
 {
     QFont font;

@@ -33,6 +33,11 @@ void giveBack(QWidget *view, QWidget *host);
 // is dropped when the widget or `owner` goes first.
 void afterNextPaint(QWidget *widget, QObject *owner, std::function<void()> call);
 
+// Gives a text field the colours of its text and of its hint: the hint
+// (placeholder) a quarter of the way from the text's colour to the field's
+// background, lighter than the text yet readable on the field.
+void setTextFieldColors(QWidget *field, const QColor &text, const QColor &background);
+
 // The system font at `points` (a point is a logical pixel).
 QFont systemFont(qreal points, bool bold = false);
 

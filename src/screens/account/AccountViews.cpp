@@ -101,6 +101,13 @@ void setButtonColors(QAbstractButton *button, const QString &background, const Q
                               .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb)));
 }
 
+void setActionButtonColors(QAbstractButton *button)
+{
+    const bool night = Settings::defaultSetting()->night();
+    setButtonColors(button, night ? QStringLiteral("251D16FF") : QStringLiteral("FFE25AFF"),
+                    night ? QStringLiteral("B08D47FF") : QStringLiteral("784E2CFF"));
+}
+
 void onResize(QWidget *widget, std::function<void()> layout)
 {
     if (!widget)

@@ -21,6 +21,10 @@ void setTextColor(QWidget *widget, const QColor &color);
 // A flat button filled with `background`, its title in `title`
 // ("RRGGBBAA" texts).
 void setButtonColors(QAbstractButton *button, const QString &background, const QString &title);
+// The account's action buttons (log in, log out, delete the account): a
+// yellow button by day, a dark brown one at night, its title readable on
+// it in both.
+void setActionButtonColors(QAbstractButton *button);
 // Runs `layout` now and each time the widget's size changes; ends with the
 // widget.
 void onResize(QWidget *widget, std::function<void()> layout);

@@ -147,9 +147,7 @@ void AddUserViewController::layoutForm()
 
 void AddUserViewController::updateBtn(QPushButton *button)
 {
-    const bool night = Settings::defaultSetting()->night();
-    AccountViews::setButtonColors(button, night ? QStringLiteral("251D16FF") : QStringLiteral("FFE25AFF"),
-                                  night ? QStringLiteral("846936FF") : QStringLiteral("784E2CFF"));
+    AccountViews::setActionButtonColors(button);
 }
 
 void AddUserViewController::updateBackground()
@@ -168,11 +166,13 @@ void AddUserViewController::updateBackground()
                               .arg(settings->frontColor().name(), settings->borderColor().name());
     mTxtUser->setStyleSheet(field);
     mTxtPwd->setStyleSheet(field);
+    for (QLineEdit *text : {mTxtUser.data(), mTxtPwd.data()})
+        platform::View::setTextFieldColors(text, settings->frontColor(), settings->backgroundColor2());
     for (QPushButton *button : {mLoginButton.data(), mQQLoginBtn.data(), mQQWbLoginBtn.data(),
                                 mSinaWeiboLoginBtn.data()})
         updateBtn(button);
     AccountViews::setButtonColors(mRegButton, night ? QStringLiteral("272727FF") : QStringLiteral("E0E0E0FF"),
-                                  QStringLiteral("717171FF"));
+                                  night ? QStringLiteral("9A9A9AFF") : QStringLiteral("717171FF"));
     setIcon(mUserImg, night ? QStringLiteral("bbs_txt_user.png") : QStringLiteral("bbs_txt_user_nt.png"));
     setIcon(mPwdImg, night ? QStringLiteral("bbs_txt_pwd.png") : QStringLiteral("bbs_txt_pwd_nt.png"));
     platform::View::setBackgroundColor(view(), settings->backgroundColor2());

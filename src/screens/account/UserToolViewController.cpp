@@ -56,11 +56,9 @@ void UserToolViewController::updateBackground()
 {
     if (!isViewLoaded())
         return;
-    const bool night = Settings::defaultSetting()->night();
     platform::View::setBackgroundColor(view(), Settings::defaultSetting()->backgroundColor2());
     for (QPushButton *button : {mBtnLogin.data(), mBtnDel})
-        AccountViews::setButtonColors(button, night ? QStringLiteral("251D16FF") : QStringLiteral("FFE25AFF"),
-                                      night ? QStringLiteral("846936FF") : QStringLiteral("784E2CFF"));
+        AccountViews::setActionButtonColors(button);
 }
 
 QList<QNetworkCookie> UserToolViewController::accountCookies()

@@ -72,6 +72,7 @@ void BoardSearchBar::setColors(const QColor &background, const QColor &fieldBack
     mTextField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border-radius: 5px; "
                                              "padding: 0 6px; }")
                                   .arg(fieldBackground.name(QColor::HexArgb), text.name(QColor::HexArgb)));
+    platform::View::setTextFieldColors(mTextField, text, fieldBackground);
     mCancelButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; }")
                                      .arg(text.name(QColor::HexArgb)));
 }

@@ -5,7 +5,6 @@
 #include "forum/parsers/BBSSearchParser.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/NSStringFilter.h"
-#include "foundation/UIColorEx.h"
 #include "foundation/Utility.h"
 #include "platform/Delayed.h"
 #include "platform/ui/NavigationController.h"
@@ -442,8 +441,7 @@ void SearchTopicViewController::configureSearchBar()
         return;
     const Settings *settings = Settings::defaultSetting();
     mSearchBar->setColors(settings->backgroundColor(), settings->backgroundColor2(), settings->frontColor());
-    mSearchBar->setScopeColors(UIColorEx::vt_colorWithString(QStringLiteral("585858FF")),
-                               UIColorEx::vt_colorWithString(QStringLiteral("A54A00FF")));
+    mSearchBar->setScopeColors(settings->channelTitleColor(false), settings->channelTitleColor(true));
     configureSearchBarScopeButtons();
 }
 

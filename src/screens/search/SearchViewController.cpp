@@ -5,7 +5,6 @@
 #include "forum/model/Settings.h"
 #include "forum/parsers/BBSSearchParser.h"
 #include "foundation/NSStringFilter.h"
-#include "foundation/UIColorEx.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
 #include "platform/ui/BarButtonItem.h"
@@ -20,6 +19,7 @@
 #include "uikit/ChannelScrollView.h"
 #include "uikit/ChannelView.h"
 #include "uikit/MoreCell.h"
+#include "uikit/PullRefreshTableViewController.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -32,8 +32,6 @@ const QString SearchViewController::kMoreText = QStringLiteral("更多内容");
 namespace {
 const QString kDelayedSearchKey = QStringLiteral("startPerformSearch");
 const QString kBrightnessKey = QStringLiteral("updateFromBrightness");
-const QString kSelectedColour = QStringLiteral("A54A00FF");
-const QString kNormalColour = QStringLiteral("585858FF");
 } // namespace
 
 SearchViewController::SearchViewController(QObject *parent) : DownloadViewController(parent) {}
@@ -103,10 +101,7 @@ ChannelScrollView *SearchViewController::topSectionScrollView()
         bar->setBackgroundColor(Settings::defaultSetting()->backgroundColor());
         ChannelView *channel = bar->channelView();
         channel->setDelegate(this);
-        const QColor selected = UIColorEx::vt_colorWithString(kSelectedColour);
-        channel->setSelectUnderLineColor(selected);
-        channel->setTitleSelectedColor(selected);
-        channel->setTitleNormalColor(UIColorEx::vt_colorWithString(kNormalColour));
+        PullRefreshTableViewController::styleChannel(channel);
         channel->setSelectedItem(defaultTopSectionSelectedIndex());
         mTopSectionScrollView = bar;
     }
@@ -449,8 +444,9 @@ void SearchViewController::configureSearchBar()
         return;
     const Settings *settings = Settings::defaultSetting();
     mBar->setColors(settings->backgroundColor(), settings->borderColor(), settings->frontColor());
-    mBar->setScopeColors(UIColorEx::vt_colorWithString(kNormalColour),
-                         UIColorEx::vt_colorWithString(kSelectedColour));
+    mBar->setScopeColors(settings->channelTitleColor(false), settings->channelTitleColor(true));
+    if (mTopSectionScrollView)
+        PullRefreshTableViewController::styleChannel(mTopSectionScrollView->channelView());
 }
 
 void SearchViewController::updateBackground()

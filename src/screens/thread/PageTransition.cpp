@@ -1,5 +1,6 @@
 #include "screens/thread/PageTransition.h"
 
+#include "forum/model/Settings.h"
 #include "platform/ui/ViewAnimation.h"
 
 #include <QLinearGradient>
@@ -73,21 +74,24 @@ void PageTransition::paintEvent(QPaintEvent *)
     const qreal flat = h * (1 - mProgress);
     const qreal curl = std::min(flat, 48 * (1 - mProgress) + 8);
     const qreal dpr = mPicture.devicePixelRatio();
+    // The back of a light page by day, of a dark one at night.
+    const bool night = Settings::defaultSetting()->night();
+    const auto shade = [night](QLinearGradient &back) {
+        back.setColorAt(0, night ? QColor(24, 24, 24, 0) : QColor(250, 250, 250, 0));
+        back.setColorAt(0.6, night ? QColor(44, 44, 44, 235) : QColor(235, 235, 235, 235));
+        back.setColorAt(1, night ? QColor(0, 0, 0, 200) : QColor(120, 120, 120, 200));
+    };
     if (mKind == Kind::TurnUp) {
         const QRectF kept(0, 0, w, flat);
         painter.drawPixmap(kept, mPicture, QRectF(0, 0, w * dpr, flat * dpr));
         QLinearGradient back(0, flat - curl, 0, flat);
-        back.setColorAt(0, QColor(250, 250, 250, 0));
-        back.setColorAt(0.6, QColor(235, 235, 235, 235));
-        back.setColorAt(1, QColor(120, 120, 120, 200));
+        shade(back);
         painter.fillRect(QRectF(0, flat - curl, w, curl), back);
     } else {
         const QRectF kept(0, h - flat, w, flat);
         painter.drawPixmap(kept, mPicture, QRectF(0, (h - flat) * dpr, w * dpr, flat * dpr));
         QLinearGradient back(0, h - flat + curl, 0, h - flat);
-        back.setColorAt(0, QColor(250, 250, 250, 0));
-        back.setColorAt(0.6, QColor(235, 235, 235, 235));
-        back.setColorAt(1, QColor(120, 120, 120, 200));
+        shade(back);
         painter.fillRect(QRectF(0, h - flat, w, curl), back);
     }
 }

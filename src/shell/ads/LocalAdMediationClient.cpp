@@ -1,11 +1,13 @@
 #include "shell/ads/LocalAdMediationClient.h"
 
+#include "forum/model/Settings.h"
 #include "foundation/net/HttpRequest.h"
 #include "platform/Delayed.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/Label.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -44,6 +46,33 @@ bool isFill(int status, const QByteArray &body)
     return status == 200 && !body.trimmed().isEmpty();
 }
 
+// An ad's strip: cream with brown text by day, the night palette's block
+// and text colours at night; it follows the settings' "night" while it
+// lives.
+void followTheme(QWidget *ad)
+{
+    const auto colour = [ad] {
+        const Settings *settings = Settings::defaultSetting();
+        const bool night = settings->night();
+        const QPalette standard = QApplication::palette(ad);
+        QPalette colours = ad->palette();
+        colours.setColor(QPalette::Window, night ? settings->blockColor() : QColor(0xf3, 0xef, 0xe0));
+        colours.setColor(QPalette::WindowText, night ? settings->frontColor() : QColor(0x5a, 0x4a, 0x1a));
+        // Its buttons (an interstitial's) too.
+        colours.setColor(QPalette::Button,
+                         night ? settings->hightLightColor() : standard.color(QPalette::Button));
+        colours.setColor(QPalette::ButtonText,
+                         night ? settings->frontColor() : standard.color(QPalette::ButtonText));
+        ad->setPalette(colours);
+    };
+    ad->setAutoFillBackground(true);
+    colour();
+    QObject::connect(Settings::defaultSetting(), &Settings::changed, ad, [colour](const QString &key) {
+        if (key == QLatin1String("night"))
+            colour();
+    });
+}
+
 // A banner: its text on the ad's own strip; a click opens the landing
 // address.
 class LocalBannerView : public platform::Label
@@ -58,11 +87,7 @@ public:
         setAlignment(Qt::AlignCenter);
         setWordWrap(true);
         setCursor(Qt::PointingHandCursor);
-        setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, QColor(0xf3, 0xef, 0xe0));
-        colours.setColor(QPalette::WindowText, QColor(0x5a, 0x4a, 0x1a));
-        setPalette(colours);
+        followTheme(this);
         QFont small = font();
         small.setPixelSize(13);
         setFont(small);
@@ -252,11 +277,7 @@ private:
         auto *overlay = new QWidget(window);
         overlay->setObjectName(QStringLiteral("adInterstitial"));
         overlay->setGeometry(window->rect());
-        overlay->setAutoFillBackground(true);
-        QPalette colours = overlay->palette();
-        colours.setColor(QPalette::Window, QColor(0xf3, 0xef, 0xe0));
-        colours.setColor(QPalette::WindowText, QColor(0x5a, 0x4a, 0x1a));
-        overlay->setPalette(colours);
+        followTheme(overlay);
         auto *layout = new QVBoxLayout(overlay);
         if (!delegate() || delegate()->interstitialShowsCloseButton(this)) {
             auto *close = new QPushButton(QStringLiteral("关闭"), overlay);

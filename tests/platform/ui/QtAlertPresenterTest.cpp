@@ -4,6 +4,7 @@
 #include "platform/ui/TipLabel.h"
 
 #include "support/TestSupport.h"
+#include "support/TextContrast.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -126,6 +127,40 @@ TEST_F(QtAlertPresenterTest, ActionSheetNumbersDestructiveFirstAndCancelLast)
 
     whenShown(&mScope, QStringLiteral("actionSheet"), [](QDialog *dialog) { dialog->reject(); });
     EXPECT_EQ(mPresenter.actionSheet(QStringLiteral("t"), QStringLiteral("取消"), QString(), {}), -1);
+}
+
+// A theme's palette colours the sheets shown after it was set, each text
+// readable on it, the destructive button's red too; without one a sheet is
+// in the application's colours, just as readable.
+TEST_F(QtAlertPresenterTest, SheetsTakeTheThemesColoursAndStayReadable)
+{
+    QPalette night;
+    night.setColor(QPalette::Window, QColor(0x18, 0x18, 0x18));
+    night.setColor(QPalette::Button, QColor(0x28, 0x28, 0x28));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        night.setColor(role, QColor(0xa8, 0xa8, 0xa8));
+    // The application's window has no style sheet of its own (one would
+    // colour its dialogs over any palette).
+    mWindow->setStyleSheet(QString());
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark);
+        QtAlertPresenter::setPalette(dark ? night : QPalette());
+        whenShown(&mScope, QStringLiteral("actionSheet"), [dark](QDialog *dialog) {
+            EXPECT_EQ(dialog->palette().color(QPalette::Window) == QColor(0x18, 0x18, 0x18), dark);
+            const QString name = dark ? QStringLiteral("platform_alert_action_sheet_dark")
+                                      : QStringLiteral("platform_alert_action_sheet_light");
+            const QList<test::TextContrast> texts = test::screenTexts(dialog, name);
+            EXPECT_EQ(texts.size(), 5) << "the title and four buttons";
+            for (const test::TextContrast &text : texts)
+                EXPECT_GE(text.ratio, test::kBodyTextContrast)
+                    << text.where.toStdString() << " " << text.ink.name().toStdString() << " on "
+                    << text.background.name().toStdString();
+            dialog->reject();
+        });
+        mPresenter.actionSheet(QStringLiteral("选择阅读字体大小"), QStringLiteral("取消"),
+                               QStringLiteral("删除"), {QStringLiteral("小号"), QStringLiteral("大号")});
+    }
+    QtAlertPresenter::setPalette(QPalette());
 }
 
 TEST_F(QtAlertPresenterTest, AlertWhoseWindowGoesAwayAnswersCancelled)

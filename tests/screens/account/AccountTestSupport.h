@@ -17,8 +17,8 @@
 #include "forum/session/BBSLoginCenter.h"
 #include "forum/session/BBSUser.h"
 #include "platform/AlertPresenter.h"
-#include "platform/AppFolders.h"
 #include "platform/Animations.h"
+#include "platform/AppFolders.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScriptedAlertPresenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -27,8 +27,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-#include "support/TestSupport.h"
+#include "screens/NightPicture.h"
 #include "screens/posting/EditComWordsViewController.h"
+#include "support/TestSupport.h"
 #include "uikit/NLBaseAlert.h"
 
 #include <QAbstractButton>
@@ -123,7 +124,7 @@ protected:
         test::saveScreenshot(mWindow.get(), name + QStringLiteral("-day"));
         Settings::defaultSetting()->setNight(true);
         settle();
-        test::saveScreenshot(mWindow.get(), name + QStringLiteral("-night"));
+        test::expectReadable(mWindow.get(), name + QStringLiteral("-night"));
         Settings::defaultSetting()->setNight(false);
         settle();
     }

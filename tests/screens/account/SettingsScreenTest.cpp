@@ -256,6 +256,29 @@ TEST_F(SettingsScreenTest, SwitchesShowTheirKnob)
     screenshots(u"account-settings-switches"_s);
 }
 
+// At night every row's title, value and arrow is drawn in the night
+// palette, readable on the row (at least 4.5:1), from the first row to the
+// last; so it is after a switch of the theme while the screen shows.
+TEST_F(SettingsScreenTest, EveryRowIsReadableAtNight)
+{
+    SettingViewController_iPhone *screen = showSettings();
+    Settings::defaultSetting()->setNight(true);
+    platform::TableView *table = screen->tableView();
+    QStringList shown;
+    const auto items = screen->items();
+    for (int section = 0; section < items.size(); ++section) {
+        table->scrollToRow({section, 0}, platform::TableView::ScrollPosition::Top, false);
+        accounttest::settle();
+        const QString name = u"account-settings-contrast-%1-night"_s.arg(section);
+        test::expectReadable(mWindow.get(), name);
+        for (const test::TextContrast &text : test::screenTexts(mWindow.get(), name))
+            shown << text.where;
+    }
+    // What was measured: the titles, a value and an arrow of the rows.
+    for (const QString &text : {u"(字体大小)"_s, u"(中号)"_s, u"(>)"_s, u"(文字亮度)"_s, u"(清除缓存)"_s})
+        EXPECT_TRUE(shown.filter(text).size() > 0) << text.toStdString();
+}
+
 TEST_F(SettingsScreenTest, ClearingTheCacheAsksFirst)
 {
     SettingViewController_iPhone *screen = showSettings();

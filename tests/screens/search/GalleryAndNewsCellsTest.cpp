@@ -2,6 +2,7 @@
 // and picture memory, its caption and indicator, and the news cards'
 // layout, with screenshots in both themes.
 #include "screens/BrowseTestSupport.h"
+#include "screens/NightPicture.h"
 
 #include "forum/model/BBSNews.h"
 #include "forum/model/BBSPicItem.h"
@@ -303,13 +304,19 @@ TEST(NewsCellLayout, TheCellFollowsItsItemAndTheme)
         EXPECT_EQ(cell.containerView()->geometry(),
                   NewsCell::storedLayout(*item)->containerRect().toAlignedRect());
         EXPECT_EQ(cell.night(), night);
-        test::saveScreenshot(&cell, night ? u"news-cell-night"_s : u"news-cell-day"_s);
+        if (night)
+            test::expectReadable(&cell, u"news-cell-night"_s);
+        else
+            test::saveScreenshot(&cell, u"news-cell-day"_s);
 
         NewsHeader header;
         header.resize(320, 28);
         header.show();
         QApplication::processEvents();
-        test::saveScreenshot(&header, night ? u"news-header-night"_s : u"news-header-day"_s);
+        if (night)
+            test::expectReadable(&header, u"news-header-night"_s);
+        else
+            test::saveScreenshot(&header, u"news-header-day"_s);
     }
     Settings::defaultSetting()->setNight(false);
 }

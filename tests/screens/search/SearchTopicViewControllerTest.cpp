@@ -3,6 +3,7 @@
 // scopes and their 0.3 s delay, bad input, a page that does not parse, and
 // the scope file, with screenshots of the search in both themes.
 #include "screens/BrowseTestSupport.h"
+#include "screens/NightPicture.h"
 #include "screens/ScreenWindow.h"
 #include "support/TableTaps.h"
 
@@ -143,7 +144,7 @@ TEST_F(SearchTopicViewControllerTest, SearchPageOnceAndOpenAResult)
     test::saveScreenshot(mWindow.get(), u"search-results-day"_s);
     Settings::defaultSetting()->setNight(true);
     settle();
-    test::saveScreenshot(mWindow.get(), u"search-results-night"_s);
+    test::expectReadable(mWindow.get(), u"search-results-night"_s);
     Settings::defaultSetting()->setNight(false);
     settle();
 

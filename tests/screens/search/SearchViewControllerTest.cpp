@@ -2,6 +2,7 @@
 // sends one searches, pages and opens results; its cancel button doubles as
 // a search button.
 #include "screens/BrowseTestSupport.h"
+#include "screens/NightPicture.h"
 
 #include "forum/model/BBSItem.h"
 #include "forum/parsers/dravikBBSSearchParser.h"
@@ -153,6 +154,11 @@ TEST_F(SearchViewControllerTest, SearchPageAndOpen)
     platform::TableView *table = screen->mTableView();
     EXPECT_EQ(table->numberOfRows(0), 11);
     test::saveScreenshot(mWindow.get(), u"search-screen-day"_s);
+    Settings::defaultSetting()->setNight(true);
+    settle();
+    test::expectReadable(mWindow.get(), u"search-screen-night"_s);
+    Settings::defaultSetting()->setNight(false);
+    settle();
 
     // The same text in another case does not search again.
     bar->setText(u"rain"_s);

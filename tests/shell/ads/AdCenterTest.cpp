@@ -1,13 +1,16 @@
 #include "AdsFixture.h"
 
-#include "foundation/Utility.h"
 #include "FakeSampleSite.h"
+#include "forum/model/Settings.h"
+#include "foundation/Utility.h"
 #include "platform/ui/ViewController.h"
 #include "shell/ads/AdCenter.h"
 #include "shell/ads/AdItemObj.h"
 #include "shell/ads/IMNativeExtended.h"
+#include "support/TextContrast.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -93,6 +96,36 @@ TEST_F(AdCenterTest, BannerArrivesInTheContainerAndIsAnnouncedOnce)
     const int requests = c->requestCount();
     c->startAdRequest();
     EXPECT_EQ(c->requestCount(), requests);
+    c->getContainerView()->setParent(nullptr);
+}
+
+// The banner's strip is cream by day and takes the night palette at night,
+// its text readable on it in both, as the theme changes under it.
+TEST_F(AdCenterTest, TheBannerStripFollowsTheTheme)
+{
+    serveBanner(R"({"text":"样例广告","landing_url":"http://www.dravik.example/ad"})");
+    AdCenter *c = center();
+    QWidget page;
+    page.resize(375, 600);
+    c->getContainerView()->setParent(&page);
+    page.show();
+    c->startAdRequest();
+    ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
+    auto *banner = c->getContainerView()->findChild<QLabel *>(u"adBanner"_s);
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !banner->text().isEmpty(); }));
+    Settings *settings = Settings::defaultSetting();
+    for (const bool night : {true, false}) {
+        SCOPED_TRACE(night);
+        settings->setNight(night);
+        const QColor strip = night ? settings->blockColor() : QColor(0xf3, 0xef, 0xe0);
+        EXPECT_EQ(banner->palette().color(QPalette::Window), strip);
+        const QList<test::TextContrast> texts =
+            test::screenTexts(banner, night ? u"ad-banner-night"_s : u"ad-banner-day"_s);
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts.first().background, strip);
+        EXPECT_GE(texts.first().ratio, test::kBodyTextContrast);
+    }
     c->getContainerView()->setParent(nullptr);
 }
 
