@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QPixmap>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace test {
 
@@ -93,6 +96,30 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     const QString path = QDir(QStringLiteral(DRAVIK_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png"));
     widget->grab().save(path);
     return path;
+}
+
+HeldPool::HeldPool() : mThreads(QThreadPool::globalInstance()->maxThreadCount())
+{
+    for (int i = 0; i < mThreads; ++i) {
+        QThreadPool::globalInstance()->start([this] {
+            mStarted.release();
+            mRelease.acquire();
+        });
+    }
+    // Once each thread holds one, nothing else runs.
+    mStarted.acquire(mThreads);
+}
+
+HeldPool::~HeldPool()
+{
+    release();
+}
+
+void HeldPool::release()
+{
+    if (std::exchange(mReleased, true))
+        return;
+    mRelease.release(mThreads);
 }
 
 } // namespace test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QNetworkProxy>
+#include <QSemaphore>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -80,5 +81,25 @@ inline QByteArray readFixture(const QString &name)
 
 // Saves a picture of `widget` as test-output/<name>.png for people to look at.
 QString saveScreenshot(QWidget *widget, const QString &name);
+
+// Holds every thread of the application's thread pool until release() (or
+// its end), so that work handed to the pool meanwhile waits in its queue:
+// how a test puts something between the hand-over and the work.
+class HeldPool
+{
+public:
+    HeldPool();
+    ~HeldPool();
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void release();
+
+private:
+    QSemaphore mStarted;
+    QSemaphore mRelease;
+    int mThreads = 0;
+    bool mReleased = false;
+};
 
 } // namespace test
