@@ -122,12 +122,13 @@ TEST_F(NetHttpRequest, TimeOutCancelAndBrokenConnectionAreToldApart)
     EXPECT_EQ(slow.error().kind, HttpError::Kind::TimedOut);
     EXPECT_FALSE(slow.isCancelled());
 
+    // Cancelled before the event loop runs again, so always before its
+    // time-out, however busy the machine.
     HttpRequest cancelled(url("http://bbs.dravik.example/stall"));
     cancelled.setTimeOutSeconds(0.15);
     int failures = 0;
     QObject::connect(&cancelled, &HttpRequest::failed, [&failures] { ++failures; });
     cancelled.startAsynchronous();
-    ASSERT_TRUE(mFake.waitForRequests(2));
     cancelled.cancel();
     EXPECT_EQ(cancelled.error().kind, HttpError::Kind::Cancelled);
     // The time-out never fires afterwards, and a second cancel does nothing.
