@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -110,6 +111,15 @@ void giveBack(QWidget *view, QWidget *host)
     view->setProperty(kHomeProperty, QVariant());
     view->setParent(qobject_cast<QWidget *>(home.data()));
     view->hide();
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    if (!widget)
+        return;
+    // Escaped and wrapped as markup of our own, so that nothing in it is
+    // read as markup.
+    widget->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
 }
 
 QFont systemFont(qreal points, bool bold)

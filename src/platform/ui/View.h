@@ -6,6 +6,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 class QWidget;
 
 namespace platform {
@@ -32,6 +33,10 @@ void giveBack(QWidget *view, QWidget *host);
 // not on screen paints nothing, so its call runs on the next turn. The call
 // is dropped when the widget or `owner` goes first.
 void afterNextPaint(QWidget *widget, QObject *owner, std::function<void()> call);
+
+// A tool tip that shows `text` as it stands: Qt takes a tool tip that looks
+// like markup for markup, as it does a label's text. Empty: none.
+void setPlainToolTip(QWidget *widget, const QString &text);
 
 // The system font at `points` (a point is a logical pixel).
 QFont systemFont(qreal points, bool bold = false);

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -169,6 +171,28 @@ TEST_F(AdCenterTest, BannerClickOpensOnlyWebLandings)
         EXPECT_EQ(mOpener.opener().opened().size(), opens ? 1 : 0) << landing;
         mOpener.opener().clear();
     }
+}
+
+TEST_F(AdCenterTest, TheBannersToolTipShowsItsLandingAsItStands)
+{
+    // An address whose shown form Qt takes for markup (it holds an entity).
+    const char *landing = "http://www.dravik.example/ad?q=&lt;b&gt;x";
+    serveBanner(QByteArray(R"({"text":"ad","landing_url":")") + landing + "\"}");
+    AdCenter *c = center();
+    c->startAdRequest();
+    ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
+    QWidget *banner = c->getContainerView()->findChild<QWidget *>(u"adBanner"_s);
+    ASSERT_NE(banner, nullptr);
+    const QString address = QUrl(QString::fromLatin1(landing)).toDisplayString();
+    ASSERT_TRUE(Qt::mightBeRichText(address));
+    // What the tool tip shows, read as Qt's tool tip reads it.
+    const QString tip = banner->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    EXPECT_EQ(shown.toPlainText(), address);
 }
 
 TEST(AdItemObjTitles, EveryStatusHasItsTitle)
