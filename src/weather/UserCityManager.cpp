@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PoolWork.h"
+#include "platform/PrivateFile.h"
 #include "weather/CHTMLWeatherXML.h"
 #include "weather/WDUtility.h"
 #include "weather/ZWQueueManager.h"
@@ -56,7 +57,7 @@ bool UserCityManager::opendb(const QString &path, bool *isNew)
         return false;
     *isNew = !QFileInfo::exists(path);
     if (*isNew)
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        platform::PrivateFile::makeFolder(QFileInfo(path).absolutePath());
     auto database = SLDatabase::databaseWithPath(path);
     if (!database || !database->dtbs())
         return false;

@@ -4,6 +4,7 @@
 #include <QNetworkProxy>
 #include <QSemaphore>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
@@ -81,6 +82,25 @@ inline QByteArray readFixture(const QString &name)
 
 // Saves a picture of `widget` as test-output/<name>.png for people to look at.
 QString saveScreenshot(QWidget *widget, const QString &name);
+
+// The entries below `root` (the folder itself included) that are not their
+// owner's alone: a folder other than 0700, a file other than 0600. Each as
+// its path below root and its mode in octal.
+QStringList entriesOpenToOthers(const QString &root);
+
+// Sets the process's umask for its lifetime (a test's files are then made as
+// a user's usual 022 would make them).
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(unsigned mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    unsigned mPrevious;
+};
 
 // Holds every thread of the application's thread pool until release() (or
 // its end), so that work handed to the pool meanwhile waits in its queue:

@@ -304,6 +304,16 @@ TEST_F(UserCityManagerTest, AChartAnswerIsTakenInTurnWithTheOthers)
     EXPECT_EQ(c->mSKQTData, chart);
 }
 
+TEST_F(UserCityManagerTest, TheDatabasesAreTheUsersAlone)
+{
+    const test::ScopedUmask umask(022);
+    ASSERT_TRUE(WDUtility::updateSYSDatabase());
+    UserCityManager *store = openStore();
+    ASSERT_EQ(store->AddCityFromUserCity(city(u"长沙"_s, u"101250101"_s)), UserCityManager::Added);
+    const QStringList open = test::entriesOpenToOthers(mHome->path());
+    EXPECT_TRUE(open.isEmpty()) << open.join(u'\n').toStdString();
+}
+
 TEST_F(UserCityManagerTest, ANetworkErrorReachesTheDelegate)
 {
     auto routes = startService();

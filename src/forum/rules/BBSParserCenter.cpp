@@ -1,5 +1,6 @@
 #include "forum/rules/BBSParserCenter.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Utility.h"
 #include "foundation/VariantDescription.h"
@@ -18,7 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QThread>
 
 #include <mutex>
@@ -312,10 +312,7 @@ void BBSParserCenter::finishUpdate(const QByteArray &data, const std::optional<Q
             && map.contains(QStringLiteral("content"))) {
             if (versionOf(map) > currentVersion()) {
                 const QString working = workingCopyPath();
-                QSaveFile file(working);
-                file.setDirectWriteFallback(false);
-                if (!working.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
-                    && file.commit()) {
+                if (!working.isEmpty() && AtomicFile::write(working, data)) {
                     qInfo().noquote() << "UPDATE SHELL SUCCESS!";
                     // The file holds these very bytes.
                     setShell(map);
