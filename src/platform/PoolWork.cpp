@@ -64,6 +64,12 @@ PoolWork *PoolWork::notifier()
     return object;
 }
 
+std::mutex &PoolWork::handOverLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void PoolWork::watchApplication()
 {
     QCoreApplication *app = QCoreApplication::instance();

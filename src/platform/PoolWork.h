@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -66,6 +67,8 @@ private:
 
     // Makes the application object's destruction raise isQuitting().
     static void watchApplication();
+    // Held while work is handed to the pool (see start()).
+    static std::mutex &handOverLock();
 };
 
 template <typename Work, typename Done>
@@ -93,7 +96,14 @@ QObject *PoolWork::start(QObject *context, Work work, Done done)
     });
     watcher->setFuture(future);
     promise->start();
+    // Qt's pool hands the work over under locks of its own, which a thread
+    // sanitizer does not see (Qt is not built with it): this lock, held
+    // while the work is handed over and taken by the worker before it reads
+    // anything of the work, shows the order.
+    const std::lock_guard<std::mutex> handing(handOverLock());
     QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        handOverLock().lock();
+        handOverLock().unlock();
         if (promise->isCanceled() || isQuitting()) {
             promise->future().cancel();
         } else {

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr const char *kChildVariable = "DRAVIK_QUIT_WITH_READS_CHILD";
-constexpr int kCities = 24;
+constexpr int kCities = 40;
 
 // A city page with a long tail of other content: some tenths of a second
 // to read.
@@ -29,7 +29,7 @@ QByteArray longCityPage(const QString &id, const QDateTime &now)
 {
     QByteArray page = FakeWeatherSite::cityPage(id, now);
     QByteArray tail;
-    for (int i = 0; i < 21000; ++i)
+    for (int i = 0; i < 11000; ++i)
         tail += "<div class=\"pad\"><p>" + QByteArray(60, 'x') + "</p></div>\n";
     tail += "</body>";
     return page.replace(QByteArray("</body>"), tail);
@@ -75,8 +75,10 @@ TEST_F(QuitWithReadsChild, StartsReadsAndQuits)
     ServiceHosts::setScheme(ServiceHosts::Service::Maker, u"http"_s);
     mFake->route("GET", ServiceHosts::makerHost(), BBSParserCenter::updateUrl().path())
         ->respond(FakeResponse::bytes(longRuleFile(), "application/xml"));
-    // A busy machine: one read at a time, the others wait in the queue.
+    // A busy machine: one read at a time, the others wait in the queue. The
+    // one thread is held until every answer has been handed over.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    test::HeldPool held;
 
     UserCityManager *store = openStore();
     for (int i = 0; i < kCities; ++i) {
@@ -89,8 +91,9 @@ TEST_F(QuitWithReadsChild, StartsReadsAndQuits)
     // The process's centre lives as long as the process.
     auto *center = new BBSParserCenter(false);
     center->backgroundUpdateConfig();
-    ASSERT_TRUE(test::waitUntil([&] { return center->isReadingAnswer() && store->pendingReads() >= kCities; },
+    ASSERT_TRUE(test::waitUntil([&] { return center->isReadingAnswer() && store->pendingReads() == 2 * kCities; },
                                 60000));
+    held.release();
     std::fputs("reads in flight\n", stdout);
     std::fflush(stdout);
 }
