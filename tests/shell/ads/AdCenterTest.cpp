@@ -1,6 +1,8 @@
 #include "AdsFixture.h"
 
 #include "foundation/Utility.h"
+#include "platform/Delayed.h"
+#include "platform/NotificationCenter.h"
 #include "FakeSampleSite.h"
 #include "platform/ui/ViewController.h"
 #include "shell/ads/AdCenter.h"
@@ -75,13 +77,21 @@ TEST_F(AdCenterTest, BannerArrivesInTheContainerAndIsAnnouncedOnce)
     QWidget page;
     page.resize(375, 600);
     c->getContainerView()->setParent(&page);
-    const int finishes = countNotifications(QString::fromLatin1(AdCenter::kFinishNotification), [&] {
+    int finishes = 0;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &owner, QString::fromLatin1(AdCenter::kFinishNotification),
+        [&finishes](const platform::Notification &) { ++finishes; });
+    {
+        // The banner's announcement waits (far off here) ...
+        platform::ScopedTimeScale far(1000);
         c->startAdRequest();
         ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
-        // A second banner within the delay replaces the pending post.
-        ASSERT_TRUE(c->showAD(c->getContainerView()->findChild<QWidget *>(), 0));
-        waitUntil([] { return false; }, 100);
-    });
+    }
+    // ... and a second banner within its delay replaces it.
+    ASSERT_TRUE(c->showAD(c->getContainerView()->findChild<QWidget *>(), 0));
+    ASSERT_TRUE(waitUntil([&] { return finishes > 0; }));
+    waitUntil([] { return false; }, 100);
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(AdCenter::bannerStatus(), 1);
     auto banner = c->getContainerView()->findChild<QWidget *>(u"adBanner"_s);
