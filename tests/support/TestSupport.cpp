@@ -131,13 +131,13 @@ ScopedUmask::~ScopedUmask()
 HeldPool::HeldPool() : mThreads(QThreadPool::globalInstance()->maxThreadCount())
 {
     for (int i = 0; i < mThreads; ++i) {
-        QThreadPool::globalInstance()->start([this] {
-            mStarted.release();
-            mRelease.acquire();
+        QThreadPool::globalInstance()->start([state = mState] {
+            state->started.release();
+            state->release.acquire();
         });
     }
     // Once each thread holds one, nothing else runs.
-    mStarted.acquire(mThreads);
+    mState->started.acquire(mThreads);
 }
 
 HeldPool::~HeldPool()
@@ -149,7 +149,7 @@ void HeldPool::release()
 {
     if (std::exchange(mReleased, true))
         return;
-    mRelease.release(mThreads);
+    mState->release.release(mThreads);
 }
 
 } // namespace test

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -116,8 +117,14 @@ public:
     void release();
 
 private:
-    QSemaphore mStarted;
-    QSemaphore mRelease;
+    // Shared with the threads held: a thread may reach its wait only after
+    // the hold has gone.
+    struct State
+    {
+        QSemaphore started;
+        QSemaphore release;
+    };
+    std::shared_ptr<State> mState = std::make_shared<State>();
     int mThreads = 0;
     bool mReleased = false;
 };
