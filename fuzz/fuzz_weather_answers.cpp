@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // 0 the current conditions, 1 the city page.
     const bool page = fuzz::pick(data, size, 2) == 1;
+    static const CHTMLWeatherXML::Context context = CHTMLWeatherXML::Context::current();
     const std::optional<QVariantMap> answer =
-        UserCityManager::readAnswer(QStringLiteral("101250101"), fuzz::bytes(data, size));
+        UserCityManager::readAnswer(QStringLiteral("101250101"), fuzz::bytes(data, size), context);
     if (!answer)
         return 0;
     CWCurrentData record;

@@ -4,6 +4,7 @@
 #include "foundation/PropertyList.h"
 #include "foundation/VariantDescription.h"
 #include "platform/AppFolders.h"
+#include "platform/PrivateFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -269,7 +270,7 @@ QString archivePath(const QString &base, const QString &name, const QString &fol
     if (folder.isEmpty())
         return base + QLatin1Char('/') + name;
     const QString dir = base + QLatin1Char('/') + folder;
-    QDir().mkpath(dir);
+    platform::PrivateFile::makeFolder(dir);
     return dir + QLatin1Char('/') + name;
 }
 
@@ -572,7 +573,7 @@ bool archiverToPath(const QVariantMap &dict, const QString &path)
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!platform::PrivateFile::open(file) || file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }

@@ -1,11 +1,11 @@
 #include "foundation/PropertyList.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/VariantDescription.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
@@ -467,12 +467,5 @@ bool PropertyList::writeFile(const QString &path, const QVariant &root, Format f
     const QByteArray bytes = serialize(root, format);
     if (bytes.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(path, bytes);
 }

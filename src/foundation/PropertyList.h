@@ -45,6 +45,7 @@ public:
     static std::optional<QVariant> readFile(const QString &path);
 
     // Writes serialize(root, format) to `path` atomically (a temporary file
-    // renamed over the old one). false when `root` is invalid or writing fails.
+    // renamed over the old one), its owner's alone (AtomicFile). false when
+    // `root` is invalid or writing fails.
     static bool writeFile(const QString &path, const QVariant &root, Format format = Format::Xml);
 };

@@ -1,11 +1,28 @@
 #include "foundation/SLDatabase.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QDebug>
 
 #include <sqlite3.h>
 
+namespace {
+
+// A path of a file on disk: not the in-memory or temporary database, nor a
+// URI.
+bool isFilePath(const QString &path)
+{
+    return !path.isEmpty() && path != QLatin1String(":memory:") && !path.startsWith(QLatin1String("file:"));
+}
+
+} // namespace
+
 SLDatabase::SLDatabase(const QString &path)
 {
+    // SQLite makes a new file readable by all (and its journals like it):
+    // the file is made the user's alone first, an older one restricted.
+    if (isFilePath(path))
+        platform::PrivateFile::prepare(path);
     const int rc = sqlite3_open(path.toUtf8().constData(), &mDtbs);
     setResult(rc);
     if (mDtbs)

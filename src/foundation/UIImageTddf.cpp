@@ -1,5 +1,7 @@
 #include "foundation/UIImageTddf.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
@@ -19,10 +21,14 @@ bool savePNGToPath(const QImage &image, const QString &path, bool atomically)
         return false;
     if (atomically) {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
+        return platform::PrivateFile::open(file) && file.write(png) == png.size() && file.commit();
     }
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size();
+    constexpr QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, owner))
+        return false;
+    // An older file keeps its permissions when opened: it is restricted too.
+    return file.setPermissions(owner) && file.write(png) == png.size();
 }
 
 QImage getImagePartRect(const QImage &image, const QRect &rect)

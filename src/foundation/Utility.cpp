@@ -8,6 +8,7 @@
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PrivateFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QJsonArray>
 #include <QUuid>
 #include <cerrno>
@@ -314,9 +314,10 @@ bool Utility::FileIsExist(const QString &path)
 
 bool Utility::CreaterFolder(const QString &path)
 {
-    if (FileIsExist(path))
+    if (FileIsExist(path) && !QFileInfo(path).isDir())
         return true;
-    if (!path.isEmpty() && QDir().mkpath(path))
+    // Folders of the user's state are the user's alone, existing ones too.
+    if (!path.isEmpty() && platform::PrivateFile::makeFolder(path))
         return true;
     qWarning().noquote() << QStringLiteral("Create %1 failed!").arg(path);
     return false;
@@ -337,32 +338,11 @@ bool Utility::CpFile(const QString &file, const QString &folder)
     const QFileInfo sourceInfo(file);
     if (file.isEmpty() || folder.isEmpty() || !sourceInfo.isFile())
         return false;
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
     const QString target = QDir(folder).filePath(sourceInfo.fileName());
     // A folder of that name can't be replaced by a rename: it goes first.
     if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink() && !DeleteFile(target))
         return false;
-    QSaveFile copy(target);
-    copy.setDirectWriteFallback(false);
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = source.read(buffer, sizeof buffer);
-        if (n < 0) {
-            copy.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (copy.write(buffer, n) != n) {
-            copy.cancelWriting();
-            return false;
-        }
-    }
-    return copy.commit();
+    return platform::PrivateFile::copy(file, target);
 }
 
 QString Utility::calendarProjectDir()

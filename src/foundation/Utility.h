@@ -98,14 +98,16 @@ public:
     static QString AppDocumentSmileDir();
     static QString AppDocumentPhotoDir();
     static bool FileIsExist(const QString &path);
-    // True when something exists at the path or the folder could be made.
+    // True when something exists at the path or the folder could be made. A
+    // folder (made or found) is restricted to its owner, with any folder
+    // made above it (platform::PrivateFile).
     static bool CreaterFolder(const QString &path);
     // True when nothing is left at the path. A link is removed, not what it
     // points to.
     static bool DeleteFile(const QString &path);
     // Copies a file into a folder under its own name, replacing what is there.
     // The copy is written beside the target and renamed over it, so a failed
-    // copy leaves the old file as it was.
+    // copy leaves the old file as it was; it is its owner's alone.
     static bool CpFile(const QString &file, const QString &folder);
 
     static QString calendarProjectDir();

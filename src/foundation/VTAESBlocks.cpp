@@ -1,6 +1,7 @@
 #include "foundation/VTAESBlocks.h"
 
 #include "foundation/VTCipherConfig.h"
+#include "platform/PrivateFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -87,7 +88,7 @@ int chunkFile(const char *srcPath, const char *tagPath, bool encipher)
 
     QFile source(QFile::decodeName(srcPath));
     QSaveFile target(QFile::decodeName(tagPath));
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+    if (!source.open(QIODevice::ReadOnly) || !platform::PrivateFile::open(target))
         return -1;
 
     const auto config = VTCipherConfig::current();

@@ -2,6 +2,7 @@
 
 #include "foundation/VTAESBlocks.h"
 #include "foundation/VTCipherConfig.h"
+#include "platform/PrivateFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -87,7 +88,7 @@ bool toFile(const QByteArray &data, const QString &path, bool encipher)
     if (data.isEmpty() || path.isNull())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!platform::PrivateFile::open(file))
         return false;
     qsizetype offset = 0;
     const bool written = eachChunk(

@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
+#include "platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,10 +94,11 @@ void LocalAnalytics::dispatch()
     if (mQueue.isEmpty() || mOptOut)
         return;
     const QString file = path();
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    PrivateFile::makeFolder(QFileInfo(file).absolutePath());
     QFile out(file);
-    if (!out.open(QIODevice::Append | QIODevice::Text))
+    if (!out.open(QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return; // kept for the next dispatch
+    PrivateFile::restrict(file);
     for (const QString &line : std::as_const(mQueue))
         out.write(line.toUtf8() + '\n');
     mQueue.clear();

@@ -1,11 +1,14 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AppFolders.h"
+#include "platform/PoolWork.h"
 #include "platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <atomic>
 
 namespace platform {
 namespace {
@@ -21,6 +24,8 @@ std::unique_ptr<UserDefaults> &sharedInstance()
     static std::unique_ptr<UserDefaults> instance;
     return instance;
 }
+
+std::atomic<int> gPoolWorkReads{0};
 
 } // namespace
 
@@ -53,12 +58,21 @@ UserDefaults::~UserDefaults()
 
 UserDefaults &UserDefaults::standardUserDefaults()
 {
+    // The shared instance can go (a test's ScopedUserDefaults) while the
+    // pool still runs: pool work gets its values before it starts.
+    if (PoolWork::isRunningWork() && gPoolWorkReads.fetch_add(1) == 0)
+        qCritical("platform: pool work read the user defaults; it must be given the values it needs");
     QMutexLocker locker(&sharedLock());
     auto &instance = sharedInstance();
     if (!instance)
         instance = std::make_unique<UserDefaults>(
             QDir(AppFolders::preferences()).filePath(QStringLiteral("UserDefaults.ini")));
     return *instance;
+}
+
+int UserDefaults::poolWorkReads()
+{
+    return gPoolWorkReads.load();
 }
 
 void UserDefaults::resetShared()

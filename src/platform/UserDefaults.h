@@ -34,6 +34,9 @@ public:
     // The shared instance. Its file is chosen at first use from DRAVIK_HOME
     // as it is at that moment: <root>/Preferences/UserDefaults.ini.
     static UserDefaults &standardUserDefaults();
+    // How often work on the thread pool asked for the shared instance, which
+    // it must never do (see PoolWork); the test programs check it is 0.
+    static int poolWorkReads();
 
     QVariant value(const QString &key) const;
     // An invalid (null) QVariant removes the stored value.

@@ -1,13 +1,13 @@
 #include "platform/XdgMailComposer.h"
 
 #include "platform/AppFolders.h"
+#include "platform/PrivateFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 #include <memory>
@@ -74,7 +74,7 @@ bool XdgMailComposer::writeAttachments(const MailMessage &message, QStringList *
     if (message.attachments.isEmpty())
         return true;
     const QString folder = mFolder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!QDir().mkpath(folder))
+    if (!PrivateFile::makeFolder(folder))
         return false;
     for (int i = 0; i < message.attachments.size(); ++i) {
         const MailAttachment &attachment = message.attachments.at(i);
@@ -83,9 +83,7 @@ bool XdgMailComposer::writeAttachments(const MailMessage &message, QStringList *
         if (files->contains(path))
             path = folder + QLatin1Char('/') + QString::number(i + 1) + QLatin1Char('-')
                    + safeFileName(attachment.fileName, i);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(attachment.data) != attachment.data.size()
-            || !file.commit())
+        if (!PrivateFile::write(path, attachment.data))
             return false;
         *files << path;
     }

@@ -241,6 +241,17 @@ void BaseModalViewController::vtPresentModalViewController(ViewController *contr
     presentViewController(controller, animated);
 }
 
+bool BaseModalViewController::vtPresentOwnedViewController(ViewController *controller, bool animated)
+{
+    if (!controller)
+        return false;
+    vtPresentModalViewController(controller, animated);
+    if (controller->presentingViewController())
+        return true;
+    delete controller;
+    return false;
+}
+
 void BaseModalViewController::vtDismissModalViewControllerAnimated(bool animated)
 {
     dismissViewController(animated, [] {});

@@ -116,6 +116,10 @@ public:
     // Tells dissDelegate will and did; the delegate does the dismissing.
     void ZCDismissModalViewControllerAnimated(bool animated);
     void vtPresentModalViewController(platform::ViewController *controller, bool animated);
+    // Presents a screen made for this presentation alone: when it is refused
+    // (this screen presents another already), the screen is deleted. True
+    // when it is presented.
+    bool vtPresentOwnedViewController(platform::ViewController *controller, bool animated);
     void vtDismissModalViewControllerAnimated(bool animated);
     void presentModalViewController(platform::ViewController *controller, bool animated)
     {

@@ -72,7 +72,13 @@ const QString kZhuan = QStringLiteral("转");
 
 } // namespace
 
-CHTMLWeatherXML::CHTMLWeatherXML(const QString &cityId, const QByteArray &html)
+CHTMLWeatherXML::Context CHTMLWeatherXML::Context::current()
+{
+    return {ServiceHosts::weatherHost(), platform::Clock::now()};
+}
+
+CHTMLWeatherXML::CHTMLWeatherXML(const QString &cityId, const QByteArray &html, const Context &context)
+    : mContext(context)
 {
     if (!cityId.isNull())
         mResult.insert(QStringLiteral("cityid"), cityId);
@@ -91,7 +97,7 @@ void CHTMLWeatherXML::startParser()
         mResult.insert(QStringLiteral("CityName"), cityName);
     parseSun(body);
     parseDays(body);
-    const QVariantList lives = parserIndexTop(body.nodeForXPath(QStringLiteral("//div[@id='aboutZS']")));
+    const QVariantList lives = parserIndexTop(body.nodeForXPath(QStringLiteral("//div[@id='aboutZS']")), mContext.weatherHost);
     if (!lives.isEmpty())
         mResult.insert(QStringLiteral("dayLiveing"), lives);
 }
@@ -151,7 +157,7 @@ void CHTMLWeatherXML::parseHeader(const HTMLNode &body)
     if (year.isNull()) {
         year = group("(\\d{2,4})-(\\d{1,2})-(\\d{1,2})", stamp);
         if (year.isNull())
-            year = QString::number(platform::Clock::now().toTimeZone(QTimeZone(8 * 3600)).date().year());
+            year = QString::number(mContext.now.toTimeZone(QTimeZone(8 * 3600)).date().year());
     }
     if (week.isNull() && !dateText.isNull()) {
         const QDate date = QDate::fromString(dateText, QStringLiteral("yyyy-M-d"));
@@ -309,7 +315,7 @@ CHTMLWeatherXML::States CHTMLWeatherXML::statesFromTitle(const QString &title)
     return {title, title};
 }
 
-QVariantList CHTMLWeatherXML::parserIndexTop(const HTMLNode &about)
+QVariantList CHTMLWeatherXML::parserIndexTop(const HTMLNode &about, const QString &weatherHost)
 {
     QVariantList list;
     if (about.isNull())
@@ -321,14 +327,14 @@ QVariantList CHTMLWeatherXML::parserIndexTop(const HTMLNode &about)
     if (!items)
         return list;
     for (const HTMLNode &item : *items) {
-        const QVariantMap entry = parserIndexdlNode(item);
+        const QVariantMap entry = parserIndexdlNode(item, weatherHost);
         if (!entry.isEmpty())
             list.append(entry);
     }
     return list;
 }
 
-QVariantMap CHTMLWeatherXML::parserIndexdlNode(const HTMLNode &item)
+QVariantMap CHTMLWeatherXML::parserIndexdlNode(const HTMLNode &item, const QString &weatherHost)
 {
     const QString name = textOf(item.nodeForXPath(QStringLiteral("//h3/a/b")));
     if (name.isNull())
@@ -338,7 +344,7 @@ QVariantMap CHTMLWeatherXML::parserIndexdlNode(const HTMLNode &item)
     key = clean(key.remove(QStringLiteral("detail")));
     const HTMLNode area = item.nodeForXPath(QStringLiteral("//section[@class='imgArea']"));
     QString image = attributeOf(area.isNull() ? HTMLNode() : area.nodeForXPath(QStringLiteral("//img")), "src");
-    const QString host = QStringLiteral("http://") + ServiceHosts::weatherHost();
+    const QString host = QStringLiteral("http://") + weatherHost;
     if (!image.isEmpty() && !image.startsWith(host))
         image = host + (image.startsWith(u'/') ? QString() : QStringLiteral("/")) + image;
     const HTMLNode value = area.isNull() ? HTMLNode() : area.nodeForXPath(QStringLiteral("/aside/b"));

@@ -3,6 +3,7 @@
 #include "forum/html/HTMLParser.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -12,10 +13,24 @@
 // "明天日出日落", "Table_0".."Table_n" (one 11-entry list per forecast day)
 // and "dayLiveing" (the life indexes). Keys whose nodes are missing are left
 // out; a page without a body leaves "cityid" alone.
+//
+// A page is read on the thread pool: what it needs of the settings and the
+// clock comes in a Context taken on the interface thread.
 class CHTMLWeatherXML
 {
 public:
-    CHTMLWeatherXML(const QString &cityId, const QByteArray &html);
+    struct Context
+    {
+        // Life-index pictures are addressed on it.
+        QString weatherHost;
+        // Its year stands in when the page names none.
+        QDateTime now;
+
+        // The weather host and the time, as they are now.
+        static Context current();
+    };
+
+    CHTMLWeatherXML(const QString &cityId, const QByteArray &html, const Context &context);
 
     bool htmlReadly() const { return mReady; }
     // Fills the dictionary; nothing when no page was loaded.
@@ -25,8 +40,8 @@ public:
 
     // The life-index list of the "aboutZS" node, and one entry of it (an
     // empty map when the entry has no name).
-    static QVariantList parserIndexTop(const HTMLNode &about);
-    static QVariantMap parserIndexdlNode(const HTMLNode &item);
+    static QVariantList parserIndexTop(const HTMLNode &about, const QString &weatherHost);
+    static QVariantMap parserIndexdlNode(const HTMLNode &item, const QString &weatherHost);
 
     // Daytime and night-time states of a forecast title ("多云转晴").
     struct States
@@ -41,6 +56,7 @@ private:
     void parseSun(const HTMLNode &body);
     void parseDays(const HTMLNode &body);
 
+    Context mContext;
     HTMLParser mParser;
     bool mReady = false;
     QVariantMap mResult;

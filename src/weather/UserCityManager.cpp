@@ -4,6 +4,8 @@
 #include "foundation/SLStmt.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PoolWork.h"
+#include "platform/PrivateFile.h"
 #include "weather/CHTMLWeatherXML.h"
 #include "weather/WDUtility.h"
 #include "weather/ZWQueueManager.h"
@@ -13,11 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -58,7 +57,7 @@ bool UserCityManager::opendb(const QString &path, bool *isNew)
         return false;
     *isNew = !QFileInfo::exists(path);
     if (*isNew)
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        platform::PrivateFile::makeFolder(QFileInfo(path).absolutePath());
     auto database = SLDatabase::databaseWithPath(path);
     if (!database || !database->dtbs())
         return false;
@@ -433,11 +432,12 @@ std::optional<QVariantMap> UserCityManager::WeatherInfoFromData(const QByteArray
     return document.object().toVariantMap();
 }
 
-std::optional<QVariantMap> UserCityManager::readAnswer(const QString &cityId, const QByteArray &data)
+std::optional<QVariantMap> UserCityManager::readAnswer(const QString &cityId, const QByteArray &data,
+                                                       const CHTMLWeatherXML::Context &context)
 {
     if (std::optional<QVariantMap> answer = WeatherInfoFromData(data))
         return answer;
-    CHTMLWeatherXML page(cityId, data);
+    CHTMLWeatherXML page(cityId, data, context);
     page.startParser();
     return page.parserResult();
 }
@@ -450,39 +450,47 @@ void UserCityManager::WOptionResult(const std::shared_ptr<ZWQueueOption> &option
     const UCityInfoPtr city = option->mSrcHost;
     if (error)
         qWarning().noquote() << QStringLiteral("WOptionResult:-%1,error:%2").arg(city->mCityName, error->des);
-    if (option->mType == UCityInfo::Chart) {
-        city->updateSKChartData(data, error);
-        updateUCityInfo(city.get());
-        return;
-    }
-    if (error) {
+    // A chart answer is kept as it came, failed or not.
+    if (error && option->mType != UCityInfo::Chart) {
         takeAnswer(option, std::nullopt, error);
         return;
     }
-    readAnswerOffThread(option, data);
+    readAnswerOffThread(option, data, error);
 }
 
-void UserCityManager::readAnswerOffThread(const std::shared_ptr<ZWQueueOption> &option, QByteArray data)
+void UserCityManager::readAnswerOffThread(const std::shared_ptr<ZWQueueOption> &option, const QByteArray &data,
+                                          const std::optional<WeatherError> &error)
 {
     ++mPendingReads;
     const quint64 round = mReadRound;
-    auto *watcher = new QFutureWatcher<std::optional<QVariantMap>>(&mReads);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, &mReads, [this, watcher, option, round] {
-        watcher->deleteLater();
+    const bool chart = option->mType == UCityInfo::Chart;
+    // What the reading needs of the settings and the clock is taken here:
+    // the settings may be gone before the pool gets to it.
+    auto read = [chart, cityId = option->mSrcHost->mCityID, data, context = CHTMLWeatherXML::Context::current()] {
+        return chart ? std::optional<QVariantMap>() : readAnswer(cityId, data, context);
+    };
+    auto take = [this, option, data, error, round](const std::optional<QVariantMap> &answer) {
         if (round != mReadRound)
             return;
         --mPendingReads;
-        takeAnswer(option, watcher->result(), std::nullopt);
+        if (option->mType == UCityInfo::Chart)
+            takeChart(option, data, error);
+        else
+            takeAnswer(option, answer, std::nullopt);
         if (mPendingReads == 0 && std::exchange(mQueueEndWaiting, false))
             AllWOptionFinish();
-    });
-    auto promise = std::make_shared<QPromise<std::optional<QVariantMap>>>();
-    watcher->setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, cityId = option->mSrcHost->mCityID, data = std::move(data)] {
-        promise->addResult(readAnswer(cityId, data));
-        promise->finish();
-    });
+    };
+    platform::PoolWork::start(&mReads, std::move(read), std::move(take));
+}
+
+void UserCityManager::takeChart(const std::shared_ptr<ZWQueueOption> &option, const QByteArray &data,
+                                const std::optional<WeatherError> &error)
+{
+    const UCityInfoPtr city = option->mSrcHost;
+    if (!city->bDBFlag)
+        return;
+    city->updateSKChartData(data, error);
+    updateUCityInfo(city.get());
 }
 
 void UserCityManager::takeAnswer(const std::shared_ptr<ZWQueueOption> &option,
@@ -504,6 +512,9 @@ void UserCityManager::takeAnswer(const std::shared_ptr<ZWQueueOption> &option,
 bool UserCityManager::dropPendingReads()
 {
     const bool pending = mPendingReads > 0;
+    // Reads not started yet are never run.
+    for (QObject *read : mReads.children())
+        read->deleteLater();
     ++mReadRound;
     mPendingReads = 0;
     mQueueEndWaiting = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "weather/CHTMLWeatherXML.h"
 #include "weather/UCityInfo.h"
 #include "weather/ZWQManagerResultDelegate.h"
 
@@ -70,8 +71,9 @@ public:
     static std::optional<QVariantMap> WeatherInfoFromData(const QByteArray &data);
     // An answer of a city's downloads read as the record takes it: the JSON
     // object, else the city page's dictionary (which holds at least
-    // "cityid"). Any thread.
-    static std::optional<QVariantMap> readAnswer(const QString &cityId, const QByteArray &data);
+    // "cityid"). Any thread: it reads nothing but its arguments.
+    static std::optional<QVariantMap> readAnswer(const QString &cityId, const QByteArray &data,
+                                                 const CHTMLWeatherXML::Context &context);
     // Answers being read on a worker.
     int pendingReads() const { return mPendingReads; }
 
@@ -88,8 +90,12 @@ private:
     bool existsWhere(const char *column, const QString &value);
     bool bindCity(SLStmt &statement, const UCityInfo *city);
 
-    // Reads an answer on a worker and hands it to takeAnswer on this thread.
-    void readAnswerOffThread(const std::shared_ptr<ZWQueueOption> &option, QByteArray data);
+    // Reads an answer on the thread pool and hands it to takeAnswer (or a
+    // chart answer to takeChart) on this thread, in the same round.
+    void readAnswerOffThread(const std::shared_ptr<ZWQueueOption> &option, const QByteArray &data,
+                             const std::optional<WeatherError> &error);
+    void takeChart(const std::shared_ptr<ZWQueueOption> &option, const QByteArray &data,
+                   const std::optional<WeatherError> &error);
     void takeAnswer(const std::shared_ptr<ZWQueueOption> &option, const std::optional<QVariantMap> &answer,
                     const std::optional<WeatherError> &error);
     // Forgets the answers being read; true when there were any.
@@ -106,6 +112,6 @@ private:
     // The queue ran empty while answers were still being read: its end is
     // told once they are taken.
     bool mQueueEndWaiting = false;
-    // Where the reads' watchers live.
+    // Where the reads' handles live (see platform::PoolWork).
     QObject mReads;
 };

@@ -4,6 +4,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
+#include "platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,22 +82,8 @@ QString WDUtility::appBundleFile(const QString &name)
 
 bool WDUtility::copyReplacing(const QString &from, const QString &to)
 {
-    if (!QFileInfo(from).isFile())
-        return false;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    const QString partial = to + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!QFile::copy(from, partial))
-        return false;
-    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    // rename() does not replace; the old copy goes only once the new one is
-    // complete beside it.
-    QFile::remove(to);
-    if (!QFile::rename(partial, to)) {
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
+    // Written beside it and renamed over it once complete, the user's alone.
+    return platform::PrivateFile::makeFolder(QFileInfo(to).absolutePath()) && platform::PrivateFile::copy(from, to);
 }
 
 bool WDUtility::updateSYSDatabase()

@@ -2,12 +2,15 @@
 
 #include "FakeCharset.h"
 #include "FakeService.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkCookieJar>
+#include <QNetworkReply>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -241,17 +244,16 @@ TEST_F(FakeServiceCookies, ExpiredCookieLeavesTheJar)
 
 using FakeServiceDelivery = FakeServiceFixture;
 
-TEST_F(FakeServiceDelivery, StalledRouteEndsInTheClientsTimeOut)
+TEST_F(FakeServiceDelivery, StalledRouteAnswersNothingUntilTheClientGivesUp)
 {
     mFake.route("GET", u"bbs.dravik.example"_s, u"/slow"_s)->respond(FakeResponse::stall());
-    QNetworkRequest request(QUrl(u"http://bbs.dravik.example/slow"_s));
-    request.setTransferTimeout(300);
-    const auto result = fetch(mManager, request);
-    EXPECT_TRUE(result.error == QNetworkReply::OperationCanceledError
-                || result.error == QNetworkReply::TimeoutError)
-        << result.error;
-    EXPECT_GE(result.elapsedMs, 250);
-    EXPECT_LT(result.elapsedMs, 5000);
+    std::unique_ptr<QNetworkReply> reply(mManager.get(QNetworkRequest(QUrl(u"http://bbs.dravik.example/slow"_s))));
+    ASSERT_TRUE(mFake.waitForRequests(1));
+    // Taken, and then silent while the client waits.
+    EXPECT_FALSE(test::waitUntil([&] { return reply->isFinished(); }, 300));
+    reply->abort();
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
     EXPECT_EQ(mFake.requestCount(), 1);
 }
 

@@ -1,5 +1,7 @@
 #include "forum/session/BBSCookieStorage.h"
 #include "forum/session/BBSCookies.h"
+#include "foundation/net/CookieDomain.h"
+#include "foundation/net/HttpRequest.h"
 #include "platform/Clock.h"
 #include "platform/KeyedArchive.h"
 
@@ -189,6 +191,76 @@ TEST_F(CookieJarTest, ValuesKeepTheirBytesThroughTheArchive)
     BBSCookies old;
     old.loadZPCookies(QVariantList{QVariantMap{{"Name", "w"}, {"Value", QStringLiteral("n=读者")}, {"Domain", ".dravik.example"}}});
     EXPECT_EQ(old.cookieForName(QStringLiteral("w"))->value(), QStringLiteral("n=读者").toUtf8());
+}
+
+// A cookie set without a Domain attribute is its host's alone; one set with
+// a Domain attribute, written with its leading dot or without, is the
+// domain's. The archive keeps the difference; an archive of an earlier
+// version, which did not, reads its cookies as they were sent then.
+TEST_F(CookieJarTest, HostOnlyAndDomainCookiesKeepTheirReachThroughTheArchive)
+{
+    const QUrl passport(QStringLiteral("http://passport.dravik.example/login"));
+    const QList<QNetworkCookie> set = CookieDomain::acceptedFrom(
+        QNetworkCookie::parseCookies("own=1; path=/\nbare=2; path=/; domain=dravik.example\n"
+                                     "dotted=3; path=/; domain=.dravik.example"),
+        passport);
+    ASSERT_EQ(set.size(), 3);
+    BBSCookies jar;
+    for (QNetworkCookie c : set) {
+        c.normalize(passport);
+        jar.addSessionCookie(c);
+    }
+    QVariantMap coder;
+    jar.encodeWithCoder(coder);
+    const std::optional<QVariantMap> stored = platform::KeyedArchive::unarchive(platform::KeyedArchive::archive(coder));
+    ASSERT_TRUE(stored.has_value());
+    const BBSCookies read(*stored);
+
+    BBSCookies earlier;
+    earlier.loadZPCookies(QVariantList{QVariantMap{{"Name", "old"}, {"Value", "4"}, {"Domain", "dravik.example"}},
+                                       QVariantMap{{"Name", "oldHost"}, {"Value", "5"}, {"Domain", "passport.dravik.example"}}});
+
+    const auto sentTo = [](const BBSCookies &from, const char *address) {
+        QStringList names;
+        for (const QNetworkCookie &c : from.cookies()) {
+            if (HttpRequest::cookieMatchesURL(c, QUrl(QString::fromLatin1(address))))
+                names.append(QString::fromLatin1(c.name()));
+        }
+        return names;
+    };
+    for (const BBSCookies *held : std::initializer_list<const BBSCookies *>{&jar, &read}) {
+        EXPECT_EQ(sentTo(*held, "http://passport.dravik.example/"), (QStringList{"own", "bare", "dotted"}));
+        EXPECT_EQ(sentTo(*held, "http://bbs.dravik.example/"), (QStringList{"bare", "dotted"}));
+        EXPECT_EQ(sentTo(*held, "http://x.passport.dravik.example/"), (QStringList{"bare", "dotted"}));
+    }
+    EXPECT_EQ(sentTo(earlier, "http://bbs.dravik.example/"), QStringList{"old"});
+    EXPECT_EQ(sentTo(earlier, "http://x.passport.dravik.example/"), (QStringList{"old", "oldHost"}));
+}
+
+TEST(CookieJarStorage, TheStoreSendsAHostOnlyCookieToItsHostAlone)
+{
+    auto &storage = BBSCookieStorage::sharedHTTPCookieStorage();
+    storage.deleteAllCookies();
+    const QUrl passport(QStringLiteral("http://passport.dravik.example/login"));
+    ASSERT_TRUE(storage.setCookiesFromURL(
+        QNetworkCookie::parseCookies("own=1; path=/\nbare=2; path=/; domain=dravik.example"), passport));
+    const auto names = [&storage](const char *address) {
+        QStringList out;
+        for (const QNetworkCookie &c : storage.cookiesForURL(QUrl(QString::fromLatin1(address))))
+            out.append(QString::fromLatin1(c.name()));
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(names("http://passport.dravik.example/"), (QStringList{"bare", "own"}));
+    EXPECT_EQ(names("http://bbs.dravik.example/"), QStringList{"bare"});
+    EXPECT_EQ(names("http://x.passport.dravik.example/"), QStringList{"bare"});
+    // The web engine's cookies come in its own form: a host-only one without
+    // a dot, a domain one with it.
+    storage.setCookie(cookie("engineHost", "3", {}, "passport.dravik.example"));
+    storage.setCookie(cookie("engineDomain", "4", {}, ".dravik.example"));
+    EXPECT_EQ(names("http://bbs.dravik.example/"), (QStringList{"bare", "engineDomain"}));
+    EXPECT_EQ(names("http://passport.dravik.example/"), (QStringList{"bare", "engineDomain", "engineHost", "own"}));
+    storage.deleteAllCookies();
 }
 
 TEST_F(CookieJarTest, ArchiveSkipsMapsThatMakeNoCookie)

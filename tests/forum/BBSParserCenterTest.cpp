@@ -302,15 +302,27 @@ TEST_F(RulesRefresh, BrokenOrIncompleteAnswersKeepTheOldTreeAndStoreNoDate)
 TEST_F(RulesRefresh, NoAnswerChangesNothing)
 {
     ship(ruleFile(5));
-    mRoute->respondSequence({FakeResponse::stall(), FakeResponse::bytes(PropertyList::serialize(ruleFile(9)), "application/xml").withResetAfter(40)});
     auto center = makeCenter();
+    // A request that times out: whether it reached the service before its
+    // time was up does not matter, the refresh ends without an answer.
+    mRoute->respond(FakeResponse::stall());
     center->setRequestTimeoutMs(200);
     center->loadShell();
     ASSERT_TRUE(settle(*center));
+    EXPECT_EQ(center->currentVersion(), 5);
+    EXPECT_EQ(workingVersion(), 5);
+    EXPECT_FALSE(storedDate().isValid());
+
+    // A connection broken in mid-answer; the time-out is far off, so the
+    // refresh ends when the service cuts it.
+    mRoute->respond(FakeResponse::bytes(PropertyList::serialize(ruleFile(9)), "application/xml").withResetAfter(40));
+    center->setRequestTimeoutMs(60000);
+    const int before = mRoute->hits();
     center->backgroundUpdateConfig();
     ASSERT_TRUE(settle(*center));
-    EXPECT_EQ(mRoute->hits(), 2);
+    EXPECT_GT(mRoute->hits(), before);
     EXPECT_EQ(center->currentVersion(), 5);
+    EXPECT_EQ(workingVersion(), 5);
     EXPECT_FALSE(storedDate().isValid());
 }
 

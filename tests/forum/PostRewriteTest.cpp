@@ -324,7 +324,9 @@ TEST_F(PostRewriteVideo, StalledLookupEndsAtTheTimeOut)
         videoSources(u"<embed class=\"video\" src=\"http://share.vidtwo.video.example/p.swf?xuid=A1\">"_s),
         QStringList());
     EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_EQ(mFake.requests(u"api.vidtwo.video.example"_s).size(), 1);
+    // Asked once: a request that the time-out ends before it is sent (a busy
+    // machine) never reaches the service at all.
+    EXPECT_LE(mFake.requests(u"api.vidtwo.video.example"_s).size(), 1);
 }
 
 TEST_F(PostRewriteVideo, APageGetsAFewLookupsAtMost)

@@ -416,6 +416,38 @@ TEST_F(PassportLogin, CookiesForAnotherOrAPublicDomainNeverEnterTheSession)
     EXPECT_TRUE(sent.cookie("wide").isNull());
 }
 
+// The passport writes its domain cookies' domain without the leading dot,
+// in its head scripts and in its answers: they are the domain's all the same,
+// and reach the service's other hosts. A cookie set without a domain stays
+// with the host that set it.
+TEST_F(PassportLogin, DomainCookiesWrittenWithoutTheirDotReachTheServicesHosts)
+{
+    routeHops();
+    mJumpRoute->respond(FakeResponse::html(u"<p>ok</p>"_s, "gbk").withCookie("sso=S1; path=/; domain=dravik.example"));
+    mFake.route("GET", kPassport, u"/online/domain.jsp"_s)
+        ->respond(FakeResponse::html(u"<p>ok</p>"_s, "gbk")
+                      .withCookie("user=w=reader&id=7; path=/; domain=dravik.example")
+                      .withCookie("temp=k=K9&z=1; path=/; domain=dravik.example"));
+    routeLogin({page(cookieScript(u"time=ct=1&et=2&junk;path=/;domain=dravik.example"_s)
+                         + cookieScript(u"mark=1;path=/;domain=dravik.example"_s),
+                     u"<p>登录成功</p>"_s + jumpScript(kJump))});
+    ASSERT_FALSE(login().error.has_value());
+    ASSERT_TRUE(mUser->logined());
+
+    auto route = mFake.route("POST", u"www.dravik.example"_s, u"/api/msg"_s);
+    route->respond(FakeResponse::json(R"({"success":1})"));
+    BBSMsgItemPtr item(new BBSMsgItem);
+    item->setOthreAuthorid(u"42"_s);
+    mUser->messageDelegate(item);
+    ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 1; }));
+    const FakeRequest sent = mFake.requests(u"www.dravik.example"_s, "/api/msg").first();
+    for (const char *name : {"sso", "user", "temp", "time", "mark"})
+        EXPECT_FALSE(sent.cookie(name).isNull()) << name;
+    // The login form's own session cookie is the passport host's.
+    EXPECT_TRUE(mUser->cookies()->isContainCookieName(u"JSESSIONID"_s));
+    EXPECT_TRUE(sent.cookie("JSESSIONID").isNull());
+}
+
 TEST(PassportEndpoints, EveryRootHonoursItsHostsSchemeAndNoLoginLeavesHttps)
 {
     test::ScopedHome home;

@@ -36,9 +36,15 @@ TEST(NetCookieMatch, DomainAndSecureRules)
     };
     const Case cases[] = {
         {cookie("a", "1", ".dravik.example"), "http://bbs.dravik.example/", true},
-        {cookie("a", "1", "dravik.example"), "http://bbs.dravik.example/", true},
+        {cookie("a", "1", ".dravik.example"), "http://dravik.example/", true},
+        // A kept domain without its dot is a host-only cookie's: that host
+        // alone, none of its sub-domains.
+        {cookie("a", "1", "dravik.example"), "http://bbs.dravik.example/", false},
+        {cookie("a", "1", "dravik.example"), "http://dravik.example/", true},
         {cookie("a", "1", "bbs.dravik.example"), "http://bbs.dravik.example/", true},
         {cookie("a", "1", "bbs.dravik.example"), "http://BBS.DRAVIK.EXAMPLE/", true},
+        {cookie("a", "1", "bbs.dravik.example"), "http://m.bbs.dravik.example/", false},
+        {cookie("a", "1", ".bbs.dravik.example"), "http://m.bbs.dravik.example/", true},
         {cookie("a", "1", "bbs.dravik.example"), "http://m.dravik.example/", false},
         {cookie("a", "1", ".dravik.example"), "http://bbs.dravik.example.evil.test/", false},
         {cookie("a", "1", ".dravik.example"), "http://evildravik.example/", false},
@@ -97,6 +103,21 @@ TEST_F(NetHttpRequest, AnAnswerSetsCookiesOnlyForItsOwnHostOrAParentDomain)
         kept.append(QString::fromLatin1(c.name()) + QLatin1Char('@') + c.domain());
     EXPECT_EQ(kept, (QStringList{QStringLiteral("own@passport.dravik.example"), QStringLiteral("parent@.dravik.example"),
                                  QStringLiteral("bare@.dravik.example")}));
+
+    // Where they go: the one set without a Domain attribute to its host
+    // alone; those set with one, written with its dot or without, to every
+    // host of the domain.
+    const auto sentTo = [&request](const char *address) {
+        QStringList names;
+        for (const QNetworkCookie &c : request.responseCookies()) {
+            if (HttpRequest::cookieMatchesURL(c, url(address)))
+                names.append(QString::fromLatin1(c.name()));
+        }
+        return names;
+    };
+    EXPECT_EQ(sentTo("http://passport.dravik.example/"), (QStringList{"own", "parent", "bare"}));
+    EXPECT_EQ(sentTo("http://bbs.dravik.example/"), (QStringList{"parent", "bare"}));
+    EXPECT_EQ(sentTo("http://deep.passport.dravik.example/"), (QStringList{"parent", "bare"}));
 }
 
 TEST_F(NetHttpRequest, AnyStatusWithABodyIsAFinishedRequest)
@@ -122,12 +143,13 @@ TEST_F(NetHttpRequest, TimeOutCancelAndBrokenConnectionAreToldApart)
     EXPECT_EQ(slow.error().kind, HttpError::Kind::TimedOut);
     EXPECT_FALSE(slow.isCancelled());
 
+    // Cancelled before the event loop runs again, so always before its
+    // time-out, however busy the machine.
     HttpRequest cancelled(url("http://bbs.dravik.example/stall"));
     cancelled.setTimeOutSeconds(0.15);
     int failures = 0;
     QObject::connect(&cancelled, &HttpRequest::failed, [&failures] { ++failures; });
     cancelled.startAsynchronous();
-    ASSERT_TRUE(mFake.waitForRequests(2));
     cancelled.cancel();
     EXPECT_EQ(cancelled.error().kind, HttpError::Kind::Cancelled);
     // The time-out never fires afterwards, and a second cancel does nothing.

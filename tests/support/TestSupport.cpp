@@ -3,11 +3,17 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPixmap>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace test {
 
@@ -93,6 +99,57 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     const QString path = QDir(QStringLiteral(DRAVIK_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png"));
     widget->grab().save(path);
     return path;
+}
+
+QStringList entriesOpenToOthers(const QString &root)
+{
+    QStringList open;
+    const auto check = [&open, &root](const QString &path) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISLNK(info.st_mode))
+            return;
+        const unsigned mode = info.st_mode & 07777;
+        const unsigned wanted = S_ISDIR(info.st_mode) ? 0700 : 0600;
+        if (mode != wanted)
+            open.append(QDir(root).relativeFilePath(path) + QStringLiteral(" %1").arg(mode, 4, 8, QLatin1Char('0')));
+    };
+    check(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        check(it.next());
+    return open;
+}
+
+ScopedUmask::ScopedUmask(unsigned mask) : mPrevious(::umask(mask)) {}
+
+ScopedUmask::~ScopedUmask()
+{
+    ::umask(mPrevious);
+}
+
+HeldPool::HeldPool() : mThreads(QThreadPool::globalInstance()->maxThreadCount())
+{
+    for (int i = 0; i < mThreads; ++i) {
+        QThreadPool::globalInstance()->start([state = mState] {
+            state->started.release();
+            state->release.acquire();
+        });
+    }
+    // Once each thread holds one, nothing else runs.
+    mState->started.acquire(mThreads);
+}
+
+HeldPool::~HeldPool()
+{
+    release();
+}
+
+void HeldPool::release()
+{
+    if (std::exchange(mReleased, true))
+        return;
+    mState->release.release(mThreads);
 }
 
 } // namespace test

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QNetworkProxy>
+#include <QSemaphore>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -80,5 +83,50 @@ inline QByteArray readFixture(const QString &name)
 
 // Saves a picture of `widget` as test-output/<name>.png for people to look at.
 QString saveScreenshot(QWidget *widget, const QString &name);
+
+// The entries below `root` (the folder itself included) that are not their
+// owner's alone: a folder other than 0700, a file other than 0600. Each as
+// its path below root and its mode in octal.
+QStringList entriesOpenToOthers(const QString &root);
+
+// Sets the process's umask for its lifetime (a test's files are then made as
+// a user's usual 022 would make them).
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(unsigned mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    unsigned mPrevious;
+};
+
+// Holds every thread of the application's thread pool until release() (or
+// its end), so that work handed to the pool meanwhile waits in its queue:
+// how a test puts something between the hand-over and the work.
+class HeldPool
+{
+public:
+    HeldPool();
+    ~HeldPool();
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void release();
+
+private:
+    // Shared with the threads held: a thread may reach its wait only after
+    // the hold has gone.
+    struct State
+    {
+        QSemaphore started;
+        QSemaphore release;
+    };
+    std::shared_ptr<State> mState = std::make_shared<State>();
+    int mThreads = 0;
+    bool mReleased = false;
+};
 
 } // namespace test

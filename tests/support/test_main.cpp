@@ -6,7 +6,23 @@
 #include "platform/AppFont.h"
 #include "platform/CredentialStore.h"
 #include "platform/MemoryCredentialStore.h"
+#include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
+
+namespace {
+
+// Work on the thread pool never reads the user defaults (a test's defaults
+// may be gone before it runs): checked once the tests have run.
+class PoolWorkCheck : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        EXPECT_EQ(platform::UserDefaults::poolWorkReads(), 0) << "pool work read the user defaults";
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -15,6 +31,7 @@ int main(int argc, char **argv)
     // Every test program starts in a home of its own, never the user's.
     test::ScopedHome home;
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new PoolWorkCheck);
     QApplication app(argc, argv);
     // The tests see the text as the application shows it.
     platform::AppFont::preferSimplifiedChinese();

@@ -12,6 +12,7 @@
 #include "uikit/BaseModalViewController.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace platform;
@@ -311,6 +312,23 @@ TEST_F(UikitBaseModalTest, BackActionLetsTheFirstMatchingPartyLeaveTheScreen)
         EXPECT_EQ(presenter->presentedViewController(), nullptr);
         clearWindow();
     }
+}
+
+TEST_F(UikitBaseModalTest, AnOwnedScreenThatIsRefusedIsDeleted)
+{
+    auto *presenter = new LoggingScreen(QStringLiteral("presenter"), nullptr);
+    showWithRoot(presenter);
+    QPointer<ViewController> first = new LoggingScreen(QStringLiteral("first"), nullptr);
+    EXPECT_TRUE(presenter->vtPresentOwnedViewController(first, false));
+    settle();
+    ASSERT_EQ(presenter->presentedViewController(), first.data());
+    // Another one while the first is up: refused, and what was made for it goes.
+    QPointer<ViewController> second = new LoggingScreen(QStringLiteral("second"), nullptr);
+    EXPECT_FALSE(presenter->vtPresentOwnedViewController(second, false));
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(presenter->presentedViewController(), first.data());
+    EXPECT_FALSE(presenter->vtPresentOwnedViewController(nullptr, false));
+    clearWindow();
 }
 
 TEST_F(UikitBaseModalTest, ShowingTheTabBarLeavesItsHeightToIt)

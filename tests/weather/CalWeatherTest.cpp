@@ -86,6 +86,8 @@ TEST_F(CalWeatherTest, SettingsBurstsGiveOneUpdate)
     center->post(u"SET_WEATHER_ATTRIBUTE_NOTIFICATON"_s, 0);
     EXPECT_FALSE(WDSetting::getAutoUpdateFlag());
     EXPECT_FALSE(CalWeather::sharedCalWeather()->isOpenGPS());
+    ASSERT_TRUE(test::waitUntil([&] { return posts(u"update_weather_data"_s) > 0; }));
+    // And no second one after it.
     QTest::qWait(200);
     EXPECT_EQ(posts(u"update_weather_data"_s), 1);
 }

@@ -41,7 +41,7 @@ class CityPageFixture : public WeatherFixture
 protected:
     static QVariantMap parse(const QString &id, const QByteArray &html)
     {
-        CHTMLWeatherXML page(id, html);
+        CHTMLWeatherXML page(id, html, CHTMLWeatherXML::Context::current());
         page.startParser();
         return page.parserResult();
     }

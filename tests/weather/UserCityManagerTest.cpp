@@ -1,12 +1,15 @@
 #include "WeatherFixture.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/NotificationCenter.h"
 #include "weather/UCityInfoUpdateDelegate.h"
 #include "weather/ZASIQueueManager.h"
+#include "weather/ZWQueueOption.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThreadPool>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -238,6 +241,77 @@ TEST_F(UserCityManagerTest, ACancelDropsTheAnswersBeingRead)
     EXPECT_EQ(store->pendingReads(), 0);
     EXPECT_NE(c->bUpdataSK, UCityInfo::Running);
     EXPECT_NE(c->bUpdataCM, UCityInfo::Running);
+}
+
+// Answers are read on the pool with what was taken when they were handed
+// over: a read that the pool takes up after the settings went (a test's, or
+// the program's at its end) reads none of them.
+TEST_F(UserCityManagerTest, AnAnswerIsReadWithTheSettingsOfItsHandOver)
+{
+    const QString first = u"weather.first.example"_s;
+    ServiceHosts::setHost(ServiceHosts::Service::Weather, first);
+    mFake = std::make_unique<FakeService>();
+    ASSERT_TRUE(mFake->start());
+    mProxy.emplace(mFake->networkProxy());
+    FakeWeatherSite::install(*mFake, first);
+    UserCityManager *store = openStore();
+    RecordingDelegate delegate;
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    c->mUpdateDelegate = &delegate;
+    {
+        test::HeldPool held;
+        c->StartGetWeatherData();
+        ASSERT_TRUE(test::waitUntil([&] { return store->pendingReads() == 2; }));
+        // The settings go and others come while the answers wait for the pool.
+        mDefaults.reset();
+        mDefaults.emplace();
+        ServiceHosts::setHost(ServiceHosts::Service::Weather, u"weather.second.example"_s);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.skEnds == 1 && delegate.pageEnds == 1; }));
+    EXPECT_FALSE(delegate.pageError);
+    const QVariantList lives = c->mCityZSInfo().value(u"dayLiveing"_s).toList();
+    ASSERT_FALSE(lives.isEmpty());
+    EXPECT_TRUE(lives.first().toMap().value(u"imageurl"_s).toString().startsWith(u"http://weather.first.example/"_s))
+        << lives.first().toMap().value(u"imageurl"_s).toString().toStdString();
+}
+
+TEST_F(UserCityManagerTest, AChartAnswerIsTakenInTurnWithTheOthers)
+{
+    UserCityManager *store = openStore();
+    UCityInfoPtr c = city(u"长沙"_s, u"101250101"_s);
+    ASSERT_EQ(store->AddCityFromUserCity(c), UserCityManager::Added);
+    const QByteArray chart = "<sk><t>12</t></sk>";
+    {
+        test::HeldPool held;
+        store->WOptionResult(ZWQueueOption::Option(c, UCityInfo::Chart), chart, std::nullopt);
+        // Not taken on the spot: it waits for the pool like the other answers.
+        EXPECT_EQ(store->pendingReads(), 1);
+        EXPECT_TRUE(c->mSKQTData.isEmpty());
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return store->pendingReads() == 0; }));
+    EXPECT_EQ(c->mSKQTData, chart);
+    EXPECT_EQ(c->bUpdataCQT, UCityInfo::Done);
+
+    // One being read when the downloads are cancelled is dropped like them.
+    {
+        test::HeldPool held;
+        store->WOptionResult(ZWQueueOption::Option(c, UCityInfo::Chart), "<sk>late</sk>", std::nullopt);
+        store->CancelRequestAllWeatherInfo();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(test::nextTurnPassed());
+    EXPECT_EQ(c->mSKQTData, chart);
+}
+
+TEST_F(UserCityManagerTest, TheDatabasesAreTheUsersAlone)
+{
+    const test::ScopedUmask umask(022);
+    ASSERT_TRUE(WDUtility::updateSYSDatabase());
+    UserCityManager *store = openStore();
+    ASSERT_EQ(store->AddCityFromUserCity(city(u"长沙"_s, u"101250101"_s)), UserCityManager::Added);
+    const QStringList open = test::entriesOpenToOthers(mHome->path());
+    EXPECT_TRUE(open.isEmpty()) << open.join(u'\n').toStdString();
 }
 
 TEST_F(UserCityManagerTest, ANetworkErrorReachesTheDelegate)

@@ -152,6 +152,8 @@ TEST_F(WeatherScreensTest, WeatherItemShowsTheCity)
         QApplication::sendEvent(view, &second);
         QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
         QApplication::sendEvent(view, &release);
+        ASSERT_TRUE(test::waitUntil([&] { return taps == 2; }, 5000));
+        // And no third one after it.
         QTest::qWait(100);
     }
     EXPECT_EQ(taps, 2);

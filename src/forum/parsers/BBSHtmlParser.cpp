@@ -597,6 +597,12 @@ void BBSHtmlParser::setVideoLookup(std::shared_ptr<BBSVideoLookup> lookup)
     mVideoLookup = std::move(lookup);
 }
 
+void BBSHtmlParser::takeSettings()
+{
+    setLoadImage(loadImage());
+    setVideoLookup(videoLookup());
+}
+
 QString BBSHtmlParser::UK_VideoIDSFromURL(const QString &address) const
 {
     if (address.isNull())

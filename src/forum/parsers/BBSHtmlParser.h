@@ -170,6 +170,12 @@ public:
     // shared configuration unless set here.
     std::shared_ptr<BBSVideoLookup> videoLookup() const;
     void setVideoLookup(std::shared_ptr<BBSVideoLookup> lookup);
+    // Takes now, on the calling thread, what a parse reads of the settings
+    // (picture loading, the video sites; a site's parser adds its own), so
+    // that the page can then be read on the thread pool, which never reads
+    // the settings (platform::PoolWork). The hosts are the caller's to pin
+    // there (ServiceHosts::Pin).
+    virtual void takeSettings();
 
 protected:
     enum class LoadKind { GBKData, HTMLData };

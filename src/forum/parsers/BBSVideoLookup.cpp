@@ -1,6 +1,7 @@
 #include "forum/parsers/BBSVideoLookup.h"
 
 #include "foundation/net/HttpClient.h"
+#include "platform/PoolWork.h"
 #include "platform/UserDefaults.h"
 
 #include <QEventLoop>
@@ -136,7 +137,7 @@ bool BBSVideoLookup::isLookupAddress(const QUrl &url) const
 
 QByteArray BBSVideoLookup::fetch(const QUrl &url, int timeoutMs) const
 {
-    if (!isLookupAddress(url))
+    if (!isLookupAddress(url) || platform::PoolWork::isQuitting())
         return QByteArray();
     const int timeout = timeoutMs < 0 ? mTimeoutMs : std::min(timeoutMs, mTimeoutMs);
     if (timeout <= 0)
@@ -154,8 +155,11 @@ QByteArray BBSVideoLookup::fetch(const QUrl &url, int timeoutMs) const
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(reply.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A look-up made while a page is read on the pool ends when the
+    // application goes: it waits for the pool.
+    QObject::connect(platform::PoolWork::notifier(), &platform::PoolWork::quitting, &loop, &QEventLoop::quit);
     timer.start(timeout);
-    if (!reply->isFinished())
+    if (!reply->isFinished() && !platform::PoolWork::isQuitting())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!reply)
         return QByteArray();

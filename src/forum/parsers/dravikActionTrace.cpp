@@ -20,7 +20,12 @@ QString dravikActionTrace::templateText()
 
 QString dravikActionTrace::make(const QString &timeStamp)
 {
-    QString trace = templateText();
+    return make(timeStamp, templateText());
+}
+
+QString dravikActionTrace::make(const QString &timeStamp, const QString &form)
+{
+    QString trace = form;
     const qsizetype at = trace.indexOf(QLatin1String("%@"));
     if (at >= 0)
         trace.replace(at, 2, timeStamp);

@@ -20,8 +20,10 @@ public:
     // The setting when it holds a usable template, else the default.
     static QString templateText();
 
-    // The trace for a time stamp.
+    // The trace for a time stamp, after templateText() or the given
+    // template.
     static QString make(const QString &timeStamp);
+    static QString make(const QString &timeStamp, const QString &form);
     // Its first comma-separated field.
     static QString firstField(const QString &trace);
 

@@ -260,6 +260,13 @@ BBSParserCenter *dravikContentParser::parserCenter() const
     return mCenter ? mCenter : BBSParserCenter::shareInstance();
 }
 
+void dravikContentParser::takeSettings()
+{
+    BBSContentParser::takeSettings();
+    mActionTemplate = dravikActionTrace::templateText();
+    setParserCenter(parserCenter());
+}
+
 QStringList dravikContentParser::imgAttributes() const
 {
     return {QStringLiteral("original")};
@@ -444,7 +451,8 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
     }
 
     if (mRetAction.isNull())
-        mRetAction = dravikActionTrace::make(datetime13());
+        mRetAction = dravikActionTrace::make(
+            datetime13(), mActionTemplate.isNull() ? dravikActionTrace::templateText() : mActionTemplate);
     return posts;
 }
 

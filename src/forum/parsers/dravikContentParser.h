@@ -47,6 +47,8 @@ public:
     void postContentXMLFilter(const HTMLNode &node);
     // The pictures of this site's pages carry their address in "original".
     QStringList imgAttributes() const override;
+    // Also the action trace's template and the rule centre.
+    void takeSettings() override;
 
     // The action trace made for this page; null before getAllPost().
     QString retAction() const { return mRetAction; }
@@ -73,6 +75,8 @@ private:
     // The menu's fields, kept when the document goes.
     std::optional<QMap<QString, QString>> mMenuFields;
     QString mRetAction;
+    // The trace's template when taken ahead (null: read when needed).
+    QString mActionTemplate;
     BBSParserCenter *mCenter = nullptr;
     std::unordered_set<const void *> mCleaned;
 };

@@ -1,5 +1,6 @@
 #include "forum/rules/BBSParserCenter.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Utility.h"
 #include "foundation/VariantDescription.h"
@@ -7,21 +8,18 @@
 #include "foundation/net/ServiceHosts.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
+#include "platform/PoolWork.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
-#include <QSaveFile>
 #include <QThread>
-#include <QThreadPool>
 
 #include <mutex>
 
@@ -124,7 +122,8 @@ void BBSParserCenter::cancelUpdate()
 void BBSParserCenter::dropReply()
 {
     if (mReading) {
-        // Its answer is read to the end on the worker, and dropped.
+        // Not read when the pool has not started it, dropped when it has.
+        mReading->deleteLater();
         mReading = nullptr;
         mUpdating.store(false);
     }
@@ -291,23 +290,16 @@ void BBSParserCenter::backgroundUpdateConfig()
 
 void BBSParserCenter::readAnswer(const QByteArray &data)
 {
-    using Answer = std::optional<QVariant>;
-    auto promise = std::make_shared<QPromise<Answer>>();
-    auto *watcher = new QFutureWatcher<Answer>(this);
-    mReading = watcher;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, data] {
-        watcher->deleteLater();
-        if (mReading != watcher)
-            return; // dropped meanwhile
-        mReading = nullptr;
-        finishUpdate(data, watcher->result());
-    });
-    watcher->setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, data] {
-        promise->addResult(PropertyList::parse(data));
-        promise->finish();
-    });
+    const quint64 reading = ++mReadingCount;
+    // The list is read on the pool from its bytes alone.
+    mReading = platform::PoolWork::start(
+        this, [data] { return PropertyList::parse(data); },
+        [this, data, reading](const std::optional<QVariant> &answer) {
+            if (reading != mReadingCount || !mReading)
+                return; // dropped meanwhile
+            mReading = nullptr;
+            finishUpdate(data, answer);
+        });
 }
 
 void BBSParserCenter::finishUpdate(const QByteArray &data, const std::optional<QVariant> &answer)
@@ -320,10 +312,7 @@ void BBSParserCenter::finishUpdate(const QByteArray &data, const std::optional<Q
             && map.contains(QStringLiteral("content"))) {
             if (versionOf(map) > currentVersion()) {
                 const QString working = workingCopyPath();
-                QSaveFile file(working);
-                file.setDirectWriteFallback(false);
-                if (!working.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
-                    && file.commit()) {
+                if (!working.isEmpty() && AtomicFile::write(working, data)) {
                     qInfo().noquote() << "UPDATE SHELL SUCCESS!";
                     // The file holds these very bytes.
                     setShell(map);

@@ -92,6 +92,8 @@ public:
     // "version" of the tree in memory; 0 when absent.
     qint64 currentVersion() const;
     bool isUpdating() const { return mUpdating.load(); }
+    // Whether an answer is being read on the thread pool.
+    bool isReadingAnswer() const { return !mReading.isNull(); }
     // The tree (an invalid QVariant when there is none).
     QVariant shell() const;
     // Replaces the tree in memory (tools and tests); nothing is written.
@@ -163,6 +165,8 @@ private:
     int mRequestTimeoutMs = 60000;
     QPointer<QNetworkAccessManager> mManager;
     QPointer<QNetworkReply> mReply;
-    // The watcher of an answer being read.
+    // The answer being read on the pool (see platform::PoolWork), and the
+    // count of reads started, which tells a dropped one.
     QPointer<QObject> mReading;
+    quint64 mReadingCount = 0;
 };

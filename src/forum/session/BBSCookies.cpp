@@ -4,6 +4,7 @@
 #include "foundation/NSCoderArray.h"
 #include "platform/Clock.h"
 
+#include <QHostAddress>
 #include <QMutexLocker>
 #include <QUrl>
 
@@ -209,6 +210,10 @@ QVariantMap BBSCookies::cookieProperties(const QNetworkCookie &cookie)
     // would not survive a trip through text.
     map.insert(QStringLiteral("Value"), cookie.value());
     map.insert(QStringLiteral("Domain"), cookie.domain());
+    // The domain is in its kept form (see CookieDomain): without a leading
+    // dot, the cookie is its host's alone. Said here too, so that a reader
+    // tells this form from that of earlier archives.
+    map.insert(QStringLiteral("HostOnly"), !cookie.domain().startsWith(QLatin1Char('.')));
     map.insert(QStringLiteral("Path"), cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
     if (cookie.expirationDate().isValid())
         map.insert(QStringLiteral("Expires"), cookie.expirationDate().toUTC());
@@ -231,7 +236,12 @@ std::optional<QNetworkCookie> BBSCookies::cookieWithProperties(const QVariantMap
     const QByteArray bytes =
         value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
     QNetworkCookie cookie(name.toUtf8(), bytes);
-    cookie.setDomain(domain);
+    // Without "HostOnly" (an earlier archive, a script's cookie) the domain
+    // is as a Domain attribute gave it, which names a domain even without
+    // its leading dot.
+    const bool keptForm = properties.contains(QStringLiteral("HostOnly"));
+    const bool address = !QHostAddress(domain).isNull();
+    cookie.setDomain(keptForm || address || domain.startsWith(QLatin1Char('.')) ? domain : QLatin1Char('.') + domain);
     const QString path = properties.value(QStringLiteral("Path")).toString();
     cookie.setPath(path.isEmpty() ? QStringLiteral("/") : path);
     const QVariant expires = properties.value(QStringLiteral("Expires"));

@@ -97,10 +97,14 @@ public:
         return isEqual(held, incoming, nullptr);
     }
 
-    // Property maps ("Name", "Value", "Domain", "Path", "Expires", "Secure",
-    // "HttpOnly", "Discard", "SameSite", "Version"). "Value" holds the
-    // value's bytes; a map whose "Value" is text (an older archive, a
-    // script's cookie) gives its UTF-8 bytes.
+    // Property maps ("Name", "Value", "Domain", "HostOnly", "Path",
+    // "Expires", "Secure", "HttpOnly", "Discard", "SameSite", "Version").
+    // "Value" holds the value's bytes; a map whose "Value" is text (an older
+    // archive, a script's cookie) gives its UTF-8 bytes. "Domain" is in the
+    // kept form of CookieDomain, and "HostOnly" says so; a map without
+    // "HostOnly" (an older archive, a script's cookie) has a domain as a
+    // Domain attribute gives it, so a name without its leading dot is still
+    // a domain and gets the dot.
     static QVariantMap cookieProperties(const QNetworkCookie &cookie);
     // nullopt when the map lacks a name, a value or a domain.
     static std::optional<QNetworkCookie> cookieWithProperties(const QVariantMap &properties);

@@ -1,6 +1,7 @@
 #include "forum/ui/VTAscView.h"
 
 #include "forum/session/VTAscViewHandleDelegate.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/NSStringFilter.h"
 #include "foundation/Utility.h"
 #include "foundation/net/HttpRequest.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
@@ -229,8 +229,7 @@ bool VTAscView::loadVerityImageData(const QByteArray &data)
     QImage image;
     if (!image.loadFromData(data))
         return false;
-    QSaveFile file(Utility::appDocumentsFile(QStringLiteral("verityimage.png")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!AtomicFile::write(Utility::appDocumentsFile(QStringLiteral("verityimage.png")), data))
         return false;
     const QPixmap pixmap = QPixmap::fromImage(image);
     mImage->setPixmap(pixmap.scaled(mImage->size().expandedTo(image.size()), Qt::KeepAspectRatio,

@@ -37,6 +37,11 @@ bool isWebScheme(const QUrl &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+bool isAddress(const QString &name)
+{
+    return !QHostAddress(name).isNull();
+}
+
 } // namespace
 
 bool fitsHost(const QString &domain, const QString &host)
@@ -47,9 +52,13 @@ bool fitsHost(const QString &domain, const QString &host)
         return false;
     if (d == h)
         return true;
+    // Without its leading dot, the domain of a host-only cookie: that host
+    // alone.
+    if (!domain.trimmed().startsWith(QLatin1Char('.')))
+        return false;
     const psl_ctx_t *list = publicSuffixes();
     // Without a list no parent domain can be told from a public suffix.
-    if (!list || !QHostAddress(QString::fromLatin1(h)).isNull())
+    if (!list || isAddress(QString::fromLatin1(h)))
         return false;
     return psl_is_cookie_domain_acceptable(list, h.constData(), d.constData()) != 0;
 }
@@ -63,11 +72,22 @@ bool isPublicSuffix(const QString &domain)
     return !list || psl_is_public_suffix2(list, d.constData(), PSL_TYPE_ANY) != 0;
 }
 
+QNetworkCookie keptForm(const QNetworkCookie &cookie, const QUrl &url)
+{
+    QNetworkCookie kept = cookie;
+    const QString domain = cookie.domain();
+    if (domain.isEmpty())
+        kept.setDomain(url.host());
+    else if (!domain.startsWith(QLatin1Char('.')) && !isAddress(domain))
+        kept.setDomain(QLatin1Char('.') + domain);
+    return kept;
+}
+
 bool acceptableFrom(const QNetworkCookie &cookie, const QUrl &url)
 {
     if (!url.isValid() || !isWebScheme(url) || url.host().isEmpty())
         return false;
-    return cookie.domain().isEmpty() || fitsHost(cookie.domain(), url.host());
+    return fitsHost(keptForm(cookie, url).domain(), url.host());
 }
 
 QList<QNetworkCookie> acceptedFrom(const QList<QNetworkCookie> &cookies, const QUrl &url)

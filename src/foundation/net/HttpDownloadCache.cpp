@@ -1,11 +1,11 @@
 #include "foundation/net/HttpDownloadCache.h"
 
 #include "platform/AppFolders.h"
+#include "platform/PrivateFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,8 +19,8 @@ QString keyFor(const QUrl &url)
 
 HttpDownloadCache::HttpDownloadCache(const QString &storagePath) : mStoragePath(storagePath)
 {
-    QDir().mkpath(folder(StoragePolicy::SessionDuration));
-    QDir().mkpath(folder(StoragePolicy::Permanently));
+    platform::PrivateFile::makeFolder(folder(StoragePolicy::SessionDuration));
+    platform::PrivateFile::makeFolder(folder(StoragePolicy::Permanently));
 }
 
 HttpDownloadCache *HttpDownloadCache::sharedCache()
@@ -67,12 +67,8 @@ std::optional<QByteArray> HttpDownloadCache::cachedResponseDataForURL(const QUrl
 bool HttpDownloadCache::storeResponseForURL(const QUrl &url, const QByteArray &body, StoragePolicy policy)
 {
     QMutexLocker lock(&mLock);
-    QDir().mkpath(folder(policy));
-    QSaveFile file(pathToStoreCachedResponseDataForURL(url, policy));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(body);
-    return file.commit();
+    platform::PrivateFile::makeFolder(folder(policy));
+    return platform::PrivateFile::write(pathToStoreCachedResponseDataForURL(url, policy), body);
 }
 
 void HttpDownloadCache::removeCachedDataForURL(const QUrl &url)

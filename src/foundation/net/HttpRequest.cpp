@@ -4,6 +4,7 @@
 #include "foundation/net/CookieDomain.h"
 #include "foundation/net/HttpClient.h"
 #include "foundation/net/ServiceHosts.h"
+#include "platform/PrivateFile.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -339,7 +340,7 @@ void HttpRequest::finishWith(const QByteArray &body)
     }
     if (!mDownloadDestinationPath.isEmpty()) {
         QSaveFile file(mDownloadDestinationPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+        if (!platform::PrivateFile::open(file) || file.write(body) != body.size() || !file.commit()) {
             fail(HttpError::Kind::Transport, QNetworkReply::UnknownContentError,
                  QStringLiteral("The answer could not be written to %1").arg(mDownloadDestinationPath));
             return;

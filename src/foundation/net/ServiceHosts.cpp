@@ -39,6 +39,8 @@ constexpr Entry kEntries[] = {
     {ServiceHosts::Service::Maps, "ServiceHostMaps", "maps.dravik.example", "ServiceSchemeMaps", false},
 };
 
+static_assert(std::size(kEntries) == ServiceHosts::kServiceCount, "every service has its entry");
+
 const Entry &entry(ServiceHosts::Service service)
 {
     for (const Entry &e : kEntries) {
@@ -56,6 +58,9 @@ QString normalized(const QString &host)
         h.chop(1);
     return h;
 }
+
+// The snapshot pinned on this thread, if any.
+thread_local const ServiceHosts::Snapshot *tPinned = nullptr;
 
 bool isWebScheme(const QUrl &url)
 {
@@ -77,6 +82,8 @@ QString ServiceHosts::defaultHost(Service service)
 
 QString ServiceHosts::host(Service service)
 {
+    if (tPinned)
+        return tPinned->hosts.at(int(service));
     const QVariant stored = platform::UserDefaults::standardUserDefaults().value(settingsKey(service));
     const QString value = normalized(stored.toString());
     return value.isEmpty() ? defaultHost(service) : value;
@@ -99,6 +106,8 @@ QString ServiceHosts::schemeKey(Service service)
 
 QString ServiceHosts::scheme(Service service)
 {
+    if (tPinned)
+        return tPinned->schemes.at(int(service));
     const QString stored =
         platform::UserDefaults::standardUserDefaults().value(schemeKey(service)).toString().trimmed().toLower();
     if (stored == QLatin1String("http") || stored == QLatin1String("https"))
@@ -146,4 +155,24 @@ bool ServiceHosts::isPassportHost(const QUrl &url)
 bool ServiceHosts::isSessionHost(const QUrl &url)
 {
     return isForumHost(url) || isPassportHost(url);
+}
+
+ServiceHosts::Snapshot ServiceHosts::snapshot()
+{
+    Snapshot now;
+    for (const Entry &e : kEntries) {
+        now.hosts.at(int(e.service)) = host(e.service);
+        now.schemes.at(int(e.service)) = scheme(e.service);
+    }
+    return now;
+}
+
+ServiceHosts::Pin::Pin(Snapshot snapshot) : mSnapshot(std::move(snapshot)), mPrevious(tPinned)
+{
+    tPinned = &mSnapshot;
+}
+
+ServiceHosts::Pin::~Pin()
+{
+    tPinned = mPrevious;
 }

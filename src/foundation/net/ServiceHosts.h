@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
+
 // The hosts the client talks to. Each is a user-defaults setting whose
 // default is a name under dravik.example, so the whole client can be pointed
 // at another deployment (or the fake service) without a rebuild. No other
@@ -79,4 +81,30 @@ public:
     static bool isPassportHost(const QUrl &url);
     // A host that may receive the account's session cookies.
     static bool isSessionHost(const QUrl &url);
+
+    static constexpr int kServiceCount = int(Service::WebSearch) + 1;
+
+    // Every service's host and scheme as the settings give them now. Work on
+    // the thread pool never reads the settings (see platform::PoolWork): it
+    // is handed a snapshot taken on the interface thread, and pins it.
+    struct Snapshot
+    {
+        std::array<QString, kServiceCount> hosts;
+        std::array<QString, kServiceCount> schemes;
+    };
+    static Snapshot snapshot();
+    // While a pin lives, host() and scheme() (and everything built on them)
+    // answer from its snapshot on the thread that made it.
+    class Pin
+    {
+    public:
+        explicit Pin(Snapshot snapshot);
+        ~Pin();
+        Pin(const Pin &) = delete;
+        Pin &operator=(const Pin &) = delete;
+
+    private:
+        Snapshot mSnapshot;
+        const Snapshot *mPrevious;
+    };
 };

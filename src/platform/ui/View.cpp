@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -124,6 +125,15 @@ void setTextFieldColors(QWidget *field, const QColor &text, const QColor &backgr
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::PlaceholderText, hint);
     field->setPalette(palette);
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    if (!widget)
+        return;
+    // Escaped and wrapped as markup of our own, so that nothing in it is
+    // read as markup.
+    widget->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
 }
 
 QFont systemFont(qreal points, bool bold)

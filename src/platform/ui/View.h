@@ -6,6 +6,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 class QWidget;
 
 namespace platform {
@@ -37,6 +38,10 @@ void afterNextPaint(QWidget *widget, QObject *owner, std::function<void()> call)
 // (placeholder) a quarter of the way from the text's colour to the field's
 // background, lighter than the text yet readable on the field.
 void setTextFieldColors(QWidget *field, const QColor &text, const QColor &background);
+
+// A tool tip that shows `text` as it stands: Qt takes a tool tip that looks
+// like markup for markup, as it does a label's text. Empty: none.
+void setPlainToolTip(QWidget *widget, const QString &text);
 
 // The system font at `points` (a point is a logical pixel).
 QFont systemFont(qreal points, bool bold = false);

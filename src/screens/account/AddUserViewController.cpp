@@ -272,7 +272,7 @@ void AddUserViewController::webWillRequestURL(const QString &address)
     }
     if (auto *modal = qobject_cast<BaseModalViewController *>(browser))
         modal->setDissDelegate(this);
-    vtPresentModalViewController(browser, true);
+    vtPresentOwnedViewController(browser, true);
 }
 
 void AddUserViewController::loginType(int type)
@@ -290,7 +290,7 @@ void AddUserViewController::loginType(int type)
     page->setProvider(provider);
     // A phone presents the page; there is no tablet layout on the desktop.
     page->setDissDelegate(this);
-    vtPresentModalViewController(page, true);
+    vtPresentOwnedViewController(page, true);
 }
 
 bool AddUserViewController::WBQQLoginInViewController(WBQQLoginSignInViewController *controller,

@@ -3,6 +3,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/PropertyList.h"
 #include "platform/AppFolders.h"
+#include "platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ bool BBSComWordManager::copyComWordsToDocumentsDirAtomically(bool replace)
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return false;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (!platform::PrivateFile::makeFolder(QFileInfo(target).absolutePath()))
         return false;
     // Written beside the target and renamed over it: a reader never sees a
     // half-copied list.

@@ -2,15 +2,12 @@
 
 #include "foundation/AtomicFile.h"
 #include "platform/AppFolders.h"
+#include "platform/PoolWork.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPointer>
-#include <QRunnable>
-#include <QThreadPool>
 #include <QUuid>
 
 QString BBSPostImage::UUID()
@@ -119,17 +116,10 @@ PreparedPicture PostImagePreparer::prepare(const QString &filePath)
 void PostImagePreparer::prepareAsync(const QString &filePath, QObject *receiver,
                                      std::function<void(PreparedPicture)> done)
 {
-    const QPointer<QObject> target(receiver);
-    QThreadPool::globalInstance()->start([filePath, target, done = std::move(done)] {
-        PreparedPicture prepared = prepare(filePath);
-        // Delivered through the application object and checked there, on the
-        // interface thread: the receiver may go away meanwhile.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, done, prepared = std::move(prepared)]() mutable {
-                if (target)
-                    done(std::move(prepared));
-            },
-            Qt::QueuedConnection);
-    });
+    if (!receiver)
+        return;
+    // Delivered on the receiver's thread, and only while it lives.
+    platform::PoolWork::start(
+        receiver, [filePath] { return prepare(filePath); },
+        [done = std::move(done)](const PreparedPicture &prepared) { done(prepared); });
 }

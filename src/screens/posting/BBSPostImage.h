@@ -63,7 +63,7 @@ namespace PostImagePreparer {
 // The work itself (any thread).
 PreparedPicture prepare(const QString &filePath);
 // Runs prepare() on the thread pool and hands the result to `done` on the
-// interface thread, unless `receiver` is gone by then.
+// receiver's thread, unless `receiver` is gone by then.
 void prepareAsync(const QString &filePath, QObject *receiver, std::function<void(PreparedPicture)> done);
 
 } // namespace PostImagePreparer

@@ -209,8 +209,20 @@ void ReplyWebViewController::viewDidLoad()
     QWebEngineCookieStore *store = composeProfile()->cookieStore();
     store->deleteAllCookies();
     QUrl origin = mReplyRequest.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    for (const QNetworkCookie &cookie : std::as_const(mCookies))
-        store->setCookie(cookie, origin);
+    for (const QNetworkCookie &cookie : std::as_const(mCookies)) {
+        // The engine reads a cookie's domain as a Domain attribute: a
+        // host-only cookie (its domain without a leading dot) goes in without
+        // one, for its host, and so stays that host's alone.
+        if (cookie.domain().isEmpty() || cookie.domain().startsWith(QLatin1Char('.'))) {
+            store->setCookie(cookie, origin);
+            continue;
+        }
+        QNetworkCookie hostOnly = cookie;
+        hostOnly.setDomain(QString());
+        QUrl host = origin;
+        host.setHost(cookie.domain());
+        store->setCookie(hostOnly, host);
+    }
     // The Referer goes on in the request interceptor: the engine drops one
     // set on the request itself.
     mWebView->load(mReplyRequest.url);

@@ -1,5 +1,7 @@
 #include "screens/posting/SmilesPanel.h"
 
+#include "platform/ui/View.h"
+
 #include <QPushButton>
 
 SmilesPanel::SmilesPanel(QWidget *parent) : QWidget(parent)
@@ -35,7 +37,7 @@ void SmilesPanel::layoutButtonWithAction(std::function<void(int tag)> action)
         button->setIcon(QIcon(QPixmap::fromImage(icon)));
         button->setIconSize(icon.size());
         button->setProperty("tag", i);
-        button->setToolTip(mSmiles[i]->text);
+        platform::View::setPlainToolTip(button, mSmiles[i]->text);
         button->setGeometry(x, top, icon.width(), icon.height());
         connect(button, &QPushButton::clicked, this, [action, i] {
             if (action)

@@ -248,8 +248,7 @@ ReplyWebViewController *ThreadPosting::gotoWebReplyViewController(const QString 
     page->setTopTitleString(QStringLiteral("回复"));
     page->setSessionCookies(PostingSession::session(QString(), QString()).cookies);
     page->setModalPresentationStyle(platform::ViewController::PresentationStyle::FormSheet);
-    mScreen->presentViewController(page, true);
-    return page;
+    return mScreen->vtPresentOwnedViewController(page, true) ? page : nullptr;
 }
 
 ReplyTextViewController *ThreadPosting::replyViewController()
@@ -266,8 +265,7 @@ ReplyTextViewController *ThreadPosting::gotoReplyViewController(const QString &t
     form->setBbsItem(mScreen->mBBSItem());
     form->setInitContent(text);
     form->setModalPresentationStyle(platform::ViewController::PresentationStyle::PageSheet);
-    mScreen->presentViewController(form, true);
-    return form;
+    return mScreen->vtPresentOwnedViewController(form, true) ? form : nullptr;
 }
 
 void ThreadPosting::replyToPost(const BBSPostPtr &post)
@@ -302,6 +300,5 @@ ReportThreadViewController *ThreadPosting::gotoReportViewController(const BBSPos
     form->setReportDelegate(this);
     form->setReportPoster(post);
     form->setModalPresentationStyle(platform::ViewController::PresentationStyle::PageSheet);
-    mScreen->presentViewController(form, true);
-    return form;
+    return mScreen->vtPresentOwnedViewController(form, true) ? form : nullptr;
 }

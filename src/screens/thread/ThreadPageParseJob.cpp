@@ -4,11 +4,11 @@
 #include "forum/model/BBSPost.h"
 #include "forum/parsers/BBSContentParser.h"
 #include "forum/rules/BBSParserCenter.h"
+#include "foundation/net/ServiceHosts.h"
+#include "platform/PoolWork.h"
 
 #include <QMutex>
-#include <QPromise>
 #include <QThread>
-#include <QThreadPool>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -34,6 +34,9 @@ struct ThreadPageParseJob::Work
 {
     QByteArray data;
     Reading reading;
+    // The hosts as they were when the job started: the settings are not
+    // read on the pool.
+    ServiceHosts::Snapshot hosts;
     // Where the page's objects go to live.
     QThread *home = nullptr;
     QMutex lock;
@@ -44,6 +47,7 @@ struct ThreadPageParseJob::Work
 
     void run()
     {
+        const ServiceHosts::Pin pin(hosts);
         BBSContentParser *parser = reading.parser.get();
         returnFreeHeap();
         // The bytes go once they are decoded, the decoded page once it is
@@ -87,7 +91,6 @@ ThreadPageParseJob::ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser,
     mWork->reading.parser = std::move(parser);
     mWork->reading.access = access;
     mWork->reading.reply = reply;
-    connect(&mWatcher, &QFutureWatcher<void>::finished, this, &ThreadPageParseJob::finished);
 }
 
 ThreadPageParseJob::~ThreadPageParseJob()
@@ -107,27 +110,27 @@ void ThreadPageParseJob::start()
         return;
     mStarted = true;
     mWork->home = thread();
-    // What the parser would read of the settings is settled here.
-    BBSContentParser *parser = mWork->reading.parser.get();
-    if (parser) {
-        parser->setLoadImage(parser->loadImage());
-        parser->setVideoLookup(parser->videoLookup());
-    }
+    // What the parser would read of the settings is taken here.
+    if (BBSContentParser *parser = mWork->reading.parser.get())
+        parser->takeSettings();
+    mWork->hosts = ServiceHosts::snapshot();
     // The rule centre is made on this thread, where its refresh answers.
     BBSParserCenter::shareInstance();
-    auto promise = std::make_shared<QPromise<void>>();
-    mWatcher.setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start([work = mWork, promise] {
-        if (work->reading.parser)
-            work->run();
-        promise->finish();
-    });
+    platform::PoolWork::start(
+        this,
+        [work = mWork] {
+            if (work->reading.parser)
+                work->run();
+        },
+        [this] {
+            mFinished = true;
+            Q_EMIT finished();
+        });
 }
 
 ThreadPageParseJob::Reading ThreadPageParseJob::takeReading()
 {
-    if (!mWatcher.isFinished())
+    if (!mFinished)
         return {};
     return std::move(mWork->reading);
 }

@@ -3,7 +3,6 @@
 #include "forum/model/BBSModel.h"
 
 #include <QByteArray>
-#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,13 +15,15 @@ class BBSContentParser;
 // One page of a thread read off the interface thread.
 //
 // The page's bytes go into a content parser made and set up on the thread
-// that makes the job (the screen's parser hooks run there); a worker of the
-// application's thread pool loads them and asks the getters the thread
-// screen reads (links, floors, title and counts, starter), then releases the
-// parsed document, which for a page of thousands of floors is tens of
-// megabytes, and hands the freed heap back to the system. `finished` comes on the job's thread with the reading. A job
-// deleted before it finishes drops its reading unseen; the worker ends on
-// its own.
+// that makes the job (the screen's parser hooks run there, and what the
+// parse reads of the settings and the hosts is taken there when the job
+// starts); a worker of the application's thread pool loads them and asks
+// the getters the thread screen reads (links, floors, title and counts,
+// starter), then releases the parsed document, which for a page of
+// thousands of floors is tens of megabytes, and hands the freed heap back
+// to the system. `finished` comes on the job's thread with the reading. A
+// job deleted before it finishes drops its reading unseen (unread when the
+// pool has not started it); the worker ends on its own.
 //
 //   auto *job = new ThreadPageParseJob(std::move(parser), std::move(bytes), access, reply, this);
 //   connect(job, &ThreadPageParseJob::finished, this, [this, job] { use(job->takeReading()); });
@@ -52,7 +53,7 @@ public:
     ~ThreadPageParseJob() override;
 
     void start();
-    bool isRunning() const { return mStarted && !mWatcher.isFinished(); }
+    bool isRunning() const { return mStarted && !mFinished; }
     // The reading, once `finished` has come; taken once.
     Reading takeReading();
 
@@ -62,6 +63,6 @@ Q_SIGNALS:
 private:
     struct Work;
     std::shared_ptr<Work> mWork;
-    QFutureWatcher<void> mWatcher;
     bool mStarted = false;
+    bool mFinished = false;
 };

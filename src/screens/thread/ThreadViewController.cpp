@@ -1788,13 +1788,10 @@ void ThreadViewController::webWillRequestURL(const QString &address, const QStri
 void ThreadViewController::presentOwnedScreen(platform::ViewController *screen)
 {
     const bool wasPushing = std::exchange(mIsPushOtherViewController, true);
-    vtPresentModalViewController(screen, true);
     // Refused (another screen is up over this one): what was made for it
     // goes.
-    if (!screen->presentingViewController()) {
+    if (!vtPresentOwnedViewController(screen, true))
         mIsPushOtherViewController = wasPushing;
-        delete screen;
-    }
 }
 
 void ThreadViewController::presentPhotoBrowser(const QStringList &photos, int index, const QString &referer)

@@ -2,6 +2,7 @@
 
 #include "foundation/net/ContentAddress.h"
 #include "foundation/net/HttpClient.h"
+#include "platform/PoolWork.h"
 #include "screens/thread/ZeltPhotoDelegate.h"
 
 #include <QBuffer>
@@ -11,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThreadPool>
 
 ZeltPhotoPtr ZeltPhoto::photoWithImage(const QImage &image)
 {
@@ -256,57 +256,66 @@ void ZeltPhoto::startDownload()
 
 void ZeltPhoto::decodeInBackground(const QByteArray &data, const QString &path)
 {
+    // First the bytes and a picture the size of the screen, shown as soon as
+    // it is there; then the whole picture. Each result comes back here only
+    // while the photo lives.
+    struct Fitted
+    {
+        QByteArray bytes;
+        QString readError;
+        QImage fitted;
+    };
     const quint64 generation = mGeneration;
     const QSize bounds = mFittingSize;
-    QPointer<ZeltPhoto> guard(this);
-    QThreadPool::globalInstance()->start([guard, data, path, generation, bounds] {
-        QString readError;
-        const QByteArray bytes = path.isEmpty() ? data : readFile(path, &readError);
-        if (!readError.isEmpty()) {
-            if (!guard)
-                return;
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, readError, generation] {
-                    if (guard && generation == guard->mGeneration)
-                        guard->finish(QImage(), readError);
-                },
-                Qt::QueuedConnection);
+    auto fit = [data, path, bounds] {
+        Fitted out;
+        out.bytes = path.isEmpty() ? data : readFile(path, &out.readError);
+        if (out.readError.isEmpty())
+            out.fitted = decodeFitted(out.bytes, bounds);
+        return out;
+    };
+    platform::PoolWork::start(this, std::move(fit), [this, generation, bounds](const Fitted &first) {
+        if (generation != mGeneration)
+            return;
+        if (!first.readError.isEmpty()) {
+            finish(QImage(), first.readError);
             return;
         }
-        QImage fitted = decodeFitted(bytes, bounds);
-        if (!fitted.isNull() && guard) {
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, fitted, bounds, generation] {
-                    if (!guard || generation != guard->mGeneration)
-                        return;
-                    guard->mFittedImage = fitted;
-                    guard->mFittedFor = bounds;
-                    Q_EMIT guard->fittedImageReady();
-                },
-                Qt::QueuedConnection);
+        if (!first.fitted.isNull()) {
+            mFittedImage = first.fitted;
+            mFittedFor = bounds;
+            Q_EMIT fittedImageReady();
         }
+        decodeWhole(first.bytes, first.fitted, bounds, generation);
+    });
+}
+
+void ZeltPhoto::decodeWhole(const QByteArray &bytes, const QImage &fitted, const QSize &bounds, quint64 generation)
+{
+    struct Whole
+    {
+        QImage image;
         QString error;
-        const QImage image = decode(bytes, &error);
-        if (fitted.isNull() && !image.isNull() && !bounds.isEmpty()) {
-            const QSize target = fittedSize(image.size(), bounds);
-            fitted = target == image.size()
-                         ? image
-                         : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage fitted;
+    };
+    auto decodeAll = [bytes, fitted, bounds] {
+        Whole out;
+        out.image = decode(bytes, &out.error);
+        out.fitted = fitted;
+        if (fitted.isNull() && !out.image.isNull() && !bounds.isEmpty()) {
+            const QSize target = fittedSize(out.image.size(), bounds);
+            out.fitted = target == out.image.size()
+                             ? out.image
+                             : out.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        if (!guard)
+        return out;
+    };
+    platform::PoolWork::start(this, std::move(decodeAll), [this, bounds, generation](const Whole &whole) {
+        if (generation != mGeneration)
             return;
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, image, error, fitted, bounds, generation] {
-                if (!guard || generation != guard->mGeneration)
-                    return;
-                if (!fitted.isNull())
-                    guard->mFittedFor = bounds;
-                guard->finish(image, error, fitted);
-            },
-            Qt::QueuedConnection);
+        if (!whole.fitted.isNull())
+            mFittedFor = bounds;
+        finish(whole.image, whole.error, whole.fitted);
     });
 }
 

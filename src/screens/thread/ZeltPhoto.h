@@ -117,6 +117,8 @@ private:
     void startDownload();
     // Decodes `bytes`, or the file at `path` when it is set, on a worker.
     void decodeInBackground(const QByteArray &bytes, const QString &path = QString());
+    // The whole picture, after its fitted one (null when none could be made).
+    void decodeWhole(const QByteArray &bytes, const QImage &fitted, const QSize &bounds, quint64 generation);
     void finish(const QImage &image, const QString &error, const QImage &fitted = QImage());
 
     QString mPhotoPath;

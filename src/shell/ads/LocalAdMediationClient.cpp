@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -137,7 +138,8 @@ private:
         }
         setText(text.left(200));
         mLanding = QUrl(banner.value(QLatin1String("landing_url")).toString());
-        setToolTip(LocalAdMediationClient::isOpenableLanding(mLanding) ? mLanding.toDisplayString() : QString());
+        platform::View::setPlainToolTip(
+            this, LocalAdMediationClient::isOpenableLanding(mLanding) ? mLanding.toDisplayString() : QString());
         if (mDelegate)
             mDelegate->bannerDidReceive(this);
     }

@@ -87,17 +87,18 @@ TEST(LabelTest, ALongTextEndsInAnEllipsisOnTheLastWholeLine)
 }
 
 // No screen can forget the rule: every label of the program is a Label (or
-// derives from one).
+// derives from one), and every tool tip is set through View::setPlainToolTip().
 TEST(LabelTest, EveryLabelOfTheProgramIsMadeAsOne)
 {
-    const QRegularExpression made(QStringLiteral(R"(new\s+QLabel\b|public\s+QLabel\b|:\s*QLabel\s*\()"));
+    const QRegularExpression made(
+        QStringLiteral(R"(new\s+QLabel\b|public\s+QLabel\b|:\s*QLabel\s*\(|setToolTip\s*\()"));
     QStringList offenders;
     QDirIterator files(QStringLiteral(DRAVIK_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                        QDir::Files, QDirIterator::Subdirectories);
     int read = 0;
     while (files.hasNext()) {
         const QString path = files.next();
-        if (path.contains(QLatin1String("/platform/ui/Label.")))
+        if (path.contains(QLatin1String("/platform/ui/Label.")) || path.contains(QLatin1String("/platform/ui/View.")))
             continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();

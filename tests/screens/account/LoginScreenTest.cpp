@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -87,6 +88,27 @@ TEST_F(LoginScreenTest, RegistrationOpensThePassportsPageInTheInAppBrowser)
     AccountScreens::insideBrowser() = nullptr;
     EXPECT_EQ(asked, QUrl(u"http://passport.dravik.example/register"_s));
     EXPECT_TRUE(form->presentedViewController());
+}
+
+TEST_F(LoginScreenTest, ABrowserRefusedWhileAnotherScreenIsUpIsDeleted)
+{
+    QList<QPointer<platform::ViewController>> made;
+    AccountScreens::insideBrowser() = [&made](const QUrl &) -> platform::ViewController * {
+        auto *browser = new BaseModalViewController;
+        made.append(browser);
+        return browser;
+    };
+    AddUserViewController *form = presentForm();
+    QTest::mouseClick(form->regButton(), Qt::LeftButton);
+    accounttest::settle();
+    // A second tap while the first browser is up.
+    QTest::mouseClick(form->regButton(), Qt::LeftButton);
+    accounttest::settle();
+    AccountScreens::insideBrowser() = nullptr;
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_FALSE(made.at(0).isNull());
+    EXPECT_TRUE(made.at(1).isNull());
+    EXPECT_EQ(form->presentedViewController(), made.at(0).data());
 }
 
 TEST_F(LoginScreenTest, ThePostingScreensOpenThisForm)

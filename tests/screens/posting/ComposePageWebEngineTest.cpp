@@ -25,7 +25,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -148,6 +151,39 @@ TEST_F(ComposePage, ANewThreadIsPostedOnTheServicesPageAndTheScreenCloses)
     EXPECT_EQ(posted.formValue("content"), u"大家好"_s);
     EXPECT_EQ(posted.cookie("sso"), FakePostingSite::sessionValue());
     EXPECT_TRUE(test::waitUntil([&] { return mPage.isNull(); }, 5000));
+}
+
+// The session's cookies go into the page's engine as they are kept: a
+// host-only one stays its host's there too, a domain one is the domain's.
+TEST_F(ComposePage, TheSessionsHostOnlyCookiesStayHostOnlyInThePage)
+{
+    auto board = BBSTopicPtr::create();
+    board->setName(u"娱乐八卦"_s);
+    board->setLink(u"http://bbs.dravik.example/list-free-1.shtml"_s);
+    QList<QNetworkCookie> cookies = BBSLoginCenter::loginCenter()->mLoginResCookie().value_or(QList<QNetworkCookie>());
+    QNetworkCookie hostOnly("hostOnly", "1");
+    hostOnly.setDomain(u"bbs.dravik.example"_s);
+    hostOnly.setPath(u"/"_s);
+    QNetworkCookie domain("domainWide", "2");
+    domain.setDomain(u".dravik.example"_s);
+    domain.setPath(u"/"_s);
+    cookies << hostOnly << domain;
+    QHash<QByteArray, QString> engineDomains;
+    QObject watch;
+    QObject::connect(ReplyWebViewController::composeProfile()->cookieStore(), &QWebEngineCookieStore::cookieAdded,
+                     &watch, [&](const QNetworkCookie &c) { engineDomains.insert(c.name(), c.domain()); });
+    auto *page = new ReplyWebViewController;
+    page->setReplyRequest(AppDelegatePosting::getPostRequest(board));
+    page->setUrlVerifyReg(ReplyWebViewController::getUrlVerifyReg());
+    page->setSessionCookies(cookies);
+    present(page);
+    ASSERT_TRUE(waitForLoads(1));
+    const FakeRequest loaded = requestsTo("/m/compose.jsp").last();
+    EXPECT_EQ(loaded.cookie("hostOnly"), QByteArray("1"));
+    EXPECT_EQ(loaded.cookie("domainWide"), QByteArray("2"));
+    ASSERT_TRUE(test::waitUntil([&] { return engineDomains.contains("hostOnly") && engineDomains.contains("domainWide"); }));
+    EXPECT_EQ(engineDomains.value("hostOnly"), u"bbs.dravik.example"_s);
+    EXPECT_EQ(engineDomains.value("domainWide"), u".dravik.example"_s);
 }
 
 TEST_F(ComposePage, APageThatPostsByScriptAndThenMovesIsASuccessButATapAfterwardsIsNot)

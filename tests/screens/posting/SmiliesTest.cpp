@@ -2,6 +2,7 @@
 #include "forum/model/Settings.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Utility.h"
+#include "foundation/net/HttpRequest.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ScrollView.h"
 #include "screens/posting/SmilesPanel.h"
@@ -115,16 +116,29 @@ TEST_F(SmiliesTest, ATimedOutIconIsTriedThreeTimesThenGivenUp)
     // Routes are tried newest first: the stalled icon's after the others'.
     serveIcons(FakeResponse::bytes(png(), "image/png"));
     mFake.route("GET", kIconHost, u"/s/0.png"_s)->respond(FakeResponse::stall());
-    SmiliesManager manager;
+    // The tries are counted as their time-outs end them: a try that times
+    // out before its request reaches the service (a busy machine) is a try.
+    struct CountingManager : SmiliesManager
+    {
+        int timeOuts = 0;
+        void WOptionResult(HttpRequest *request, const std::optional<QByteArray> &result,
+                           const std::optional<HttpError> &error) override
+        {
+            if (request->originalURL().path() == u"/s/0.png"_s && error && error->isTimedOut())
+                ++timeOuts;
+            SmiliesManager::WOptionResult(request, result, error);
+        }
+    } manager;
     manager.setPlistPath(writeList(1, 2));
     manager.setTimeOutSeconds(0.2);
     manager.setDelegate(this);
     manager.startDownloadIcons();
     ASSERT_TRUE(test::waitUntil([&] { return mFinished == 1; }, 5000));
+    EXPECT_EQ(manager.timeOuts, SmiliesManager::kTries);
     int tries = 0;
     for (const FakeRequest &r : mFake.requests())
         tries += r.path() == u"/s/0.png"_s;
-    EXPECT_EQ(tries, SmiliesManager::kTries);
+    EXPECT_LE(tries, SmiliesManager::kTries);
     EXPECT_EQ(manager.givenUp(), 1u);
     EXPECT_TRUE(manager.isReady());
 }

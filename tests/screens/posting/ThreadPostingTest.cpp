@@ -3,6 +3,7 @@
 #include "FakePostingSite.h"
 #include "SampleServiceSupport.h"
 #include "forum/model/BBSItem.h"
+#include "forum/model/BBSPost.h"
 #include "forum/model/Settings.h"
 #include "forum/session/BBSLoginCenter.h"
 #include "forum/session/BBSUser.h"
@@ -16,6 +17,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -168,4 +170,19 @@ TEST_F(ThreadReply, AFavouriteIsCopiedToTheAccountsBookmarksWithTheThreadsIds)
     test::waitUntil([] { return false; }, 200);
     for (const FakeRequest &r : fake.requests().mid(after))
         EXPECT_NE(r.path(), QByteArray("/api/tw"));
+}
+
+TEST_F(ThreadReply, AFormRefusedWhileAnotherScreenIsUpIsNotKept)
+{
+    QPointer<platform::ViewController> up = new platform::ViewController;
+    mScreen->presentViewController(up, false);
+    ASSERT_EQ(mScreen->presentedViewController(), up.data());
+    ThreadPosting *posting = ThreadPosting::of(mScreen);
+    auto post = BBSPostPtr(new BBSPost);
+    post->setRpUserName(u"听雨人"_s);
+    EXPECT_EQ(posting->gotoReplyViewController(u"引用"_s), nullptr);
+    EXPECT_EQ(posting->gotoWebReplyViewController(u"引用"_s), nullptr);
+    EXPECT_EQ(posting->gotoReportViewController(post), nullptr);
+    EXPECT_EQ(mScreen->presentedViewController(), up.data());
+    mScreen->dismissViewController(false);
 }

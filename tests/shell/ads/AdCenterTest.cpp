@@ -3,6 +3,8 @@
 #include "FakeSampleSite.h"
 #include "forum/model/Settings.h"
 #include "foundation/Utility.h"
+#include "platform/Delayed.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/ViewController.h"
 #include "shell/ads/AdCenter.h"
 #include "shell/ads/AdItemObj.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -76,13 +80,21 @@ TEST_F(AdCenterTest, BannerArrivesInTheContainerAndIsAnnouncedOnce)
     QWidget page;
     page.resize(375, 600);
     c->getContainerView()->setParent(&page);
-    const int finishes = countNotifications(QString::fromLatin1(AdCenter::kFinishNotification), [&] {
+    int finishes = 0;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &owner, QString::fromLatin1(AdCenter::kFinishNotification),
+        [&finishes](const platform::Notification &) { ++finishes; });
+    {
+        // The banner's announcement waits (far off here) ...
+        platform::ScopedTimeScale far(1000);
         c->startAdRequest();
         ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
-        // A second banner within the delay replaces the pending post.
-        ASSERT_TRUE(c->showAD(c->getContainerView()->findChild<QWidget *>(), 0));
-        waitUntil([] { return false; }, 100);
-    });
+    }
+    // ... and a second banner within its delay replaces it.
+    ASSERT_TRUE(c->showAD(c->getContainerView()->findChild<QWidget *>(), 0));
+    ASSERT_TRUE(waitUntil([&] { return finishes > 0; }));
+    waitUntil([] { return false; }, 100);
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(AdCenter::bannerStatus(), 1);
     auto banner = c->getContainerView()->findChild<QWidget *>(u"adBanner"_s);
@@ -202,6 +214,28 @@ TEST_F(AdCenterTest, BannerClickOpensOnlyWebLandings)
         EXPECT_EQ(mOpener.opener().opened().size(), opens ? 1 : 0) << landing;
         mOpener.opener().clear();
     }
+}
+
+TEST_F(AdCenterTest, TheBannersToolTipShowsItsLandingAsItStands)
+{
+    // An address whose shown form Qt takes for markup (it holds an entity).
+    const char *landing = "http://www.dravik.example/ad?q=&lt;b&gt;x";
+    serveBanner(QByteArray(R"({"text":"ad","landing_url":")") + landing + "\"}");
+    AdCenter *c = center();
+    c->startAdRequest();
+    ASSERT_TRUE(waitUntil([&] { return c->isLoadAd(); }));
+    QWidget *banner = c->getContainerView()->findChild<QWidget *>(u"adBanner"_s);
+    ASSERT_NE(banner, nullptr);
+    const QString address = QUrl(QString::fromLatin1(landing)).toDisplayString();
+    ASSERT_TRUE(Qt::mightBeRichText(address));
+    // What the tool tip shows, read as Qt's tool tip reads it.
+    const QString tip = banner->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    EXPECT_EQ(shown.toPlainText(), address);
 }
 
 TEST(AdItemObjTitles, EveryStatusHasItsTitle)

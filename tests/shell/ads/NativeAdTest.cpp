@@ -81,11 +81,15 @@ TEST_F(NativeAdTest, ParsesCountsAndKeepsTheLastGoodAd)
             EXPECT_EQ(n.userInfo.value(u"type"_s).toInt(), 0);
             ++finished;
         });
+    // A load asked while one runs is refused: each is asked again until the
+    // one before has ended and it goes out.
     for (int i = 0; i < 6; ++i) {
-        ad->nativeAd()->load();
-        ASSERT_TRUE(waitUntil([&] { return mFake.requests().size() == i + 1; }));
-        waitUntil([] { return false; }, 30);
+        ASSERT_TRUE(waitUntil([&] {
+            ad->nativeAd()->load();
+            return mFake.requests().size() == i + 1;
+        }));
     }
+    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
     EXPECT_EQ(finished, 3);
     EXPECT_EQ(ad->pushCounts(), 3);
     // The same landing address twice counts once as a new ad.

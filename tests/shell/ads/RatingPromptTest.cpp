@@ -25,16 +25,17 @@ protected:
     {
         return platform::UserDefaults::standardUserDefaults().value(QLatin1String(AppUtils::kRatedKey)).toBool();
     }
-    // Counts `n` starts and lets a due prompt come up.
+    // Counts `n` starts and lets a due prompt come up: its delay is the
+    // next turn of the loop here.
     void start(int n, const QString &appID = u"123456"_s)
     {
         for (int i = 0; i < n; ++i)
             AppUtils::sharedAppUtils()->ShowRatingInfo(appID);
-        waitUntil([] { return false; }, 20);
+        ASSERT_TRUE(test::nextTurnPassed());
     }
     int questions() const { return mAlerts.presenter().asked().size(); }
 
-    platform::ScopedTimeScale mFast{0.01};
+    platform::ScopedTimeScale mFast{0.0};
 };
 
 TEST_F(RatingPromptTest, SeventeenthStartAsksAndCancelWaitsForTheNextSeventeen)
@@ -88,7 +89,7 @@ TEST_F(RatingPromptTest, NoSecondAlertWhileOneIsUp)
     utils->ShowRatingInfo(u"123456"_s);
     platform::UserDefaults::standardUserDefaults().setValue(QLatin1String(AppUtils::kStartupKey), 16);
     utils->ShowRatingInfo(u"123456"_s);
-    waitUntil([] { return false; }, 30);
+    ASSERT_TRUE(test::nextTurnPassed());
     EXPECT_EQ(questions(), 1);
     EXPECT_FALSE(utils->isAlertShowing());
 }
