@@ -82,7 +82,7 @@ public:
     // A host that may receive the account's session cookies.
     static bool isSessionHost(const QUrl &url);
 
-    static constexpr int kServiceCount = int(Service::WebSearch) + 1;
+    static constexpr int kServiceCount = int(Service::Maps) + 1;
 
     // Every service's host and scheme as the settings give them now. Work on
     // the thread pool never reads the settings (see platform::PoolWork): it
