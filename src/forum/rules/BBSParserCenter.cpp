@@ -464,19 +464,21 @@ BBSRuleValue BBSParserCenter::parserScope(const BBSNode *node, const HTMLNode &c
     if (text.isNull()) {
         if (start.isNull())
             return fallback();
+        // An expression that ran out of the page's time, or came after it
+        // ran out, yields nothing: not even the default.
         if (rule.isListScope()) {
-            const std::optional<QList<HTMLNode>> nodes = start.nodesForXPath(rule.xpath());
+            const std::optional<QList<HTMLNode>> nodes = start.nodesForBudgetedXPath(rule.xpath());
             if (!nodes)
-                return fallback();
+                return start.isXPathBudgetSpent() ? BBSRuleValue() : fallback();
             return BBSRuleValue::fromNodes(*nodes);
         }
         HTMLNode target;
         if (rule.xpath() == QLatin1String("./"))
             target = start;
         else if (!rule.xpath().isNull())
-            target = start.nodeForXPath(rule.xpath());
+            target = start.nodeForBudgetedXPath(rule.xpath());
         if (target.isNull())
-            return fallback();
+            return start.isXPathBudgetSpent() ? BBSRuleValue() : fallback();
         if (customNode)
             target = customNode(target);
         if (target.isNull())
