@@ -12,6 +12,9 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace {
 
 // The variable the rewritten expressions start from.
@@ -93,14 +96,24 @@ ThreadXPath &threadXPath()
     return xpath;
 }
 
-// Stops evaluations at their deadline. libxml2 can't be asked to stop, but
-// it compares the count of its operations with the context's limit before
-// every operation and every node an axis visits, and fails the evaluation
-// past it: at the deadline the watchdog lowers the limit to one. The library
-// only reads the limit, a word of the context, while it evaluates; the
-// watchdog writes it only while the evaluation is registered here, and the
-// evaluating thread's own writes come before it registers and after it
-// withdraws, both under the watchdog's lock.
+// The processor time the calling thread has used.
+std::chrono::nanoseconds threadTime(clockid_t clock = CLOCK_THREAD_CPUTIME_ID)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Stops evaluations once their thread has used the processor time they were
+// given: time the thread waits for the processor on a busy machine is not
+// the expression's. libxml2 can't be asked to stop, but it compares the
+// count of its operations with the context's limit before every operation
+// and every node an axis visits, and fails the evaluation past it: at the
+// deadline the watchdog lowers the limit to one. The library only reads the
+// limit, a word of the context, while it evaluates; the watchdog writes it
+// only while the evaluation is registered here, and the evaluating thread's
+// own writes come before it registers and after it withdraws, both under the
+// watchdog's lock.
 class Watchdog
 {
 public:
@@ -109,7 +122,10 @@ public:
     struct Watch
     {
         xmlXPathContextPtr context = nullptr;
-        Clock::time_point deadline;
+        clockid_t threadClock{}; // the evaluating thread's processor time
+        std::chrono::nanoseconds deadline{}; // on that clock
+        // When to look at that clock next: it runs no faster than this one.
+        Clock::time_point look;
         bool fired = false; // read by the evaluating thread once withdrawn
     };
 
@@ -123,8 +139,8 @@ public:
     {
         std::lock_guard locker(mLock);
         mWatches.push_back(watch);
-        // The thread sleeps until the earliest deadline it knew of.
-        if (watch->deadline < mWakeAt)
+        // The thread sleeps until the earliest look it knew of.
+        if (watch->look < mWakeAt)
             mWake.notify_one();
     }
 
@@ -156,13 +172,18 @@ private:
             for (Watch *watch : mWatches) {
                 if (watch->fired)
                     continue;
-                if (watch->deadline <= now) {
-                    watch->fired = true;
-                    std::atomic_ref<unsigned long> limit(watch->context->opLimit);
-                    limit.store(1, std::memory_order_relaxed);
-                } else {
-                    mWakeAt = std::min(mWakeAt, watch->deadline);
+                if (watch->look <= now) {
+                    // The thread is registered, so alive: its clock can be read.
+                    const std::chrono::nanoseconds used = threadTime(watch->threadClock);
+                    if (used >= watch->deadline) {
+                        watch->fired = true;
+                        std::atomic_ref<unsigned long> limit(watch->context->opLimit);
+                        limit.store(1, std::memory_order_relaxed);
+                        continue;
+                    }
+                    watch->look = now + (watch->deadline - used);
                 }
+                mWakeAt = std::min(mWakeAt, watch->look);
             }
             if (mWakeAt == Clock::time_point::max())
                 mWake.wait(locker);
@@ -192,12 +213,17 @@ std::optional<std::vector<xmlNodePtr>> evaluate(xmlXPathCompExprPtr compiled, xm
     xmlXPathObjectPtr result = nullptr;
     bool outOfTime = false;
     if (compiled && budget) {
-        const Watchdog::Clock::time_point start = Watchdog::Clock::now();
-        Watchdog::Watch watch{context, start + budget->left()};
+        Watchdog::Watch watch;
+        watch.context = context;
+        if (pthread_getcpuclockid(pthread_self(), &watch.threadClock) != 0)
+            watch.threadClock = CLOCK_MONOTONIC; // a bound all the same
+        const std::chrono::nanoseconds start = threadTime(watch.threadClock);
+        watch.deadline = start + budget->left();
+        watch.look = Watchdog::Clock::now() + budget->left();
         Watchdog::instance().add(&watch);
         result = xmlXPathCompiledEval(compiled, context);
         Watchdog::instance().remove(&watch);
-        budget->spend(Watchdog::Clock::now() - start);
+        budget->spend(threadTime(watch.threadClock) - start);
         outOfTime = watch.fired;
         context->opLimit = HTMLXPath::kOperationLimit;
         if (outOfTime && result) {

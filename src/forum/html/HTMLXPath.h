@@ -29,9 +29,11 @@
 // limit.". The limit doesn't bound time: libxml2 doesn't count merging node
 // sets against it, so "//*/following::*" runs for minutes on a large page
 // without reaching it. Evaluations given a Budget are also stopped by the
-// clock: a watchdog thread ends the evaluation at the budget's end, within
-// the library's next operation (the merge under way, at most, finishes
-// first), with the line "XPath stopped at its time budget.".
+// clock: a watchdog thread ends the evaluation once its thread has used the
+// budget's processor time, within the library's next operation (the merge
+// under way, at most, finishes first), with the line "XPath stopped at its
+// time budget.". Processor time, so that a busy machine doesn't cost a page
+// its fields.
 class HTMLXPath
 {
 public:
@@ -40,15 +42,16 @@ public:
     // The queries of a 1,000-floor page take well under a million.
     static constexpr unsigned long kOperationLimit = 10'000'000;
 
-    // The time that expressions from the rule file may take on one document
-    // in all (HTMLTree::xpathBudget()), as long as a rule's pattern may run.
+    // The processor time that expressions from the rule file may take on one
+    // document in all (HTMLTree::xpathBudget()), as long as a rule's pattern
+    // may run.
     static constexpr std::chrono::milliseconds kDocumentBudget{200};
 
-    // Time shared by the evaluations given it. Each takes the time it ran;
-    // one still running when the time is up is stopped and fails, one
-    // stopped at the operation limit leaves the budget spent too, and a
-    // spent budget fails every later evaluation at once. Used by one thread
-    // at a time (it belongs to a document).
+    // Processor time (of the evaluating thread) shared by the evaluations
+    // given it. Each takes the time it ran; one still running when the time
+    // is up is stopped and fails, one stopped at the operation limit leaves
+    // the budget spent too, and a spent budget fails every later evaluation
+    // at once. Used by one thread at a time (it belongs to a document).
     class Budget
     {
     public:
