@@ -45,9 +45,9 @@ public:
 
     xmlDocPtr document() const { return mDoc; }
 
-    // The time that expressions from the rule file may still take on this
-    // tree (HTMLXPath::kDocumentBudget for its whole life): a page's rules
-    // share it, however many of them there are.
+    // The processor time that expressions from the rule file may still take
+    // on this tree (HTMLXPath::kDocumentBudget for its whole life): a page's
+    // rules share it, however many of them there are.
     HTMLXPath::Budget &xpathBudget() { return mXPathBudget; }
 
     // Unlinks a node (or an attribute) from its parent and keeps it, with its

@@ -96,8 +96,8 @@ ThreadXPath &threadXPath()
     return xpath;
 }
 
-// The processor time the calling thread has used.
-std::chrono::nanoseconds threadTime(clockid_t clock = CLOCK_THREAD_CPUTIME_ID)
+// The time on a clock: here, the processor time a thread has used.
+std::chrono::nanoseconds timeOn(clockid_t clock)
 {
     timespec now{};
     clock_gettime(clock, &now);
@@ -174,7 +174,7 @@ private:
                     continue;
                 if (watch->look <= now) {
                     // The thread is registered, so alive: its clock can be read.
-                    const std::chrono::nanoseconds used = threadTime(watch->threadClock);
+                    const std::chrono::nanoseconds used = timeOn(watch->threadClock);
                     if (used >= watch->deadline) {
                         watch->fired = true;
                         std::atomic_ref<unsigned long> limit(watch->context->opLimit);
@@ -217,13 +217,13 @@ std::optional<std::vector<xmlNodePtr>> evaluate(xmlXPathCompExprPtr compiled, xm
         watch.context = context;
         if (pthread_getcpuclockid(pthread_self(), &watch.threadClock) != 0)
             watch.threadClock = CLOCK_MONOTONIC; // a bound all the same
-        const std::chrono::nanoseconds start = threadTime(watch.threadClock);
+        const std::chrono::nanoseconds start = timeOn(watch.threadClock);
         watch.deadline = start + budget->left();
         watch.look = Watchdog::Clock::now() + budget->left();
         Watchdog::instance().add(&watch);
         result = xmlXPathCompiledEval(compiled, context);
         Watchdog::instance().remove(&watch);
-        budget->spend(threadTime(watch.threadClock) - start);
+        budget->spend(timeOn(watch.threadClock) - start);
         outOfTime = watch.fired;
         context->opLimit = HTMLXPath::kOperationLimit;
         if (outOfTime && result) {
