@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 #include <plist/plist.h>
 
@@ -248,11 +250,15 @@ bool binaryObjectHeader(const QByteArray &data, quint64 at, int *kind, quint64 *
 // Binary lists are checked before the library reads them, which it does by
 // expanding every reference into a node of its own, recursing once per level,
 // and asserting on a dictionary key holding a NUL character (only a UTF-16
-// key can hold one). A list is refused when a key holds a NUL character, when
-// its containers nest deeper than kMaxDepth, when references go in a circle or
-// past the objects, or when its references would expand into more nodes than
-// the list has bytes: a list written as a tree never does, each node costing
-// at least the byte of its reference, while objects shared by many references
+// key can hold one). A list is refused when its trailer doesn't hold together
+// (an offset or reference width other than 1, 2, 4 or 8 bytes, which the
+// library reads as one byte where the check would read them whole, or an
+// offset table that doesn't fit between the header and the trailer), when a
+// key holds a NUL character, when its containers nest deeper than kMaxDepth
+// once every reference is expanded, when references go in a circle or past
+// the objects, or when its references would expand into more nodes than the
+// list has bytes: a list written as a tree never does, each node costing at
+// least the byte of its reference, while objects shared by many references
 // would multiply without end. Every object is visited once, however many
 // references or offset-table entries point at it, so the check costs what the
 // bytes cost.
@@ -261,23 +267,22 @@ class BinaryListCheck
 public:
     explicit BinaryListCheck(const QByteArray &data) : mData(data), mSize(quint64(data.size())) {}
 
-    // Whether the library may read the list. A list whose trailer doesn't hold
-    // together passes: the library refuses it itself.
+    // Whether the library may read the list.
     bool passes()
     {
-        constexpr qsizetype kTrailer = 32;
-        if (!mData.startsWith("bplist") || mData.size() < 8 + kTrailer)
-            return true;
-        const qsizetype trailer = mData.size() - kTrailer;
-        mOffsetSize = quint8(mData.at(trailer + 6));
-        mRefSize = quint8(mData.at(trailer + 7));
-        mObjects = readBigEndian(mData, trailer + 8, 8);
-        const quint64 top = readBigEndian(mData, trailer + 16, 8);
-        mTable = readBigEndian(mData, trailer + 24, 8);
-        if (mOffsetSize < 1 || mOffsetSize > 8 || mRefSize < 1 || mRefSize > 8 || mTable > quint64(trailer)
-            || mObjects > (quint64(trailer) - mTable) / quint64(mOffsetSize))
-            return true;
-        if (top >= mObjects)
+        constexpr quint64 kHeader = 8;
+        constexpr quint64 kTrailer = 32;
+        if (mSize < kHeader + kTrailer)
+            return false;
+        const quint64 trailer = mSize - kTrailer;
+        mOffsetSize = quint8(mData.at(qsizetype(trailer + 6)));
+        mRefSize = quint8(mData.at(qsizetype(trailer + 7)));
+        mObjects = readBigEndian(mData, qsizetype(trailer + 8), 8);
+        const quint64 top = readBigEndian(mData, qsizetype(trailer + 16), 8);
+        mTable = readBigEndian(mData, qsizetype(trailer + 24), 8);
+        const auto isWidth = [](int width) { return width == 1 || width == 2 || width == 4 || width == 8; };
+        if (!isWidth(mOffsetSize) || !isWidth(mRefSize) || mTable < kHeader || mTable > trailer
+            || mObjects > (trailer - mTable) / quint64(mOffsetSize) || top >= mObjects)
             return false;
         return walk(offsetOf(top));
     }
@@ -291,9 +296,16 @@ private:
         quint64 body = 0;
         quint64 next = 0;
         quint64 nodes = 1; // this one and what its references expand to so far
+        int height = 1;    // the container levels of its expansion so far, its own included
     };
-    // An object seen: the nodes it expands to, or 0 while it is being walked.
-    QHash<quint64, quint64> mNodes;
+    // An object seen, by offset: what its expansion costs, or nothing while
+    // it is being walked.
+    struct Seen
+    {
+        quint64 nodes = 0;
+        int height = 0; // 0 for an object that is no container
+    };
+    QHash<quint64, std::optional<Seen>> mSeen;
     QHash<quint64, bool> mKeyHoldsNul;
 
     quint64 offsetOf(quint64 index) const
@@ -324,7 +336,7 @@ private:
             *broken = true;
             return false;
         }
-        *container = Container{offset, refs, kind == 0xD ? count : 0, body, 0, 1};
+        *container = Container{offset, refs, kind == 0xD ? count : 0, body, 0, 1, 1};
         return true;
     }
 
@@ -346,7 +358,11 @@ private:
         return holds;
     }
 
-    // Walks the objects below the top one depth first, without recursion.
+    // Walks the objects below the top one depth first, without recursion. An
+    // object reached again adds its expansion where it is reached: its nodes,
+    // and its height below the container that reaches it (the library copies
+    // it there whole), so a chain first reached from near the top can't nest
+    // deeper when a deep container reaches it later.
     bool walk(quint64 top)
     {
         const quint64 budget = std::max<quint64>(mSize, 1024);
@@ -355,7 +371,7 @@ private:
         if (!containerAt(top, &root, &broken))
             return !broken;
         std::vector<Container> path{root};
-        mNodes.insert(top, 0);
+        mSeen.insert(top, std::nullopt);
         while (!path.empty()) {
             Container &at = path.back();
             if (at.next == at.refs) {
@@ -363,9 +379,11 @@ private:
                 path.pop_back();
                 if (done.nodes > budget)
                     return false;
-                mNodes.insert(done.offset, done.nodes);
-                if (!path.empty())
+                mSeen.insert(done.offset, Seen{done.nodes, done.height});
+                if (!path.empty()) {
                     path.back().nodes += done.nodes;
+                    path.back().height = std::max(path.back().height, done.height + 1);
+                }
                 continue;
             }
             const quint64 ref = readBigEndian(mData, qsizetype(at.body + at.next * quint64(mRefSize)), mRefSize);
@@ -376,17 +394,22 @@ private:
             const quint64 offset = offsetOf(ref);
             if (isKey && keyHoldsNul(offset))
                 return false;
-            const auto seen = mNodes.constFind(offset);
-            if (seen != mNodes.constEnd()) {
-                if (seen.value() == 0)
+            const auto seen = mSeen.constFind(offset);
+            if (seen != mSeen.constEnd()) {
+                if (!seen.value())
                     return false; // a circle
-                at.nodes += seen.value();
+                // `at` stands at level path.size(), its copy of the object
+                // one below.
+                if (path.size() + size_t(seen.value()->height) > size_t(kMaxDepth))
+                    return false;
+                at.nodes += seen.value()->nodes;
+                at.height = std::max(at.height, seen.value()->height + 1);
             } else {
                 Container child;
                 if (containerAt(offset, &child, &broken)) {
                     if (path.size() >= size_t(kMaxDepth))
                         return false;
-                    mNodes.insert(offset, 0);
+                    mSeen.insert(offset, std::nullopt);
                     path.push_back(child);
                     continue;
                 }
@@ -406,6 +429,246 @@ private:
     int mRefSize = 0;
     quint64 mObjects = 0;
     quint64 mTable = 0;
+};
+
+// XML lists are checked before the library reads them: its reader builds the
+// whole tree before the conversion sees it, and the library frees a tree
+// recursively, so a deep list would overflow the stack before its depth is
+// checked. The check follows the reader's own grammar, in one pass over the
+// bytes: "<?…?>" (quoted text skipped), "<!--…-->", "<!DOCTYPE …>" with its
+// "[…]>" part (quoted text skipped), tags whose attributes may quote ">",
+// "<x/>" for an empty element, and the text of a value, which may hold
+// comments and "<![CDATA[…]]>" sections before its end tag. Only dict and
+// array elements nest; an empty one opens no level, except as the first
+// element, which then takes every later element (the reader does so). A list
+// is refused when a container would stand deeper than kMaxDepth, and
+// wherever the reader would stop with an error (an unknown tag, an end tag
+// that isn't the open one, a section that doesn't end), so no reading of the
+// bytes can nest deeper than the check counted. Reading stops where the
+// reader stops: after the first element when it is no container, once the
+// first container is closed, or at a second "<plist>" after the end.
+class XmlListCheck
+{
+public:
+    explicit XmlListCheck(const QByteArray &data) : mData(data), mEnd(data.size()) {}
+
+    bool passes()
+    {
+        while (true) {
+            skipSpace();
+            if (mPos >= mEnd)
+                return true;
+            if (mData.at(mPos) != '<' || ++mPos >= mEnd)
+                return false;
+            const char c = mData.at(mPos);
+            if (c == '?') {
+                if (!skipTo("?>", true))
+                    return false;
+                continue;
+            }
+            if (c == '!') {
+                if (!skipDeclaration())
+                    return false;
+                continue;
+            }
+            switch (readTag()) {
+            case Step::Refuse: return false;
+            case Step::Done: return true;
+            case Step::Next: break;
+            }
+        }
+    }
+
+private:
+    enum class Step { Next, Done, Refuse };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    bool startsAt(qsizetype at, const char *text, qsizetype length) const
+    {
+        return at <= mEnd - length && std::memcmp(mData.constData() + at, text, size_t(length)) == 0;
+    }
+
+    void skipSpace()
+    {
+        while (mPos < mEnd && isSpace(mData.at(mPos)))
+            ++mPos;
+    }
+
+    // Past the quoted text starting at mPos; false when the quote never ends.
+    bool skipQuoted()
+    {
+        const qsizetype close = mData.indexOf('"', mPos + 1);
+        if (close < 0) {
+            mPos = mEnd;
+            return false;
+        }
+        mPos = close + 1;
+        return true;
+    }
+
+    // Past the next `marker` (outside quotes when `quotes`).
+    bool skipTo(const char *marker, bool quotes)
+    {
+        const qsizetype length = qsizetype(std::strlen(marker));
+        while (mPos < mEnd) {
+            if (startsAt(mPos, marker, length)) {
+                mPos += length;
+                return true;
+            }
+            if (quotes && mData.at(mPos) == '"') {
+                if (!skipQuoted())
+                    return false;
+                continue;
+            }
+            ++mPos;
+        }
+        return false;
+    }
+
+    // To the next of `stops` (outside quotes when `quotes`); false at the end.
+    bool findAny(const char *stops, bool quotes)
+    {
+        while (mPos < mEnd) {
+            const char c = mData.at(mPos);
+            if (quotes && c == '"') {
+                if (!skipQuoted())
+                    return false;
+                continue;
+            }
+            if (std::strchr(stops, c) && c != '\0')
+                return true;
+            ++mPos;
+        }
+        return false;
+    }
+
+    // "<!--…-->" or "<!DOCTYPE …>" at mPos (on the "!").
+    bool skipDeclaration()
+    {
+        if (startsAt(mPos, "!--", 3) && mEnd - mPos > 3) {
+            mPos += 3;
+            return skipTo("-->", false);
+        }
+        if (!startsAt(mPos, "!DOCTYPE", 8) || mEnd - mPos <= 8)
+            return false;
+        mPos += 8;
+        while (true) {
+            if (!findAny(" \t\r\n[>", true))
+                return false;
+            const char c = mData.at(mPos);
+            if (c == '[')
+                return skipTo("]>", true);
+            if (c == '>') {
+                ++mPos;
+                return true;
+            }
+            skipSpace();
+            if (mPos >= mEnd)
+                return true; // nothing follows to read
+        }
+    }
+
+    // The text of a value element up to and past its end tag `</name>`.
+    bool skipText(const QByteArray &name)
+    {
+        while (true) {
+            const qsizetype open = mData.indexOf('<', mPos);
+            if (open < 0 || open + 1 >= mEnd)
+                return false;
+            mPos = open + 1;
+            if (mData.at(mPos) == '/')
+                break;
+            if (mData.at(mPos) != '!')
+                return false;
+            if (startsAt(mPos, "!--", 3)) {
+                mPos += 3;
+                if (!skipTo("-->", false))
+                    return false;
+            } else if (startsAt(mPos, "![CDATA[", 8)) {
+                mPos += 8;
+                if (!skipTo("]]>", false))
+                    return false;
+            } else {
+                return false;
+            }
+        }
+        ++mPos;
+        if (!startsAt(mPos, name.constData(), name.size()))
+            return false;
+        mPos += name.size();
+        skipSpace();
+        if (mPos >= mEnd || mData.at(mPos) != '>')
+            return false;
+        ++mPos;
+        return true;
+    }
+
+    // The tag after the "<" before mPos.
+    Step readTag()
+    {
+        const qsizetype start = mPos;
+        if (!findAny(" \r\n\t<>", false))
+            return Step::Refuse;
+        QByteArray name = mData.mid(start, mPos - start);
+        if (mData.at(mPos) != '>' && (!findAny("<>", true) || mData.at(mPos) != '>'))
+            return Step::Refuse;
+        const bool empty = mData.at(mPos - 1) == '/';
+        if (empty && mPos - start - 1 < name.size())
+            name.truncate(mPos - start - 1);
+        ++mPos;
+
+        if (name == "plist") {
+            if (mOpen.isEmpty() && mRootSeen)
+                return Step::Done;
+            if (empty)
+                return Step::Refuse;
+            mOpen.append('p');
+            return Step::Next;
+        }
+        if (name.startsWith('/')) {
+            const char kind = name == "/plist" ? 'p' : name == "/dict" ? 'd' : name == "/array" ? 'a' : 0;
+            if (!kind || mOpen.isEmpty() || mOpen.back() != kind)
+                return Step::Refuse;
+            mOpen.chop(1);
+            if (kind == 'p')
+                return Step::Next;
+            --mContainers;
+            // The first container closed: the reader is done.
+            return mContainers == 0 && !mEmptyRoot ? Step::Done : Step::Next;
+        }
+        if (name == "dict" || name == "array") {
+            const int level = mContainers + (mEmptyRoot ? 1 : 0) + 1;
+            if (level > kMaxDepth)
+                return Step::Refuse;
+            if (!empty) {
+                mOpen.append(name == "dict" ? 'd' : 'a');
+                ++mContainers;
+            } else if (!mRootSeen) {
+                mEmptyRoot = true;
+            }
+            mRootSeen = true;
+            return Step::Next;
+        }
+        static const QByteArray kValues[] = {"key",  "string", "integer", "real",
+                                             "true", "false",  "data",    "date"};
+        if (std::find(std::begin(kValues), std::end(kValues), name) == std::end(kValues))
+            return Step::Refuse;
+        if (!empty && !skipText(name))
+            return Step::Refuse;
+        if (!mRootSeen)
+            return Step::Done; // a list of one value
+        return Step::Next;
+    }
+
+    const QByteArray &mData;
+    const qsizetype mEnd;
+    qsizetype mPos = 0;
+    // The open plist, dict and array elements, innermost last.
+    QByteArray mOpen;
+    int mContainers = 0;
+    bool mRootSeen = false;
+    bool mEmptyRoot = false;
 };
 
 } // namespace
@@ -441,7 +704,9 @@ std::optional<QVariant> PropertyList::parse(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
-    if (!BinaryListCheck(data).passes())
+    const bool passes =
+        data.startsWith("bplist00") ? BinaryListCheck(data).passes() : XmlListCheck(data).passes();
+    if (!passes)
         return std::nullopt;
     PlistHolder holder;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &holder.node);

@@ -36,9 +36,13 @@ public:
     // bytes or bytes that do not parse. Strings are read whole, NUL
     // characters included; a dictionary key holding a NUL character makes
     // the bytes unreadable, and so does nesting deeper than kMaxDepth. A
-    // binary list is also unreadable when its references go in a circle or
-    // would expand into more objects than it has bytes (objects shared by
-    // many references); it is checked in time linear in its size.
+    // binary list is also unreadable when its offset or reference width is
+    // not 1, 2, 4 or 8 bytes, when its offset table doesn't fit in it, when
+    // its references go in a circle, or when they would expand into more
+    // objects than it has bytes (objects shared by many references). Both
+    // forms are checked before the library reads them, in time linear in
+    // their size, so what is refused never reaches the library's recursive
+    // reader and freer: any stack that holds kMaxDepth levels is enough.
     static std::optional<QVariant> parse(const QByteArray &data);
 
     // parse() of a file's contents; nothing when the file can't be read.

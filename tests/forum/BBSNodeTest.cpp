@@ -311,4 +311,38 @@ TEST(RulesEvaluation, RunawayPatternIsCutOff)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+// Once a page's expressions have taken its budget, no rule's expression runs
+// on it: each yields nothing, not even its default. Rules that read the node
+// they start from, the address or a constant still do, and so do another
+// page's rules.
+TEST(RulesEvaluation, ExpressionsStopOnceThePageSpentItsBudget)
+{
+    QString html = u"<p class=\"x\" title=\"t\">1</p>"_s;
+    for (int i = 0; i < 2000; ++i)
+        html += u"<div><span>%1</span></div>"_s.arg(i);
+    const HTMLParser page = HTMLParser::initWithString(html);
+    const HTMLNode body = page.body();
+    const HTMLNode p = body.nodeForXPath(u"//p"_s);
+    auto evaluate = [&](const QString &rule, const HTMLNode &current) {
+        return BBSParserCenter::parserScope(BBSNode::NodeFromPath(rule).get(), current, body, kUrl);
+    };
+    const QString selecting = u"{{xpath://p}}-|-{{getscope:text:t}}-|-{{default:d}}"_s;
+    EXPECT_EQ(evaluate(selecting, HTMLNode()).text(), u"1"_s);
+
+    // Minutes without the budget.
+    const QString merging = u"{{xpath://*/following::*}}-|-{{getscope:text:t}}-|-{{default:d}}"_s;
+    EXPECT_TRUE(evaluate(merging, HTMLNode()).isNull());
+    EXPECT_TRUE(body.isXPathBudgetSpent());
+    EXPECT_TRUE(evaluate(selecting, HTMLNode()).isNull());
+    EXPECT_TRUE(evaluate(u"{{xpath://p}}-|-{{getscope:list:l}}-|-{{default:d}}"_s, HTMLNode()).isNull());
+    EXPECT_EQ(evaluate(u"{{value:v}}-|-"_s, HTMLNode()).text(), u"v"_s);
+    EXPECT_EQ(evaluate(u"{{getscope:text:t}}-|-{{default:d}}"_s, HTMLNode()).text(), u"d"_s);
+    EXPECT_EQ(evaluate(u"{{scope:self}}-|-{{xpath:./}}-|-{{getscope:attr:title}}"_s, p).text(), u"t"_s);
+    EXPECT_EQ(evaluate(u"{{scope:self.url}}-|-{{regex:post-free-(\\d+)}}"_s, HTMLNode()).text(), u"789"_s);
+
+    const HTMLParser other = HTMLParser::initWithString(html);
+    const auto node = BBSNode::NodeFromPath(selecting);
+    EXPECT_EQ(BBSParserCenter::parserScope(node.get(), HTMLNode(), other.body(), kUrl).text(), u"1"_s);
+}
+
 } // namespace

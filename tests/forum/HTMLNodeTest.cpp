@@ -2,6 +2,8 @@
 #include "forum/html/HTMLParser.h"
 #include "forum/html/HTMLXPath.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <libxml/globals.h>
@@ -89,6 +91,43 @@ TEST(HtmlNodeXPath, WorkIsBounded)
     EXPECT_FALSE(body.nodesForXPath(QStringLiteral("//a[count(//*[count(//*) > 0]) > 0]")).has_value());
     // The next evaluation has its whole allowance again.
     EXPECT_EQ(body.nodesForXPath(QStringLiteral("//p"))->size(), 3000);
+}
+
+// The operation limit doesn't bound time: libxml2 doesn't count merging node
+// sets against it, and "//*/following::*" merges a set as large as the page
+// for every element (minutes on this page, under the limit all along).
+// Expressions from the rule file share a time budget per document instead.
+TEST(HtmlNodeXPath, RuleExpressionsShareTheDocumentsTime)
+{
+    QString html;
+    for (int i = 0; i < 2000; ++i)
+        html += QStringLiteral("<div class=floor><p>text <a href=x>%1</a></p></div>").arg(i);
+    const HTMLParser parser = parse(html);
+    const HTMLNode body = parser.body();
+    const HTMLNode firstLink = body.nodeForXPath(QStringLiteral("//a"));
+    ASSERT_FALSE(firstLink.isNull());
+
+    // The usual queries take little of it.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(body.nodesForBudgetedXPath(QStringLiteral("//div[@class='floor']//a"))->size(), 2000);
+    EXPECT_FALSE(body.isXPathBudgetSpent());
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(body.nodesForBudgetedXPath(QStringLiteral("//*/following::*")).has_value());
+    // The budget and one merge of the page's elements: a generous bound.
+    EXPECT_LT(timer.elapsed(), HTMLXPath::kDocumentBudget.count() + 2000);
+    EXPECT_TRUE(body.isXPathBudgetSpent());
+
+    // Spent for the whole page: the cheapest expression, from any of its
+    // nodes, now selects nothing at once.
+    EXPECT_FALSE(body.nodesForBudgetedXPath(QStringLiteral("//a")).has_value());
+    EXPECT_TRUE(firstLink.nodeForBudgetedXPath(QStringLiteral("/")).isNull());
+    EXPECT_TRUE(firstLink.isXPathBudgetSpent());
+    // The client's own expressions have no budget, and another page has its own.
+    EXPECT_EQ(body.nodesForXPath(QStringLiteral("//a"))->size(), 2000);
+    const HTMLParser other = parse(html);
+    EXPECT_EQ(other.body().nodesForBudgetedXPath(QStringLiteral("//a"))->size(), 2000);
 }
 
 TEST(HtmlNodeXPath, AbsolutePathsInsidePredicatesAreRootedToo)

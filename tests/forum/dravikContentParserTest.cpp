@@ -3,6 +3,7 @@
 #include "forum/model/BBSPost.h"
 #include "forum/parsers/dravikActionTrace.h"
 #include "forum/parsers/dravikBBSLink.h"
+#include "forum/html/HTMLXPath.h"
 #include "forum/rules/BBSParserCenter.h"
 
 #include "FakeCharset.h"
@@ -15,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -212,6 +214,88 @@ TEST_F(ThreadParserFixture, RulesAfterTheStarterListFloorsWithoutAnAuthor)
     EXPECT_EQ(postRow(parser->getOwner()), "楼主甲 | 1 | 2024-01-01 01:00:00");
     ASSERT_EQ(posts->size(), 2);
     EXPECT_EQ(posts->at(0)->mContentString(), u"<div class=\"bbs-content\">b</div>"_s);
+}
+
+// The first fixture page with 1,000 reply floors.
+QByteArray thousandFloors()
+{
+    const QString fixture = QString::fromUtf8(test::readFixture(u"thread_page1.html"_s));
+    const qsizetype main = fixture.indexOf(u"<div class=\"atl-main\">"_s);
+    QString html = fixture.left(main) + u"<div class=\"atl-main\">"_s;
+    for (int i = 1; i <= 1000; ++i) {
+        html += u"<div class=\"atl-item\" _host=\"%1\" js_username=\"用户%1\" "
+                u"js_restime=\"2024-05-01 10:07:00\"><div class=\"atl-head\"><div class=\"atl-info\">"
+                u"<span>作者：<a href=\"/u/%1\" uid=\"%1\">用户%1</a></span> <span>时间：2024-05-01 10:07:00</span>"
+                u"</div></div>"
+                u"<div class=\"atl-content\"><div class=\"bbs-content\">第%1楼</div></div></div>"_s.arg(i);
+    }
+    return gbk(html + u"</div></body></html>"_s);
+}
+
+// Rule expressions take 200 ms a page in all. Each of these ran for seconds
+// to minutes on such a page, once per floor (merging node sets, which the
+// operation limit doesn't count, or a count of the whole page for every
+// node): the page now reads within the budget beyond its usual time, with
+// the expensive field empty (not even its default) and the rest read.
+TEST_F(ThreadParserFixture, RuleExpressionsShareAPageBudget)
+{
+    const QByteArray page = thousandFloors();
+    struct Read
+    {
+        qint64 ms = 0;
+        std::optional<QList<BBSPostPtr>> posts;
+        QString title;
+        quint64 views = 0;
+        quint64 replies = 0;
+    };
+    auto read = [&] {
+        Read r;
+        QElapsedTimer timer;
+        timer.start();
+        const auto parser = parse(page, kPage1);
+        r.posts = parser->getAllPost();
+        r.title = parser->getPostsTitleAndPostsReplyInfo(&r.views, &r.replies);
+        r.ms = timer.elapsed();
+        return r;
+    };
+    mCenter.setShell(threadRules());
+    const Read usual = read();
+    ASSERT_EQ(usual.posts->size(), 1000);
+    EXPECT_EQ(usual.posts->at(999)->mContentString(), u"<div class=\"bbs-content\">第1000楼</div>"_s);
+
+    for (const QString &expensive : {u"{{scope:self}}-|-{{xpath://*/following::*}}"_s,
+                                     u"{{scope:body}}-|-{{xpath://*[count(//*) > 0]}}"_s}) {
+        SCOPED_TRACE(expensive.toStdString());
+        QVariantMap rules = threadRules();
+        QVariantMap content = rules.value(u"content"_s).toMap();
+        QVariantList posters = content.value(u"posters"_s).toList();
+        QVariantMap poster = posters.at(0).toMap();
+        QVariantMap item = poster.value(u"item"_s).toMap();
+        item[u"content"_s] = QString(expensive + u"-|-{{getscope:html:html}}-|-{{default:默认}}"_s);
+        poster[u"item"_s] = item;
+        posters[0] = poster;
+        content[u"posters"_s] = posters;
+        rules[u"content"_s] = content;
+        mCenter.setShell(rules);
+
+        const Read hostile = read();
+        // Generous for a loaded machine: twice the usual time, the budget
+        // and a second.
+        EXPECT_LT(hostile.ms, 2 * usual.ms + HTMLXPath::kDocumentBudget.count() + 1000)
+            << "usual " << usual.ms << " ms";
+        ASSERT_TRUE(hostile.posts.has_value());
+        ASSERT_EQ(hostile.posts->size(), 1000);
+        EXPECT_EQ(postRow(hostile.posts->at(999)), "用户1000 | 1000 | 2024-05-01 10:07:00");
+        // The floors read before the time ran out may have a content; the
+        // one it ran out on and those after have none.
+        EXPECT_TRUE(hostile.posts->at(999)->mContentString().isEmpty());
+        for (const BBSPostPtr &post : *hostile.posts)
+            ASSERT_FALSE(post->mContentString().contains(u"默认"_s));
+        // The title and counts, past the budget, come from the page itself.
+        EXPECT_EQ(hostile.title, u"春天的第一场雨"_s);
+        EXPECT_EQ(hostile.views, 1523u);
+        EXPECT_EQ(hostile.replies, 42u);
+    }
 }
 
 TEST_F(ThreadParserFixture, PageWithoutBody)

@@ -1,7 +1,10 @@
 #include "forum/parsers/dravikTopicParser.h"
 
 #include "TopicListFixture.h"
+#include "forum/html/HTMLXPath.h"
 #include "forum/model/BBSLink.h"
+
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +170,57 @@ TEST_F(TopicParserBoard, TabAndNextLinkRules)
     EXPECT_EQ(tabNames(parser->getTopicSubItem()),
               QStringList({u"甲 -> http://bbs.dravik.example/list-a-1.shtml"_s,
                            u"乙 -> http://bbs.dravik.example/list-b-1.shtml"_s}));
+}
+
+// Rule expressions take 200 ms a page in all: a row's rule that merges node
+// sets as large as the page (which the operation limit doesn't count), or
+// counts the page for each of its nodes, held the list for seconds per row.
+// The list now reads within the budget beyond its usual time, every row with
+// the expensive field empty (not even its default) and the rest read.
+TEST_F(TopicParserBoard, RuleExpressionsShareAPageBudget)
+{
+    QString html = u"<html><body><div id=\"main\"><table class=\"tab-bbs-list\">"_s;
+    for (int i = 1; i <= 50; ++i)
+        html += u"<tr><td><a href=\"/post-a-%1-1.shtml\">标题%1</a></td><td><a href=\"/u/%1\">作者%1</a></td>"
+                u"<td>%1</td><td>%1</td><td>今天</td></tr>"_s.arg(i);
+    // A page's usual surroundings: menus and links.
+    html += u"</table><ul class=\"links\">"_s;
+    for (int i = 0; i < 2000; ++i)
+        html += u"<li><a href=\"/list-%1-1.shtml\">版块%1</a></li>"_s.arg(i);
+    const QByteArray page = gbk(html + u"</ul></div></body></html>"_s);
+
+    const QVariantMap item{{u"url"_s, kLinkItem.value(u"url"_s)},
+                           {u"title"_s, kLinkItem.value(u"title"_s)},
+                           {u"others"_s, u"{{scope:self.url}}-|-{{regex:list-(\\w+)-}}"_s}};
+    const QString path = u"{{xpath://table//td[1]/a}}-|-{{getscope:list:l}}"_s;
+    const QString board = u"http://bbs.dravik.example/list-a-1.shtml"_s;
+    auto read = [&](qint64 *ms) {
+        QElapsedTimer timer;
+        timer.start();
+        auto parser = parse<dravikTopicParser>(page, board);
+        const std::vector<std::string> got = rows(parser->getAllItems());
+        *ms = timer.elapsed();
+        return got;
+    };
+    useRules(rulesWithTopic(normalRules(path, item)));
+    qint64 usualMs = 0;
+    const std::vector<std::string> usual = read(&usualMs);
+    ASSERT_EQ(usual.size(), 50u);
+    EXPECT_EQ(usual.back(), "标题50 | http://bbs.dravik.example/post-a-50-1.shtml | - | - | a | 0 | ?");
+
+    for (const QString &expensive : {u"{{scope:body}}-|-{{xpath://*/following::*}}"_s,
+                                     u"{{scope:body}}-|-{{xpath://*[count(//*) > 0]}}"_s}) {
+        SCOPED_TRACE(expensive.toStdString());
+        QVariantMap withAuthor = item;
+        withAuthor[u"author"_s] = QString(expensive + u"-|-{{getscope:alltext:t}}-|-{{default:默认}}"_s);
+        useRules(rulesWithTopic(normalRules(path, withAuthor)));
+        qint64 ms = 0;
+        EXPECT_EQ(read(&ms), usual);
+        // Generous for a loaded machine: twice the usual time, the budget
+        // and a second.
+        EXPECT_LT(ms, 2 * usualMs + HTMLXPath::kDocumentBudget.count() + 1000)
+            << "usual " << usualMs << " ms";
+    }
 }
 
 TEST_F(TopicParserBoard, PageWithoutListOrBody)

@@ -400,7 +400,30 @@ HTMLNode HTMLNode::nodeForXPath(const QString &xpath) const
 
 std::optional<QList<HTMLNode>> HTMLNode::nodesForXPath(const QString &xpath) const
 {
-    const std::optional<std::vector<xmlNodePtr>> nodes = HTMLXPath::selectBelow(mNode, xpath);
+    return wrapAll(HTMLXPath::selectBelow(mNode, xpath));
+}
+
+HTMLNode HTMLNode::nodeForBudgetedXPath(const QString &xpath) const
+{
+    const std::optional<QList<HTMLNode>> nodes = nodesForBudgetedXPath(xpath);
+    return nodes && !nodes->isEmpty() ? nodes->first() : HTMLNode();
+}
+
+std::optional<QList<HTMLNode>> HTMLNode::nodesForBudgetedXPath(const QString &xpath) const
+{
+    if (mTree)
+        return wrapAll(HTMLXPath::selectBelow(mNode, xpath, &mTree->xpathBudget()));
+    HTMLXPath::Budget own(HTMLXPath::kDocumentBudget);
+    return wrapAll(HTMLXPath::selectBelow(mNode, xpath, &own));
+}
+
+bool HTMLNode::isXPathBudgetSpent() const
+{
+    return mTree && mTree->xpathBudget().isSpent();
+}
+
+std::optional<QList<HTMLNode>> HTMLNode::wrapAll(const std::optional<std::vector<xmlNodePtr>> &nodes) const
+{
     if (!nodes)
         return std::nullopt;
     QList<HTMLNode> list;

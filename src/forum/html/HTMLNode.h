@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class HTMLTree;
 
@@ -105,6 +106,15 @@ public:
     // Every selected node in document order; empty when nothing is selected,
     // nullopt when the expression fails.
     std::optional<QList<HTMLNode>> nodesForXPath(const QString &xpath) const;
+    // The same for an expression from the rule file: it takes its time from
+    // the budget of the node's tree (HTMLTree::xpathBudget(), a budget of its
+    // own for a node the layer does not manage), so that one that would run
+    // past it is stopped and selects nothing, and once the budget is spent
+    // every one selects nothing (nullopt) at once.
+    HTMLNode nodeForBudgetedXPath(const QString &xpath) const;
+    std::optional<QList<HTMLNode>> nodesForBudgetedXPath(const QString &xpath) const;
+    // Whether the budget of the node's tree is spent.
+    bool isXPathBudgetSpent() const;
 
     // Attributes. A value is the attribute's text; null when there is no
     // such attribute or it has no value.
@@ -195,6 +205,7 @@ public:
 
 private:
     HTMLNode wrap(xmlNodePtr node) const;
+    std::optional<QList<HTMLNode>> wrapAll(const std::optional<std::vector<xmlNodePtr>> &nodes) const;
     xmlAttrPtr firstAttribute(const QByteArray &name) const;
     void removeNode(xmlNodePtr node) const;
     bool isBelow(xmlNodePtr node) const;

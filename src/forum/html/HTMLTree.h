@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forum/html/HTMLXPath.h"
+
 #include <libxml/tree.h>
 
 #include <memory>
@@ -43,6 +45,11 @@ public:
 
     xmlDocPtr document() const { return mDoc; }
 
+    // The processor time that expressions from the rule file may still take
+    // on this tree (HTMLXPath::kDocumentBudget for its whole life): a page's
+    // rules share it, however many of them there are.
+    HTMLXPath::Budget &xpathBudget() { return mXPathBudget; }
+
     // Unlinks a node (or an attribute) from its parent and keeps it, with its
     // subtree, until its tree goes.
     static void detach(xmlNodePtr node);
@@ -67,4 +74,5 @@ private:
     xmlDocPtr mDoc = nullptr;
     std::unordered_set<xmlNodePtr> mDetached;
     std::vector<std::shared_ptr<HTMLTree>> mKeepAlive;
+    HTMLXPath::Budget mXPathBudget{HTMLXPath::kDocumentBudget};
 };

@@ -6,6 +6,15 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+#include <time.h>
+
 namespace {
 
 // The variable the rewritten expressions start from.
@@ -87,12 +96,151 @@ ThreadXPath &threadXPath()
     return xpath;
 }
 
-std::optional<std::vector<xmlNodePtr>> evaluate(xmlXPathCompExprPtr compiled, xmlXPathContextPtr context)
+// The time on a clock: here, the processor time a thread has used.
+std::chrono::nanoseconds timeOn(clockid_t clock)
 {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Stops evaluations once their thread has used the processor time they were
+// given: time the thread waits for the processor on a busy machine is not
+// the expression's. libxml2 can't be asked to stop, but it compares the
+// count of its operations with the context's limit before every operation
+// and every node an axis visits, and fails the evaluation past it: at the
+// deadline the watchdog lowers the limit to one. The library only reads the
+// limit, a word of the context, while it evaluates; the watchdog writes it
+// only while the evaluation is registered here, and the evaluating thread's
+// own writes come before it registers and after it withdraws, both under the
+// watchdog's lock.
+class Watchdog
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Watch
+    {
+        xmlXPathContextPtr context = nullptr;
+        clockid_t threadClock{}; // the evaluating thread's processor time
+        std::chrono::nanoseconds deadline{}; // on that clock
+        // When to look at that clock next: it runs no faster than this one.
+        Clock::time_point look;
+        bool fired = false; // read by the evaluating thread once withdrawn
+    };
+
+    static Watchdog &instance()
+    {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+
+    void add(Watch *watch)
+    {
+        std::lock_guard locker(mLock);
+        mWatches.push_back(watch);
+        // The thread sleeps until the earliest look it knew of.
+        if (watch->look < mWakeAt)
+            mWake.notify_one();
+    }
+
+    // After this the watchdog no longer touches the watch or its context.
+    void remove(Watch *watch)
+    {
+        std::lock_guard locker(mLock);
+        mWatches.erase(std::find(mWatches.begin(), mWatches.end(), watch));
+    }
+
+private:
+    Watchdog() : mThread([this] { run(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard locker(mLock);
+            mQuit = true;
+        }
+        mWake.notify_one();
+        mThread.join();
+    }
+
+    void run()
+    {
+        std::unique_lock locker(mLock);
+        while (!mQuit) {
+            const Clock::time_point now = Clock::now();
+            mWakeAt = Clock::time_point::max();
+            for (Watch *watch : mWatches) {
+                if (watch->fired)
+                    continue;
+                if (watch->look <= now) {
+                    // The thread is registered, so alive: its clock can be read.
+                    const std::chrono::nanoseconds used = timeOn(watch->threadClock);
+                    if (used >= watch->deadline) {
+                        watch->fired = true;
+                        std::atomic_ref<unsigned long> limit(watch->context->opLimit);
+                        limit.store(1, std::memory_order_relaxed);
+                        continue;
+                    }
+                    watch->look = now + (watch->deadline - used);
+                }
+                mWakeAt = std::min(mWakeAt, watch->look);
+            }
+            if (mWakeAt == Clock::time_point::max())
+                mWake.wait(locker);
+            else
+                mWake.wait_until(locker, mWakeAt);
+        }
+    }
+
+    std::mutex mLock;
+    std::condition_variable mWake;
+    std::vector<Watch *> mWatches;
+    Clock::time_point mWakeAt = Clock::time_point::max();
+    bool mQuit = false;
+    std::thread mThread;
+};
+
+// Evaluates with the operation limit, and within what is left of `budget`
+// when one is given. An evaluation stopped for its cost, by the clock or by
+// the limit, leaves the budget spent.
+std::optional<std::vector<xmlNodePtr>> evaluate(xmlXPathCompExprPtr compiled, xmlXPathContextPtr context,
+                                                HTMLXPath::Budget *budget)
+{
+    if (budget && budget->isSpent())
+        return std::nullopt;
     context->opCount = 0;
-    xmlXPathObjectPtr result = compiled ? xmlXPathCompiledEval(compiled, context) : nullptr;
+    context->opLimit = HTMLXPath::kOperationLimit;
+    xmlXPathObjectPtr result = nullptr;
+    bool outOfTime = false;
+    if (compiled && budget) {
+        Watchdog::Watch watch;
+        watch.context = context;
+        if (pthread_getcpuclockid(pthread_self(), &watch.threadClock) != 0)
+            watch.threadClock = CLOCK_MONOTONIC; // a bound all the same
+        const std::chrono::nanoseconds start = timeOn(watch.threadClock);
+        watch.deadline = start + budget->left();
+        watch.look = Watchdog::Clock::now() + budget->left();
+        Watchdog::instance().add(&watch);
+        result = xmlXPathCompiledEval(compiled, context);
+        Watchdog::instance().remove(&watch);
+        budget->spend(timeOn(watch.threadClock) - start);
+        outOfTime = watch.fired;
+        context->opLimit = HTMLXPath::kOperationLimit;
+        if (outOfTime && result) {
+            // It ended as the time ran out: too late all the same.
+            xmlXPathFreeObject(result);
+            result = nullptr;
+        }
+    } else if (compiled) {
+        result = xmlXPathCompiledEval(compiled, context);
+    }
     if (!result) {
-        if (context->opCount >= context->opLimit)
+        const bool overLimit = !outOfTime && context->opCount >= context->opLimit;
+        if (budget && (outOfTime || overLimit))
+            budget->spend(budget->left());
+        if (outOfTime)
+            qWarning().noquote() << "XPath stopped at its time budget.";
+        else if (overLimit)
             qWarning().noquote() << "XPath stopped at its operation limit.";
         else
             qWarning().noquote() << "Unable to evaluate XPath.";
@@ -226,7 +374,8 @@ QByteArray HTMLXPath::rootedExpression(const QByteArray &in)
     return out;
 }
 
-std::optional<std::vector<xmlNodePtr>> HTMLXPath::selectBelow(xmlNodePtr root, const QString &expression)
+std::optional<std::vector<xmlNodePtr>> HTMLXPath::selectBelow(xmlNodePtr root, const QString &expression,
+                                                              Budget *budget)
 {
     if (!root || expression.isNull())
         return std::nullopt;
@@ -243,7 +392,7 @@ std::optional<std::vector<xmlNodePtr>> HTMLXPath::selectBelow(xmlNodePtr root, c
         : root->doc;
     context->node = nullptr;
     context->varLookupData = root;
-    auto nodes = evaluate(compiled, context);
+    auto nodes = evaluate(compiled, context, budget);
     context->doc = nullptr;
     context->varLookupData = nullptr;
     return nodes;
@@ -264,7 +413,7 @@ std::optional<std::vector<xmlNodePtr>> HTMLXPath::selectInDocument(xmlDocPtr doc
     context->doc = doc;
     context->node = reinterpret_cast<xmlNodePtr>(doc);
     context->varLookupData = nullptr;
-    auto nodes = evaluate(compiled, context);
+    auto nodes = evaluate(compiled, context, nullptr);
     context->doc = nullptr;
     context->node = nullptr;
     return nodes;

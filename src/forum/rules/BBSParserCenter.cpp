@@ -453,19 +453,25 @@ BBSRuleValue BBSParserCenter::parserScope(const BBSNode *node, const HTMLNode &c
     if (text.isNull()) {
         if (start.isNull())
             return fallback();
+        // An expression that ran out of the page's time, or came after it
+        // ran out, yields nothing: not even the default.
+        const bool selects = !rule.xpath().isNull() && rule.xpath() != QLatin1String("./");
+        auto nothingFound = [&] {
+            return selects && start.isXPathBudgetSpent() ? BBSRuleValue() : fallback();
+        };
         if (rule.isListScope()) {
-            const std::optional<QList<HTMLNode>> nodes = start.nodesForXPath(rule.xpath());
+            const std::optional<QList<HTMLNode>> nodes = start.nodesForBudgetedXPath(rule.xpath());
             if (!nodes)
-                return fallback();
+                return nothingFound();
             return BBSRuleValue::fromNodes(*nodes);
         }
         HTMLNode target;
         if (rule.xpath() == QLatin1String("./"))
             target = start;
-        else if (!rule.xpath().isNull())
-            target = start.nodeForXPath(rule.xpath());
+        else if (selects)
+            target = start.nodeForBudgetedXPath(rule.xpath());
         if (target.isNull())
-            return fallback();
+            return nothingFound();
         if (customNode)
             target = customNode(target);
         if (target.isNull())

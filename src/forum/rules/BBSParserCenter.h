@@ -37,8 +37,10 @@ class QNetworkReply;
 // index ("/content/posters/1"); "*" lists all values of a dictionary.
 //
 // Rule texts are parsed once per distinct text (BBSNode::NodeFromPath).
-// Patterns from the rules run under a time limit. Addresses that rules yield
-// are only to be followed when isAllowedAddress() says so.
+// Patterns from the rules run under a time limit, and their expressions
+// under a time budget for the whole page (HTMLXPath::kDocumentBudget, as long
+// as one pattern may run). Addresses that rules yield are only to be followed
+// when isAllowedAddress() says so.
 //
 // The tree is read and replaced on the main thread; reads from another
 // thread are safe too (they see a consistent snapshot).
@@ -140,7 +142,12 @@ public:
     // cut by regex and capture (match "0" keeps an unmatched text whole),
     // checked by matchregex, computed by option on a text of digits and put
     // into format. Whatever yields nothing gives default, else value, else
-    // values, else nothing.
+    // values, else nothing. The xpath takes its time from the budget of the
+    // page it starts in (HTMLNode::nodesForBudgetedXPath): a rule whose
+    // expression runs out of it yields nothing, not its default, and once the
+    // page has spent it no rule's expression runs on it any more (each yields
+    // nothing at once); rules that read the node they start from ("./"), the
+    // address or a constant still do.
     static BBSRuleValue parserScope(const BBSNode *node, const HTMLNode &currentNode, const HTMLNode &body,
                                     const QString &url, const NodeFilter &customNode = {});
 
