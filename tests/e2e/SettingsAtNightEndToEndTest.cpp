@@ -8,6 +8,7 @@
 #include "platform/ui/TableView.h"
 #include "screens/account/ButtonCell.h"
 #include "screens/account/SettingViewController.h"
+#include "support/DialogWatch.h"
 #include "support/TableTaps.h"
 #include "support/TestSupport.h"
 #include "support/TextContrast.h"
@@ -16,42 +17,13 @@
 #include "screens/NightPicture.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Calls `act` with the dialog called `name` once it shows (from inside the
-// presenter's own event loop); a failure if none shows in time.
-void whenShown(QObject *scope, const QString &name, std::function<void(QDialog *)> act)
-{
-    auto *poll = new QTimer(scope);
-    poll->setInterval(5);
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, deadline, act = std::move(act)] {
-        QDialog *dialog = nullptr;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *candidate = qobject_cast<QDialog *>(window);
-                candidate && candidate->isVisible() && candidate->objectName() == name)
-                dialog = candidate;
-        }
-        if (!dialog && !deadline->hasExpired())
-            return;
-        poll->stop();
-        const auto keep = act;
-        poll->deleteLater();
-        if (dialog)
-            keep(dialog);
-        else
-            ADD_FAILURE() << "no dialog " << name.toStdString() << " showed";
-    });
-    poll->start();
-}
 
 TEST(SettingsAtNightEndToEnd, TheRowsAndTheirSheetsReadInTheNightPalette)
 {
@@ -82,7 +54,7 @@ TEST(SettingsAtNightEndToEnd, TheRowsAndTheirSheetsReadInTheNightPalette)
         ASSERT_GE(fontRow.section, 0);
         QObject scope;
         bool asked = false;
-        whenShown(&scope, u"actionSheet"_s, [&](QDialog *sheet) {
+        test::whenShown(&scope, u"actionSheet"_s, [&](QDialog *sheet) {
             asked = true;
             EXPECT_EQ(sheet->palette().color(QPalette::Window), settings->backgroundColor2());
             const QList<test::TextContrast> texts =

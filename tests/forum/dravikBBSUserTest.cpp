@@ -72,6 +72,19 @@ protected:
         SessionFixture::TearDown();
     }
 
+    // Sends a message through the account and hands back the request as the
+    // service's www host received it, with the cookies it carried.
+    void sendMessage(FakeRequest &sent)
+    {
+        auto route = mFake.route("POST", u"www.dravik.example"_s, u"/api/msg"_s);
+        route->respond(FakeResponse::json(R"({"success":1})"));
+        BBSMsgItemPtr item(new BBSMsgItem);
+        item->setOthreAuthorid(u"42"_s);
+        mUser->messageDelegate(item);
+        ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 1; }));
+        sent = mFake.requests(u"www.dravik.example"_s, "/api/msg").first();
+    }
+
     // The passport's single sign-on: the jump address sets "sso", the
     // service's own domain hop the "user" and "temp" cookies, each sister
     // domain its own "sso".
@@ -405,13 +418,8 @@ TEST_F(PassportLogin, CookiesForAnotherOrAPublicDomainNeverEnterTheSession)
     // A cookie for a public suffix that an older version stored is never
     // sent, though its domain is a parent of the host's.
     mUser->cookies()->addSessionCookie(cookie("wide", "1", ".example"));
-    auto route = mFake.route("POST", u"www.dravik.example"_s, u"/api/msg"_s);
-    route->respond(FakeResponse::json(R"({"success":1})"));
-    BBSMsgItemPtr item(new BBSMsgItem);
-    item->setOthreAuthorid(u"42"_s);
-    mUser->messageDelegate(item);
-    ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 1; }));
-    const FakeRequest sent = mFake.requests(u"www.dravik.example"_s, "/api/msg").first();
+    FakeRequest sent;
+    ASSERT_NO_FATAL_FAILURE(sendMessage(sent));
     EXPECT_EQ(sent.cookie("sso"), QByteArray("S1"));
     EXPECT_TRUE(sent.cookie("wide").isNull());
 }
@@ -434,13 +442,8 @@ TEST_F(PassportLogin, DomainCookiesWrittenWithoutTheirDotReachTheServicesHosts)
     ASSERT_FALSE(login().error.has_value());
     ASSERT_TRUE(mUser->logined());
 
-    auto route = mFake.route("POST", u"www.dravik.example"_s, u"/api/msg"_s);
-    route->respond(FakeResponse::json(R"({"success":1})"));
-    BBSMsgItemPtr item(new BBSMsgItem);
-    item->setOthreAuthorid(u"42"_s);
-    mUser->messageDelegate(item);
-    ASSERT_TRUE(test::waitUntil([&] { return route->hits() == 1; }));
-    const FakeRequest sent = mFake.requests(u"www.dravik.example"_s, "/api/msg").first();
+    FakeRequest sent;
+    ASSERT_NO_FATAL_FAILURE(sendMessage(sent));
     for (const char *name : {"sso", "user", "temp", "time", "mark"})
         EXPECT_FALSE(sent.cookie(name).isNull()) << name;
     // The login form's own session cookie is the passport host's.

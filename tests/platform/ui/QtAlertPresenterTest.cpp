@@ -3,11 +3,11 @@
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/TipLabel.h"
 
+#include "support/DialogWatch.h"
 #include "support/TestSupport.h"
 #include "support/TextContrast.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -20,19 +20,10 @@
 #include <memory>
 
 using platform::QtAlertPresenter;
+using test::findDialog;
+using test::whenShown;
 
 namespace {
-
-QDialog *findDialog(const QString &name)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        auto *dialog = qobject_cast<QDialog *>(window);
-        if (dialog && dialog->objectName() == name && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
 
 QPushButton *buttonAt(QDialog *dialog, int index)
 {
@@ -42,29 +33,6 @@ QPushButton *buttonAt(QDialog *dialog, int index)
             return button;
     }
     return nullptr;
-}
-
-// Acts on the dialog called `name` as soon as it shows, from inside the
-// presenter's nested event loop, the way a user would. Gives up with a
-// failure after a few seconds.
-void whenShown(QObject *scope, const QString &name, std::function<void(QDialog *)> act)
-{
-    auto *poll = new QTimer(scope);
-    poll->setInterval(5);
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, deadline, act = std::move(act)] {
-        QDialog *dialog = findDialog(name);
-        if (!dialog && !deadline->hasExpired())
-            return;
-        poll->stop();
-        const auto keep = act;
-        poll->deleteLater();
-        if (dialog)
-            keep(dialog);
-        else
-            ADD_FAILURE() << "no dialog " << name.toStdString() << " showed";
-    });
-    poll->start();
 }
 
 class QtAlertPresenterTest : public testing::Test
