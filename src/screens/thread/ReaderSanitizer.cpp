@@ -35,11 +35,14 @@ ALLOWED_ATTR:['href','src','original','id','class','title','alt','width','height
 ALLOW_DATA_ATTR:false,ALLOW_ARIA_ATTR:false,ALLOW_UNKNOWN_PROTOCOLS:false,RETURN_DOM_FRAGMENT:true};
 )JS";
 
-// The page functions (see the header). A body's addresses resolve against
-// the thread's address and must be http or https; links to the reader's
-// pseudo-hosts go, but for the parsers' tap-to-load picture links
-// ("http://showimg/<id>" before a picture of that id). An id stays only on
-// such a picture.
+// The page functions (see the header), and a first run of the cleaning on
+// sample floors in an inert document while the template loads: the
+// sanitizer's first calls in a page run cold, and a spare page takes that
+// cost before its thread is tapped, not on the way to the first floors.
+// A body's addresses resolve against the thread's address and must be http
+// or https; links to the reader's pseudo-hosts go, but for the parsers'
+// tap-to-load picture links ("http://showimg/<id>" before a picture of that
+// id). An id stays only on such a picture.
 const char *const kFunctions = R"JS(
 var readerBase=document.baseURI;
 function setBase(u){readerBase=String(u);}
@@ -76,6 +79,10 @@ return true;};
 function cleanBodies(slots,bodies){var n=Math.min(slots.length,bodies.length);
 if(!n||(readerCleanBodies&&readerCleanBodies(slots,bodies,n)))return;
 for(var i=0;i<n;i++)slots[i].appendChild(cleanBody(bodies[i]));}
+(function(){var d=document.createElement('template').content.ownerDocument,s=[],b=[];
+for(var i=0;i<40;i++){s.push(d.createElement('div'));
+b.push('<p>文字<br><img src="/a.png" original="/b.png"><a href="/c">链接</a></p><b>字</b><font color="red">字</font>');}
+cleanBodies(s,b);})();
 )JS";
 
 } // namespace
