@@ -6,21 +6,22 @@
 // medians of:
 //   fetch_parse_ms  the request through the fake service and the parse,
 //   tap_ms          tap to the 100 floors in the page's document,
-//   added_ms        tap_ms - fetch_parse_ms,
+//   added_ms        tap_ms - fetch_parse_ms (goal: at most 50),
 //   ratio           tap_ms / fetch_parse_ms,
 //   browser_ms      the same page opened raw in a web view of the same engine
 //                   (its own profile, no cache), to its load finished,
-//   ratio_browser   tap_ms / browser_ms (goal: at most 1).
+//   ratio_browser   tap_ms / browser_ms (goal: at most 0.35).
 //
 // BM_LargePage opens the 1,000-floor page (about 2 MB of GBK) beside the
 // 100-floor one in the same iterations and reports:
-//   tap_100_ms, tap_1000_ms  the medians of both,
+//   tap_100_ms, tap_1000_ms  the medians of both (tap_1000_ms: goal at most
+//                     550),
 //   per_floor_ratio   (tap_1000_ms / 1000) / (tap_100_ms / 100) (goal: at
 //                     most 1, no worse than linear),
 //   longest_stall_ms  the longest gap between two ticks of a 16 ms timer on
 //                     the interface thread from the tap on the large page
 //                     to its floors, the worst of all iterations (goal: at
-//                     most 100); stall_median_ms, the median of each
+//                     most 50); stall_median_ms, the median of each
 //                     iteration's longest,
 //   page_kb           the large page's bytes,
 //   app_growth_mb     the application process's peak resident size while

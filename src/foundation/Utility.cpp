@@ -27,8 +27,11 @@
 #include <QRandomGenerator>
 #include <QJsonArray>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <cerrno>
 #include <algorithm>
+#include <bitset>
+#include <memory>
 #include <sys/statvfs.h>
 
 namespace {
@@ -101,13 +104,20 @@ const QString kReviewChangeNotification = QStringLiteral("APP_REVIEW_CHANGE");
 // The configuration is two keys; a longer answer counts as none.
 constexpr qint64 kMaxReviewBytes = 64 * 1024;
 
+// The words masked while in review, and the first UTF-16 unit of each.
+struct SpamWords
+{
+    QStringList words;
+    std::bitset<0x10000> starts;
+};
+
 struct ReviewState
 {
     QMutex lock;
     bool review = true;
     bool fetchMark = false;
     QString servedVersion;
-    std::optional<QStringList> spamWords;
+    std::shared_ptr<const SpamWords> spamWords;
     QPointer<QNetworkAccessManager> manager;
 };
 
@@ -616,25 +626,58 @@ QString Utility::filterString(const QString &text)
     if (!isInReview())
         return text;
     ReviewState &state = review();
-    QStringList words;
+    std::shared_ptr<const SpamWords> spam;
     {
         QMutexLocker locker(&state.lock);
         if (!state.spamWords) {
             const std::optional<QVariant> root = PropertyList::readFile(appResourceFile(QStringLiteral("spam.plist")));
             if (root && root->metaType().id() == QMetaType::QVariantMap) {
-                const QVariant spam = root->toMap().value(QStringLiteral("spam"));
-                if (spam.metaType().id() == QMetaType::QString)
-                    state.spamWords = spam.toString().split(QLatin1Char(','));
+                const QVariant list = root->toMap().value(QStringLiteral("spam"));
+                if (list.metaType().id() == QMetaType::QString) {
+                    auto words = std::make_shared<SpamWords>();
+                    words->words = list.toString().split(QLatin1Char(','));
+                    for (const QString &word : std::as_const(words->words)) {
+                        if (!word.isEmpty())
+                            words->starts.set(word.front().unicode());
+                    }
+                    state.spamWords = std::move(words);
+                }
             }
         }
         if (!state.spamWords)
             return text;
-        words = *state.spamWords;
+        spam = state.spamWords;
     }
+    // The words are replaced in the list's order, each one everywhere. One
+    // pass over the text finds the words it holds; the others are not
+    // looked for again (a floor's body is masked word by word, and a page
+    // has a thousand of them). A word with an 'x' is always looked for: an
+    // earlier word's "xx" may make it.
+    const QStringList &words = spam->words;
+    QVarLengthArray<bool, 32> held(words.size());
+    bool any = false;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        held[w] = words.at(w).contains(QLatin1Char('x'));
+        any = any || held[w];
+    }
+    const QStringView view(text);
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (!spam->starts.test(view[i].unicode()))
+            continue;
+        for (qsizetype w = 0; w < words.size(); ++w) {
+            const QString &word = words.at(w);
+            if (!held[w] && !word.isEmpty() && word.front() == view[i] && view.sliced(i).startsWith(word)) {
+                held[w] = true;
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return text;
     QString result = text;
-    for (const QString &word : std::as_const(words)) {
-        if (!word.isEmpty())
-            result.replace(word, QStringLiteral("xx"), Qt::CaseSensitive);
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        if (held[w] && !words.at(w).isEmpty())
+            result.replace(words.at(w), QStringLiteral("xx"), Qt::CaseSensitive);
     }
     return result;
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -420,6 +421,29 @@ TEST_F(HelpersUtilityReview, MasksListedWordsWhileInReview)
     EXPECT_EQ(Utility::filterString(QStringLiteral("abb")), QStringLiteral("xxx"));
     EXPECT_EQ(Utility::filterString(QStringLiteral("AB ab")), QStringLiteral("AB xx"));
     EXPECT_TRUE(Utility::filterString(QString()).isNull());
+}
+
+TEST_F(HelpersUtilityReview, MaskingMatchesReplacingEachWordInTurn)
+{
+    // Words that overlap, share a first letter, or are made by an earlier
+    // word's "xx"; the texts are all short strings of their letters.
+    const QStringList words = {QStringLiteral("ab"), QStringLiteral("bc"), QStringLiteral("xb"),
+                               QStringLiteral("甲乙"), QStringLiteral("甲丙"), QStringLiteral("c")};
+    ASSERT_TRUE(PropertyList::writeFile(mResources.path() + QStringLiteral("/spam.plist"),
+                                        QVariantMap{{QStringLiteral("spam"), words.join(QLatin1Char(','))}}));
+    Utility::resetReviewStateForTesting();
+    configuration(answer(true, QStringLiteral("1.0")), 300);
+    const QString letters = QStringLiteral("abcx甲乙丙");
+    QRandomGenerator random(41);
+    for (int n = 0; n < 2000; ++n) {
+        QString text;
+        for (int length = random.bounded(9); length > 0; --length)
+            text += letters.at(random.bounded(letters.size()));
+        QString expected = text;
+        for (const QString &word : words)
+            expected.replace(word, QStringLiteral("xx"));
+        ASSERT_EQ(Utility::filterString(text).toStdString(), expected.toStdString()) << text.toStdString();
+    }
 }
 
 TEST_F(HelpersUtilityReview, WithoutAWordListNothingIsMasked)

@@ -16,6 +16,7 @@
 #include "forum/model/Favories.h"
 #include "screens/thread/ReaderPagePool.h"
 #include "screens/thread/ReaderPictureMenu.h"
+#include "screens/thread/ThreadPageHtml.h"
 #include "screens/thread/ThreadToolBar.h"
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QTcpServer>
@@ -608,6 +610,83 @@ TEST_F(ReaderWebEngine, ScriptInThePageCannotActForTheReader)
     ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 2; }, 10000));
     ASSERT_TRUE(clickElement(view, QStringLiteral("#footerwrap .longbtn[data-link=\"http://weborg/\"]")));
     EXPECT_TRUE(test::waitUntil([&] { return mScreen->actions.contains(QStringLiteral("weborg")); }, 5000));
+}
+
+TEST_F(ReaderWebEngine, EachBodyStaysInItsOwnSlot)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    // Bodies that try to end their slot, to carry an open link or
+    // formatting into the next one, or to swallow what follows; the last
+    // one is cleaned away whole by the sanitizer's own check in a pass over
+    // many bodies, so its piece is cleaned body by body.
+    const QStringList bodies = {
+        QStringLiteral("体0号</div></div><b class=\"out\">外0</b>"),
+        QStringLiteral("<a href=\"http://www.other.example/\">体1号 没关的链接"),
+        QStringLiteral("<b><i><font color=\"red\">体2号 没关的格式"),
+        QStringLiteral("<table><tr><td>体3号"),
+        QStringLiteral("体4号<plaintext>"),
+        QStringLiteral("体5号<xmp>"),
+        QStringLiteral("体6号<textarea>"),
+        QStringLiteral("体7号<!-- 没关的注释"),
+        QStringLiteral("<select><option>体8号"),
+        QStringLiteral("<div class=\"postcontent\" data-body>体9号</div>"),
+        QStringLiteral("<svg><p>体10号</p></svg><math><mi>"),
+        QStringLiteral("体11号 &lt;b&gt; <!-- <i> -->"),
+    };
+    const qsizetype firstPiece = bodies.size() - 1;
+    ThreadPageHtml::Section pieces[2];
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        ThreadPageHtml::Section &piece = pieces[i < firstPiece ? 0 : 1];
+        piece.html += QStringLiteral("<div class=\"lk\">楼%1</div>").arg(i);
+        piece.addBody(bodies.at(i));
+    }
+    // Which pieces the one pass kept.
+    runScript(view, QStringLiteral("var passes=[],onePass=readerCleanBodies;readerCleanBodies=function(s,b,n){"
+                                   "var kept=onePass(s,b,n);passes.push(kept);return kept;};"));
+    runScript(view, ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, pieces[0]));
+    runScript(view, ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, pieces[1]));
+
+    // The section's own markup, one slot after each floor line, and what
+    // each slot holds beside the body cleaned alone.
+    const QString check = QStringLiteral(
+        "(function(bodies){var out={shape:[],slots:[],alone:[]};"
+        "var kids=document.getElementById('postwrap').children;"
+        "for(var i=0;i<kids.length;i++)out.shape.push(kids[i].className+':'+kids[i].textContent.length);"
+        "var slots=document.querySelectorAll('#postwrap > .postcontent');"
+        "for(var i=0;i<slots.length;i++)out.slots.push(slots[i].innerHTML);"
+        "var inert=document.createElement('template').content.ownerDocument;"
+        "for(var i=0;i<bodies.length;i++){var d=inert.createElement('div');d.appendChild(cleanBody(bodies[i]));"
+        "out.alone.push(d.innerHTML);}"
+        "return JSON.stringify(out);})(%1)")
+                              .arg(QString::fromUtf8(
+                                  QJsonDocument(QJsonArray::fromStringList(bodies)).toJson(QJsonDocument::Compact)));
+    const QJsonObject answer = QJsonDocument::fromJson(runScript(view, check).toString().toUtf8()).object();
+    const QJsonArray shape = answer.value(QStringLiteral("shape")).toArray();
+    const QJsonArray slots = answer.value(QStringLiteral("slots")).toArray();
+    const QJsonArray alone = answer.value(QStringLiteral("alone")).toArray();
+    ASSERT_EQ(shape.size(), 2 * bodies.size());
+    ASSERT_EQ(slots.size(), bodies.size());
+    ASSERT_EQ(alone.size(), bodies.size());
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(bodies.at(i).toStdString());
+        const QString floorLine = QStringLiteral("楼%1").arg(i);
+        EXPECT_EQ(shape.at(2 * i).toString(), QStringLiteral("lk:%1").arg(floorLine.size()));
+        EXPECT_TRUE(shape.at(2 * i + 1).toString().startsWith(QLatin1String("postcontent:")));
+        const QString slot = slots.at(i).toString();
+        EXPECT_EQ(slot.toStdString(), alone.at(i).toString().toStdString());
+        for (qsizetype j = 0; j < bodies.size(); ++j) {
+            if (j != i) {
+                EXPECT_FALSE(slot.contains(QStringLiteral("体%1号").arg(j))) << j;
+            }
+        }
+        EXPECT_FALSE(slot.contains(QLatin1String("data-body")));
+    }
+    EXPECT_EQ(runScript(view, QStringLiteral("JSON.stringify(passes)")).toString(), QStringLiteral("[true,false]"));
+    // Nothing reached the floor lines, and the tags that would swallow the
+    // rest (their text kept) did not.
+    EXPECT_TRUE(slots.at(0).toString().contains(QStringLiteral("外0")));
+    EXPECT_TRUE(slots.at(11).toString().contains(QStringLiteral("体11号")));
 }
 
 TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)

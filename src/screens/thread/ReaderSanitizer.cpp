@@ -35,10 +35,14 @@ ALLOWED_ATTR:['href','src','original','id','class','title','alt','width','height
 ALLOW_DATA_ATTR:false,ALLOW_ARIA_ATTR:false,ALLOW_UNKNOWN_PROTOCOLS:false,RETURN_DOM_FRAGMENT:true};
 )JS";
 
-// The page functions. A body's addresses resolve against the thread's
-// address and must be http or https; links to the reader's pseudo-hosts go,
-// but for the parsers' tap-to-load picture links ("http://showimg/<id>"
-// before a picture of that id). An id stays only on such a picture.
+// The page functions (see the header), and a first run of the cleaning on
+// sample floors in an inert document while the template loads: the
+// sanitizer's first calls in a page run cold, and a spare page takes that
+// cost before its thread is tapped, not on the way to the first floors.
+// A body's addresses resolve against the thread's address and must be http
+// or https; links to the reader's pseudo-hosts go, but for the parsers'
+// tap-to-load picture links ("http://showimg/<id>" before a picture of that
+// id). An id stays only on such a picture.
 const char *const kFunctions = R"JS(
 var readerBase=document.baseURI;
 function setBase(u){readerBase=String(u);}
@@ -60,6 +64,25 @@ f.appendChild(document.createTextNode(new DOMParser().parseFromString(String(htm
 return f;};
 })(typeof DOMPurify==='undefined'?null:DOMPurify,readerCleanConfig,%1);
 function cleanBody(html){return readerCleanBody(html);}
+var readerCleanBodies=(function(P,config){
+if(!P||!P.isSupported)return null;
+var inert=document.createElement('template').content.ownerDocument;
+var inPlace=Object.assign({},config,{IN_PLACE:true});
+return function(slots,bodies,n){var box=inert.createElement('div'),wraps=[],i;
+for(i=0;i<n;i++){var w=inert.createElement('div');w.innerHTML=String(bodies[i]);box.appendChild(w);wraps.push(w);}
+P.sanitize(box,inPlace);
+var kids=box.childNodes;if(kids.length!==n)return false;
+for(i=0;i<n;i++)if(kids[i]!==wraps[i])return false;
+for(i=0;i<n;i++){var s=slots[i],w=wraps[i];while(w.firstChild)s.appendChild(w.firstChild);}
+return true;};
+})(typeof DOMPurify==='undefined'?null:DOMPurify,readerCleanConfig);
+function cleanBodies(slots,bodies){var n=Math.min(slots.length,bodies.length);
+if(!n||(readerCleanBodies&&readerCleanBodies(slots,bodies,n)))return;
+for(var i=0;i<n;i++)slots[i].appendChild(cleanBody(bodies[i]));}
+(function(){var d=document.createElement('template').content.ownerDocument,s=[],b=[];
+for(var i=0;i<40;i++){s.push(d.createElement('div'));
+b.push('<p>文字<br><img src="/a.png" original="/b.png"><a href="/c">链接</a></p><b>字</b><font color="red">字</font>');}
+cleanBodies(s,b);})();
 )JS";
 
 // What a post brings in is fetched only when the reader asks for it: media

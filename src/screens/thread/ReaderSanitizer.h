@@ -29,6 +29,15 @@
 // - `setPictures(on)`: whether the settings let pictures load. While they
 //   don't, a picture with an address in a cleaned body gets a tap-to-load
 //   link and waits for it, as the parsers' own do.
+// - `cleanBodies(slots, bodies)`: fills each slot with its body, cleaned. A
+//   sanitizer call costs a document of its own (most of the time a floor
+//   took), so a section's bodies are cleaned in one call: each body is
+//   parsed apart into a wrapper of its own in an inert document (nothing of
+//   one body can close, reopen or swallow another's), the wrappers side by
+//   side in one container cleaned in place, and a body's nodes go into its
+//   slot only when every wrapper is still the container's child in its
+//   place afterwards. Otherwise (the sanitizer removed a wrapper) the
+//   section's bodies are cleaned one by one with cleanBody.
 // A video of a cleaned body shows its controls and loads nothing before the
 // reader starts it (preload "none").
 class ReaderSanitizer

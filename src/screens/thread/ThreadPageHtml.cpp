@@ -90,8 +90,9 @@ const char *const kRules =
 //
 // A section is the reader's own markup, with an empty slot
 // (`<div class="postcontent" data-body></div>`) for each post body; the
-// bodies travel apart and are cleaned one by one (cleanBody) as they go into
-// their slots, in order, so no body can reach outside its own slot.
+// bodies travel apart, each parsed on its own, and are cleaned (cleanBodies)
+// as they go into their slots, in order, so no body can reach outside its
+// own slot.
 //
 // The page has no handlers in its markup: its script answers the clicks.
 // The footer's buttons name their pseudo-link (data-link); a click on a
@@ -104,8 +105,8 @@ function configureAuthorButton(fsize,lsize,top){var b=document.getElementById('a
 if(!b)return;b.style.fontSize=fsize;b.style.lineHeight=lsize;b.style.marginTop=top;}
 function fillSection(e,value,bodies,append){var t=document.createElement('template');t.innerHTML=value;
 var slots=t.content.querySelectorAll('[data-body]');
-for(var i=0;i<slots.length;i++){slots[i].removeAttribute('data-body');
-if(bodies&&i<bodies.length)slots[i].appendChild(cleanBody(bodies[i]));}
+for(var i=0;i<slots.length;i++)slots[i].removeAttribute('data-body');
+if(bodies)cleanBodies(slots,bodies);
 if(!append)e.textContent='';e.appendChild(t.content);}
 function setSection(section,value,bodies){var e=document.getElementById(section);if(e)fillSection(e,value,bodies,false);}
 function appendSection(section,value,bodies){var e=document.getElementById(section);if(e)fillSection(e,value,bodies,true);}

@@ -25,6 +25,12 @@ FakeConnection::FakeConnection(QTcpSocket *socket, FakeService *service, quint64
     : QObject(parent), mSocket(socket), mService(service), mId(id)
 {
     mSocket->setParent(this);
+    // An answer leaves as its head and then its body. With Nagle's algorithm
+    // the body (short of a full segment) waits until the client acknowledges
+    // the head, and the client delays that acknowledgement by 40 ms or more:
+    // every answer on a connection in that state came 40 ms late. A server
+    // sends at once.
+    mSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(mSocket, &QTcpSocket::readyRead, this, &FakeConnection::readInput);
     connect(mSocket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     readInput();
