@@ -163,7 +163,7 @@ TEST(PostingAnswers, UploadAnswersNameTheFirstPresentAddress)
         ASSERT_TRUE(request);
         request->startSynchronous();
         EXPECT_EQ(dravikPostingRequests::uploadResult(*request), c.address);
-        const FakeRequest sent = fake.requests().last();
+        const FakeRequest sent = fake.requests(u"upload.dravik.example"_s, "/photo").last();
         EXPECT_EQ(sent.queryValue("act"), u"uploadphoto"_s);
         EXPECT_EQ(sent.formValue("app"), u"bbs"_s);
         EXPECT_EQ(sent.formValue("Accept-Encoding"), u"sdch"_s);
