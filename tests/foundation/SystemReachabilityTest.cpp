@@ -50,8 +50,13 @@ TEST_F(NetSystemReachability, HostProbeFollowsTheHost)
     ASSERT_TRUE(test::waitUntil([&] { return !host.isReachable(); }, 3000));
     EXPECT_EQ(reports, 2);
 
+    // A probe already on its way when the notifier stops may still reach
+    // the service; none starts after it.
     host.stopNotifier();
     const int hits = root->hits();
     test::waitUntil([] { return false; }, 200);
-    EXPECT_EQ(root->hits(), hits) << "no probes once stopped";
+    const int settled = root->hits();
+    EXPECT_LE(settled, hits + 1) << "no probes once stopped";
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(root->hits(), settled) << "no probes once stopped";
 }
