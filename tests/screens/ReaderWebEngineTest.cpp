@@ -21,6 +21,7 @@
 #include "screens/thread/ThreadViewController_iPhone.h"
 #include "screens/thread/VTWebView.h"
 #include "support/TestSupport.h"
+#include "support/TextContrast.h"
 #include "uikit/LocalHttpServer.h"
 
 #include <QClipboard>
@@ -274,6 +275,25 @@ TEST_F(ReaderWebEngine, ShowsAThreadAndFollowsItsLinks)
         5000));
     test::waitUntil([] { return false; }, 300);
     test::saveScreenshot(mWindow.get(), QStringLiteral("reader-thread-night"));
+    // The floor's own lines read at night: its time on the poster line, its
+    // reply link under the body.
+    const auto colourOf = [&](const QString &selector, const char *property) {
+        // The engine gives "rgb(r, g, b)"; QColor reads "#rrggbb".
+        return QColor(runScript(view, QStringLiteral("'#'+getComputedStyle(document.querySelector('%1')).%2"
+                                                     ".match(/\\d+/g).slice(0,3).map(function(x){"
+                                                     "return ('0'+(+x).toString(16)).slice(-2);}).join('')")
+                                          .arg(selector, QLatin1String(property)))
+                          .toString());
+    };
+    const QColor page = colourOf(QStringLiteral("body"), "backgroundColor");
+    const QColor line = colourOf(QStringLiteral(".lk"), "backgroundColor");
+    for (const QString &selector : {QStringLiteral("a.reply"), QStringLiteral("span.posttime")}) {
+        const QColor ink = colourOf(selector, "color");
+        ASSERT_TRUE(ink.isValid()) << selector.toStdString();
+        const QColor behind = selector.endsWith(QLatin1String("posttime")) ? line : page;
+        EXPECT_GE(test::contrastRatio(ink, behind), test::kBodyTextContrast)
+            << selector.toStdString() << " " << ink.name().toStdString() << " on " << behind.name().toStdString();
+    }
 
     // The selection is read from the page; the user's clipboard stays his.
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
