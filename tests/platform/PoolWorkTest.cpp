@@ -1,8 +1,6 @@
 #include "platform/PoolWork.h"
 #include "support/TestSupport.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
@@ -88,20 +86,6 @@ TEST(PoolWork, AResultWhoseContextWentIsDropped)
 TEST(PoolWork, NothingElseOfTheProgramStartsWorkOnThePool)
 {
     const QRegularExpression started(QStringLiteral(R"(QThreadPool::globalInstance\(\)\s*->\s*start|QtConcurrent::)"));
-    QStringList offenders;
-    QDirIterator files(QStringLiteral(DRAVIK_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    int read = 0;
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.contains(QLatin1String("/platform/PoolWork.")))
-            continue;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        ++read;
-        if (started.match(QString::fromUtf8(file.readAll())).hasMatch())
-            offenders.append(path);
-    }
-    EXPECT_GT(read, 0) << "the sources were not found";
+    const QStringList offenders = test::sourcesMatching(started, {QStringLiteral("/platform/PoolWork.")});
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }

@@ -10,7 +10,9 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <sys/stat.h>
@@ -150,6 +152,29 @@ void HeldPool::release()
     if (std::exchange(mReleased, true))
         return;
     mState->release.release(mThreads);
+}
+
+QStringList sourcesMatching(const QRegularExpression &pattern, const QStringList &exempt)
+{
+    QStringList matching;
+    QDirIterator files(QStringLiteral(DRAVIK_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (std::any_of(exempt.begin(), exempt.end(), [&](const QString &part) { return path.contains(part); }))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "can't read " << path.toStdString();
+            continue;
+        }
+        ++read;
+        if (pattern.match(QString::fromUtf8(file.readAll())).hasMatch())
+            matching.append(path);
+    }
+    EXPECT_GT(read, 0) << "the sources were not found";
+    return matching;
 }
 
 } // namespace test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QString>
 #include <QStringList>
@@ -128,5 +129,10 @@ private:
     int mThreads = 0;
     bool mReleased = false;
 };
+
+// The program's own sources (src/, .cpp and .h) whose text matches
+// `pattern`, but for those whose path contains one of `exempt`. A failure
+// when no source could be read.
+QStringList sourcesMatching(const QRegularExpression &pattern, const QStringList &exempt);
 
 } // namespace test

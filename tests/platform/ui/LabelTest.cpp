@@ -3,8 +3,6 @@
 #include "UiTestSupport.h"
 #include "support/TestSupport.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -92,22 +90,8 @@ TEST(LabelTest, EveryLabelOfTheProgramIsMadeAsOne)
 {
     const QRegularExpression made(
         QStringLiteral(R"(new\s+QLabel\b|public\s+QLabel\b|:\s*QLabel\s*\(|setToolTip\s*\()"));
-    QStringList offenders;
-    QDirIterator files(QStringLiteral(DRAVIK_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    int read = 0;
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.contains(QLatin1String("/platform/ui/Label.")) || path.contains(QLatin1String("/platform/ui/View.")))
-            continue;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        ++read;
-        const QString text = QString::fromUtf8(file.readAll());
-        if (made.match(text).hasMatch())
-            offenders.append(path);
-    }
-    EXPECT_GT(read, 0) << "the sources were not found";
+    const QStringList offenders =
+        test::sourcesMatching(made, {QStringLiteral("/platform/ui/Label."), QStringLiteral("/platform/ui/View.")});
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
