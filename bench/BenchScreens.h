@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -26,14 +27,23 @@
 namespace bench {
 
 // Runs the event loop until `done` or `ms` pass; false on time-out.
+// `done` turns true in what an event runs, so the loop sleeps between
+// events as the application's own does: a loop that polls would take a
+// core from the engine's processes and the pool, and its locks from
+// the threads that post to it, while the screen it times is working.
 inline bool spin(const std::function<bool()> &done, int ms = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
+    // The time-out's own event ends the wait.
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+    deadline.start(ms);
     while (!done()) {
-        if (clock.elapsed() > ms)
+        if (late)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

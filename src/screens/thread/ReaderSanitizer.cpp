@@ -35,10 +35,14 @@ ALLOWED_ATTR:['href','src','original','id','class','title','alt','width','height
 ALLOW_DATA_ATTR:false,ALLOW_ARIA_ATTR:false,ALLOW_UNKNOWN_PROTOCOLS:false,RETURN_DOM_FRAGMENT:true};
 )JS";
 
-// The page functions (see the header), and a first run of the cleaning on
-// sample floors in an inert document while the template loads: the
-// sanitizer's first calls in a page run cold, and a spare page takes that
-// cost before its thread is tapped, not on the way to the first floors.
+// The page functions (see the header), and runs of the cleaning on sample
+// floors in an inert document while the template loads: the sanitizer's
+// first calls in a page run cold, and a spare page takes that cost before
+// its thread is tapped, not on the way to the first floors. The script
+// engine compiles the sanitizer's walk fully only after a few thousand
+// nodes: after one round of forty floors a first page of a hundred was
+// cleaned at some 6 us a node, after four rounds of a hundred at 4 us (the
+// rounds take some 25 ms of the spare's load).
 // A body's addresses resolve against the thread's address and must be http
 // or https; links to the reader's pseudo-hosts go, but for the parsers'
 // tap-to-load picture links ("http://showimg/<id>" before a picture of that
@@ -79,10 +83,10 @@ return true;};
 function cleanBodies(slots,bodies){var n=Math.min(slots.length,bodies.length);
 if(!n||(readerCleanBodies&&readerCleanBodies(slots,bodies,n)))return;
 for(var i=0;i<n;i++)slots[i].appendChild(cleanBody(bodies[i]));}
-(function(){var d=document.createElement('template').content.ownerDocument,s=[],b=[];
-for(var i=0;i<40;i++){s.push(d.createElement('div'));
+(function(){var d=document.createElement('template').content.ownerDocument;
+for(var k=0;k<4;k++){var s=[],b=[];for(var i=0;i<100;i++){s.push(d.createElement('div'));
 b.push('<p>文字<br><img src="/a.png" original="/b.png"><a href="/c">链接</a></p><b>字</b><font color="red">字</font>');}
-cleanBodies(s,b);})();
+cleanBodies(s,b);}})();
 )JS";
 
 // What a post brings in is fetched only when the reader asks for it: media

@@ -19,12 +19,20 @@ namespace {
 // Hands the heap's free pages back to the system. glibc keeps what is freed
 // for the next allocation of the same thread's heap: the answer's buffers
 // freed on the interface thread, and the page's bytes, text and tree freed
-// here, would otherwise stay resident beside what is built next. A
-// millisecond or two, off the interface thread.
-void returnFreeHeap()
+// here, would otherwise stay resident beside what is built next. A trim
+// walks every arena of the process, a millisecond or two each time, which
+// only a large page repays: an ordinary page of a hundred floors frees a
+// few hundred kilobytes, which the next allocations take again anyway, and
+// three trims were a tenth of its opening.
+constexpr qsizetype kTrimPageBytes = 512 * 1024;
+
+void returnFreeHeap(bool largePage)
 {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    if (largePage)
+        malloc_trim(0);
+#else
+    Q_UNUSED(largePage);
 #endif
 }
 
@@ -49,11 +57,12 @@ struct ThreadPageParseJob::Work
     {
         const ServiceHosts::Pin pin(hosts);
         BBSContentParser *parser = reading.parser.get();
-        returnFreeHeap();
+        const bool large = data.size() >= kTrimPageBytes;
+        returnFreeHeap(large);
         // The bytes go once they are decoded, the decoded page once it is
         // parsed: the floors are built beside the tree alone.
         const bool loaded = parser->loadGBKData(std::move(data));
-        returnFreeHeap();
+        returnFreeHeap(large);
         if (!loaded) {
             reading.parser.reset();
             return;
@@ -63,7 +72,7 @@ struct ThreadPageParseJob::Work
         reading.title = parser->getPostsTitleAndPostsReplyInfo(&reading.access, &reading.reply);
         reading.owner = parser->getOwner();
         parser->releaseDocument();
-        returnFreeHeap();
+        returnFreeHeap(large);
         // The page's objects were made here and live on with the screen;
         // those of a job that went die here.
         const QMutexLocker locker(&lock);

@@ -62,7 +62,6 @@ const QString kHideNavKey = QStringLiteral("thread.hideNav");
 const QString kPhotoKey = QStringLiteral("thread.photo");
 const QString kRefreshKey = QStringLiteral("thread.pullRefresh");
 const QString kRegenerateKey = QStringLiteral("thread.regenerate");
-const QString kStarParseKey = QStringLiteral("thread.starParse");
 const QString kPostPiecesKey = QStringLiteral("thread.postPieces");
 
 constexpr int kSettingsDelayMs = 100;
@@ -713,7 +712,7 @@ bool ThreadViewController::loadTemplatePage()
             runScript(ThreadPageHtml::baseScript(mItem->urlString()));
             updateSection(0, itemHeaderHtml());
             if (mPooledView->isDocumentLoaded())
-                platform::Delayed::nextTurn(this, [this] { webViewDidFinishLoad(mWebView, true); });
+                webViewDidFinishLoad(mWebView, true);
             return true;
         }
         mWebView->loadHTMLString(templateHtml(), QUrl(mItem->urlString()));
@@ -843,10 +842,11 @@ void ThreadViewController::webViewDidFinishLoad(ReaderWebView *, bool ok)
 void ThreadViewController::startParseBBS()
 {
     platform::Delayed::nextTurn(this, [this] { showActive(); });
-    // The parse starts on the next turn, once the page is in place. (A
-    // phone waits 150 ms here for its screen animation; here the pause
-    // would only delay every thread's first floors.)
-    platform::Delayed::after(this, kStarParseKey, 0, [this] { starParse(); });
+    // The page is in place: the request goes at once, and is on its way
+    // while the screen paints. (A phone waits 150 ms here for its screen
+    // animation; here the pause would only delay every thread's first
+    // floors.)
+    starParse();
 }
 
 void ThreadViewController::starParse()
