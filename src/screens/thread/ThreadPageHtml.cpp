@@ -41,14 +41,16 @@ const char *const kRules =
     "embed{display:none;}"
     "iframe{display:none;}"
     "div.postcontent{overflow:hidden;margin-top:5px;margin-left:5px;margin-right:5px;font:100%/1.618 sans-serif;}"
-    // Past the first twenty floors a floor (its poster line, body and action
+    // Past the first five floors a floor (its poster line, body and action
     // line) is laid out only near the screen: a page of a thousand floors
     // took seconds to lay out whole, and its poster and action lines alone
-    // a quarter of a second in one frame. The sizes stand in for a floor's
-    // parts until they are first laid out, and are remembered after.
-    "#postwrap>div.lk:nth-child(n+61){content-visibility:auto;contain-intrinsic-size:auto 20px;}"
-    "#postwrap>div.postcontent:nth-child(n+61){content-visibility:auto;contain-intrinsic-size:auto 300px;}"
-    "#postwrap>div.reply:nth-child(n+61){content-visibility:auto;contain-intrinsic-size:auto 24px;}"
+    // a quarter of a second in one frame; twenty floors of text laid out
+    // whole still took some 15 ms of each frame while a page went in. The
+    // sizes stand in for a floor's parts until they are first laid out, and
+    // are remembered after.
+    "#postwrap>div.lk:nth-child(n+16){content-visibility:auto;contain-intrinsic-size:auto 20px;}"
+    "#postwrap>div.postcontent:nth-child(n+16){content-visibility:auto;contain-intrinsic-size:auto 300px;}"
+    "#postwrap>div.reply:nth-child(n+16){content-visibility:auto;contain-intrinsic-size:auto 24px;}"
     "div.header{padding-top:10px;margin:10px 5px 2px 5px;font-weight:bold;border-bottom:1px solid #CCCCCC;}"
     "div#titlewrap{padding-bottom:20px;}"
     "div.er{text-align:center;color:#F00;}"
