@@ -4,10 +4,14 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/StatusBar.h"
 
+#include <utility>
+
 namespace {
 
 // The overlay's fade (ProgressHUD), after which a hidden overlay goes.
 constexpr int kFadeOutMs = 300;
+const QString kRemoveKey = QStringLiteral("removeFadedHUD");
+const QString kHUDName = QStringLiteral("progressHUD");
 
 } // namespace
 
@@ -18,6 +22,7 @@ VTProgressViewController::VTProgressViewController(QObject *parent) : BaseModalV
 VTProgressViewController::~VTProgressViewController()
 {
     delete mHUD.data();
+    delete mFadingHUD.data();
 }
 
 QRect VTProgressViewController::MBFrame()
@@ -27,9 +32,16 @@ QRect VTProgressViewController::MBFrame()
 
 void VTProgressViewController::showMBActive()
 {
+    if (!mHUD && mFadingHUD) {
+        // Still fading out: it stays and comes back.
+        mHUD = std::exchange(mFadingHUD, nullptr);
+        platform::Delayed::cancel(mHUD, kRemoveKey);
+        mHUD->setObjectName(kHUDName);
+        mHUD->setGeometry(MBFrame());
+    }
     if (!mHUD) {
         mHUD = new platform::ProgressHUD(view());
-        mHUD->setObjectName(QStringLiteral("progressHUD"));
+        mHUD->setObjectName(kHUDName);
         mHUD->setGeometry(MBFrame());
     }
     if (mHUD->parentWidget() != view()) {
@@ -49,12 +61,12 @@ void VTProgressViewController::hideMBActive()
 {
     if (!mHUD)
         return;
-    platform::ProgressHUD *hud = mHUD;
-    mHUD = nullptr;
+    platform::ProgressHUD *hud = std::exchange(mHUD, nullptr);
     hud->hide(true);
-    // Taken out once it has faded; a new overlay is made for the next show.
+    // Taken out once it has faded, unless a show takes it back first.
     hud->setObjectName(QString());
-    platform::Delayed::after(hud, kFadeOutMs, [hud] { hud->deleteLater(); });
+    mFadingHUD = hud;
+    platform::Delayed::after(hud, kRemoveKey, kFadeOutMs, [hud] { hud->deleteLater(); });
 }
 
 void VTProgressViewController::showApplicationNetworkStatus()

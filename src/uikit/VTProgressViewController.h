@@ -20,11 +20,14 @@ public:
     virtual QRect MBFrame();
 
     // Makes the overlay on first use (at MBFrame), puts it into the view and
-    // shows it, animated; a second call shows the same one.
+    // shows it, animated; a second call shows the same one, and so does a
+    // call while the last one let go of is still fading out: it fades back
+    // in from where it is, so that quick searches or loads never stack
+    // overlays that each fade on their own.
     void showMBActive();
     // Sets the overlay's frame to MBFrame again.
     void updateMBActive();
-    // Hides the overlay, animated, and lets go of it.
+    // Hides the overlay, animated, and lets go of it; it goes once faded.
     void hideMBActive();
     // The overlay while one is held.
     platform::ProgressHUD *mShowView() const { return mHUD; }
@@ -39,5 +42,7 @@ public:
 
 private:
     QPointer<platform::ProgressHUD> mHUD;
+    // The overlay let go of, until it has faded out and gone.
+    QPointer<platform::ProgressHUD> mFadingHUD;
     bool mIsNetworkStatus = false;
 };

@@ -257,6 +257,17 @@ TEST_F(UikitProgressTest, OverlayShowsOnceAndHidesOnlyWhenThere)
     EXPECT_TRUE(hud->isShowing());
     EXPECT_EQ(hud->geometry(), screen->view()->rect());
 
+    // Shown again while it fades out: the same overlay comes back, and no
+    // second one fades beside it.
+    screen->hideMBActive();
+    EXPECT_EQ(screen->mShowView(), nullptr);
+    screen->showMBActive();
+    EXPECT_EQ(screen->mShowView(), hud);
+    EXPECT_TRUE(hud->isShowing());
+    test::waitUntil([] { return false; }, 400);
+    EXPECT_EQ(screen->view()->findChildren<ProgressHUD *>(), QList<ProgressHUD *>{hud});
+    EXPECT_TRUE(hud->isVisible());
+
     screen->hideMBActive();
     EXPECT_EQ(screen->mShowView(), nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return screen->view()->findChildren<ProgressHUD *>().isEmpty(); }));

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace platform {
 
@@ -15,14 +16,44 @@ namespace {
 constexpr int kBox = 80;
 constexpr double kFade = 0.3;
 
+// The dark rounded square in the middle of the overlay. The widget is a
+// point wider and taller than the square, which an odd overlay size puts
+// half a point off the grid.
+class Panel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    void setBox(const QRectF &box)
+    {
+        mBox = box;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(mBox, 10, 10);
+        painter.fillPath(path, QColor(0, 0, 0, 204));
+    }
+
+private:
+    QRectF mBox;
+};
+
 } // namespace
 
 ProgressHUD::ProgressHUD(QWidget *parent) : QWidget(parent)
 {
-    mSpinner = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, this);
-    mOpacity = new QGraphicsOpacityEffect(this);
+    mPanel = new Panel(this);
+    mSpinner = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, mPanel);
+    // The square and its spinner fade as one picture.
+    mOpacity = new QGraphicsOpacityEffect(mPanel);
     mOpacity->setOpacity(1.0);
-    setGraphicsEffect(mOpacity);
+    mPanel->setGraphicsEffect(mOpacity);
     QWidget::hide();
 }
 
@@ -71,17 +102,12 @@ void ProgressHUD::mousePressEvent(QMouseEvent *event)
 void ProgressHUD::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    mSpinner->move((width() - mSpinner->width()) / 2, (height() - mSpinner->height()) / 2);
-}
-
-void ProgressHUD::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box((width() - kBox) / 2.0, (height() - kBox) / 2.0, kBox, kBox);
-    QPainterPath path;
-    path.addRoundedRect(box, 10, 10);
-    painter.fillPath(path, QColor(0, 0, 0, 204));
+    const QRect panel(QPoint(qFloor(box.left()), qFloor(box.top())), QSize(kBox + 1, kBox + 1));
+    mPanel->setGeometry(panel);
+    static_cast<Panel *>(mPanel)->setBox(box.translated(-panel.topLeft()));
+    mSpinner->move(QPoint((width() - mSpinner->width()) / 2, (height() - mSpinner->height()) / 2) -
+                   panel.topLeft());
 }
 
 } // namespace platform

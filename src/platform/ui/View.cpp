@@ -77,10 +77,28 @@ void setBackgroundColor(QWidget *widget, const QColor &color)
         widget->setAutoFillBackground(false);
         return;
     }
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
+    setPaletteColor(widget, QPalette::Window, color);
     widget->setAutoFillBackground(true);
+}
+
+void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    if (!widget)
+        return;
+    // A widget's palette marks as set only the roles set on the widget
+    // itself, not those it takes from its parent: a colour the parent gave
+    // is still set here, so that the widget keeps it when the parent's
+    // changes.
+    const QPalette &current = widget->palette();
+    const QBrush brush(color);
+    bool held = true;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        held = held && current.isBrushSet(group, role) && current.brush(group, role) == brush;
+    if (held)
+        return;
+    QPalette palette = current;
+    palette.setColor(role, color);
+    widget->setPalette(palette);
 }
 
 QColor backgroundColor(const QWidget *widget)

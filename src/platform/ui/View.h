@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 #include <functional>
 
@@ -20,6 +21,13 @@ void setBackgroundColor(QWidget *widget, const QColor &color);
 
 // The colour set above; an invalid colour for a clear view.
 QColor backgroundColor(const QWidget *widget);
+
+// Sets one role of the widget's own palette to `color` in every colour
+// group, as setting the changed palette would. A widget whose own palette
+// already holds that colour for the role is left alone: Qt would resolve
+// the whole palette against its parent's only to find nothing changed,
+// which is most of the cost of filling a reused table cell again.
+void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
 
 // A bar shows a view that belongs elsewhere (a custom bar-button view, a
 // title view) by moving it in; lendTo remembers where it lived, and

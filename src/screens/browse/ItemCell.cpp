@@ -141,9 +141,7 @@ void ItemCell::updateUI()
 
 void ItemCell::setTextColor(QLabel *label, const QColor &color)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    platform::View::setPaletteColor(label, QPalette::WindowText, color);
 }
 
 void ItemCell::updateBackground()
