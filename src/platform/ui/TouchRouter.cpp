@@ -52,15 +52,19 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        QWidget *widget = keyWidgetOf(watched);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool backKey = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
             || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) || key->key() == Qt::Key_Back;
+        // Every other key goes on untouched, without looking its widget up
+        // among all the application's.
+        if (!backKey || mTracking)
+            return false;
+        QWidget *widget = keyWidgetOf(watched);
         // Keys typed into a text field (or an editable part of a page) stay
         // there: an Escape while writing must not close the screen.
         QWidget *focus = widget ? widget->window()->focusWidget() : nullptr;
         const bool typing = focus && focus->isVisible() && focus->testAttribute(Qt::WA_InputMethodEnabled);
-        return widget && backKey && !typing && !mTracking && back(widget);
+        return widget && !typing && back(widget);
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
