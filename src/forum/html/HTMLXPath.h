@@ -39,13 +39,28 @@ class HTMLXPath
 public:
     HTMLXPath() = delete;
 
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr int kSlowAllocation = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr int kSlowAllocation = 3;
+#else
+    static constexpr int kSlowAllocation = 1;
+#endif
+#else
+    static constexpr int kSlowAllocation = 1;
+#endif
+
     // The queries of a 1,000-floor page take well under a million.
     static constexpr unsigned long kOperationLimit = 10'000'000;
 
     // The processor time that expressions from the rule file may take on one
     // document in all (HTMLTree::xpathBudget()), as long as a rule's pattern
-    // may run.
-    static constexpr std::chrono::milliseconds kDocumentBudget{200};
+    // may run. Under AddressSanitizer every allocation of libxml2's node sets
+    // goes through the sanitizer's allocator, some three times slower: the
+    // same work gets three times the time there, or an ordinary large page
+    // would lose its fields in that build alone.
+    static constexpr std::chrono::milliseconds kDocumentBudget{200 * kSlowAllocation};
 
     // Processor time (of the evaluating thread) shared by the evaluations
     // given it. Each takes the time it ran; one still running when the time
