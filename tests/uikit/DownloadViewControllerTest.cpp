@@ -5,6 +5,7 @@
 #include "foundation/net/HttpDownloadCache.h"
 #include "foundation/net/HttpRequest.h"
 #include "foundation/net/VTMutableURLRequest.h"
+#include "platform/Delayed.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "uikit/DownloadViewController.h"
@@ -258,13 +259,20 @@ TEST_F(UikitProgressTest, OverlayShowsOnceAndHidesOnlyWhenThere)
     EXPECT_EQ(hud->geometry(), screen->view()->rect());
 
     // Shown again while it fades out: the same overlay comes back, and no
-    // second one fades beside it.
-    screen->hideMBActive();
-    EXPECT_EQ(screen->mShowView(), nullptr);
-    screen->showMBActive();
-    EXPECT_EQ(screen->mShowView(), hud);
-    EXPECT_TRUE(hud->isShowing());
-    test::waitUntil([] { return false; }, 400);
+    // second one fades beside it. With delays of nothing, the removal the
+    // hide asked for would run in the next turn, before the marker.
+    {
+        const platform::ScopedTimeScale now(0);
+        screen->hideMBActive();
+        EXPECT_EQ(screen->mShowView(), nullptr);
+        screen->showMBActive();
+        EXPECT_EQ(screen->mShowView(), hud);
+        EXPECT_TRUE(hud->isShowing());
+        bool turned = false;
+        platform::Delayed::nextTurn(nullptr, [&turned] { turned = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return turned; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_EQ(screen->view()->findChildren<ProgressHUD *>(), QList<ProgressHUD *>{hud});
     EXPECT_TRUE(hud->isVisible());
 

@@ -78,18 +78,21 @@ TEST(UiProgressHUDTest, ItsFadeAndSpinnerRepaintOnlyTheSquareBeneath)
     hud->setGeometry(screen.rect());
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    // Showing the overlay paints the screen beneath it once, whole.
+    screen.painted = QRegion();
     hud->show(true);
-    test::waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.painted.isEmpty(); }));
     // The square, 80 points in the middle, give or take its edge.
     const QRect square = QRect(0, 0, 82, 82).translated(screen.rect().center() - QPoint(41, 41));
 
+    // The next paints: a step of the fade in or of the spinner, then one of
+    // the fade out.
     for (const bool fading : {false, true}) {
         SCOPED_TRACE(fading ? "fading out" : "spinning");
         screen.painted = QRegion();
         if (fading)
             hud->hide(true);
-        test::waitUntil([] { return false; }, 250);
-        EXPECT_FALSE(screen.painted.isEmpty());
+        ASSERT_TRUE(test::waitUntil([&] { return !screen.painted.isEmpty(); }));
         const QRect painted = screen.painted.boundingRect();
         EXPECT_TRUE(square.contains(painted))
             << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
