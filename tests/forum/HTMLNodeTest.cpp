@@ -8,7 +8,14 @@
 
 #include <libxml/globals.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,6 +135,94 @@ TEST(HtmlNodeXPath, RuleExpressionsShareTheDocumentsTime)
     EXPECT_EQ(body.nodesForXPath(QStringLiteral("//a"))->size(), 2000);
     const HTMLParser other = parse(html);
     EXPECT_EQ(other.body().nodesForBudgetedXPath(QStringLiteral("//a"))->size(), 2000);
+}
+
+std::chrono::nanoseconds threadProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The budget is the processor time the expressions take, however the clock
+// is read: a thread that shares its processor with busy ones keeps its
+// fields, and many short evaluations add up like one long one.
+TEST(HtmlNodeXPath, TheBudgetCountsProcessorTime)
+{
+    QString html;
+    for (int i = 0; i < 2000; ++i)
+        html += QStringLiteral("<div class=floor><p>text <a href=x>%1</a></p></div>").arg(i);
+    const std::chrono::nanoseconds budget = HTMLXPath::kDocumentBudget;
+
+    struct Outcome
+    {
+        int evaluations = 0;
+        bool spent = false;
+        std::chrono::nanoseconds processor{};
+        std::chrono::nanoseconds steady{};
+    };
+    // Evaluates `expression` on a fresh page, on a thread of its own, at
+    // most `count` times or until the page's budget is spent, with `rivals`
+    // threads spinning on the same processor. Nothing else runs between the
+    // evaluations: a system call there would be where the thread gives way.
+    const auto evaluateBeside = [&](int rivals, int count, const QString &expression) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        int processor = 0;
+        while (!CPU_ISSET(processor, &allowed))
+            ++processor;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+
+        std::atomic<bool> done = false;
+        std::vector<std::thread> spinners;
+        for (int i = 0; i < rivals; ++i) {
+            spinners.emplace_back([&] {
+                pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+                while (!done.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+        Outcome outcome;
+        std::thread([&] {
+            pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+            const HTMLParser parser = parse(html);
+            const HTMLNode body = parser.body();
+            const auto steadyStart = std::chrono::steady_clock::now();
+            const std::chrono::nanoseconds start = threadProcessorTime();
+            while (outcome.evaluations < count && !body.isXPathBudgetSpent()) {
+                body.nodesForBudgetedXPath(expression);
+                ++outcome.evaluations;
+            }
+            outcome.processor = threadProcessorTime() - start;
+            outcome.steady = std::chrono::steady_clock::now() - steadyStart;
+            outcome.spent = body.isXPathBudgetSpent();
+        }).join();
+        done = true;
+        for (std::thread &spinner : spinners)
+            spinner.join();
+        return outcome;
+    };
+    const auto evaluationsFor = [&](double share, const QString &expression) {
+        const Outcome sample = evaluateBeside(0, 20, expression);
+        return int(share * budget / (sample.processor / sample.evaluations));
+    };
+
+    // Half the budget's processor time, over well more than the budget's
+    // time on the clock.
+    const QString scan = QStringLiteral("//div[@class='floor'][p/a = '1999']");
+    const Outcome busy = evaluateBeside(3, evaluationsFor(0.5, scan), scan);
+    EXPECT_GT(busy.steady, budget) << "the rivals did not share the processor";
+    EXPECT_FALSE(busy.spent) << "spent after " << busy.processor.count() / 1000 << " us of processor time";
+
+    // Evaluations of a few microseconds each spend it near its time.
+    const QString pick = QStringLiteral("//div[1]/p/a");
+    const Outcome many = evaluateBeside(0, evaluationsFor(3, pick), pick);
+    EXPECT_TRUE(many.spent);
+    EXPECT_GT(many.processor, budget / 2);
+    EXPECT_LT(many.processor, 2 * budget);
 }
 
 TEST(HtmlNodeXPath, AbsolutePathsInsidePredicatesAreRootedToo)

@@ -104,6 +104,76 @@ std::chrono::nanoseconds timeOn(clockid_t clock)
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The processor time of the evaluating thread, read sparingly. Reading it is
+// a system call, dear in some virtual machines, and a page's rules make a
+// hundred or more evaluations of a few microseconds each: two readings each
+// took a tenth of the page's parse. The steady clock is read in user space
+// and bounds the processor time from above. So an evaluation is charged its
+// steady time while that is short (a thread that waited for the processor
+// has a long one), and otherwise the lesser of its steady time and the
+// processor time the thread used since the reading it started from. Readings
+// are at most kReadingAge old when an evaluation starts, so a long
+// evaluation is charged at most that much beyond its own processor time; a
+// short one, at most the wait it had.
+class ThreadClock
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::microseconds kShortEvaluation{200};
+    static constexpr std::chrono::milliseconds kReadingAge{1};
+
+    struct Reading
+    {
+        std::chrono::nanoseconds processor{};
+        Clock::time_point steady;
+    };
+
+    static ThreadClock &current()
+    {
+        thread_local ThreadClock clock;
+        return clock;
+    }
+
+    clockid_t id() const { return mId; }
+
+    // A reading no older than kReadingAge at `now`.
+    Reading recent(Clock::time_point now)
+    {
+        if (!mRead || now - mLast.steady > kReadingAge)
+            read(now);
+        return mLast;
+    }
+
+    // The processor time of an evaluation that started at `start`, from
+    // reading `from`, and ends now: an upper bound, close to it.
+    std::chrono::nanoseconds charge(const Reading &from, Clock::time_point start)
+    {
+        const Clock::time_point end = Clock::now();
+        const std::chrono::nanoseconds steady = end - start;
+        if (steady < kShortEvaluation)
+            return steady;
+        read(end);
+        return std::min(steady, mLast.processor - from.processor);
+    }
+
+private:
+    ThreadClock()
+    {
+        if (pthread_getcpuclockid(pthread_self(), &mId) != 0)
+            mId = CLOCK_MONOTONIC; // a bound all the same
+    }
+
+    void read(Clock::time_point now)
+    {
+        mLast = {timeOn(mId), now};
+        mRead = true;
+    }
+
+    clockid_t mId{};
+    Reading mLast;
+    bool mRead = false;
+};
+
 // Stops evaluations once their thread has used the processor time they were
 // given: time the thread waits for the processor on a busy machine is not
 // the expression's. libxml2 can't be asked to stop, but it compares the
@@ -213,17 +283,19 @@ std::optional<std::vector<xmlNodePtr>> evaluate(xmlXPathCompExprPtr compiled, xm
     xmlXPathObjectPtr result = nullptr;
     bool outOfTime = false;
     if (compiled && budget) {
+        ThreadClock &clock = ThreadClock::current();
+        const ThreadClock::Clock::time_point start = ThreadClock::Clock::now();
+        const ThreadClock::Reading from = clock.recent(start);
         Watchdog::Watch watch;
         watch.context = context;
-        if (pthread_getcpuclockid(pthread_self(), &watch.threadClock) != 0)
-            watch.threadClock = CLOCK_MONOTONIC; // a bound all the same
-        const std::chrono::nanoseconds start = timeOn(watch.threadClock);
-        watch.deadline = start + budget->left();
-        watch.look = Watchdog::Clock::now() + budget->left();
+        watch.threadClock = clock.id();
+        // Measured from the reading, the deadline comes at most its age early.
+        watch.deadline = from.processor + budget->left();
+        watch.look = from.steady + budget->left();
         Watchdog::instance().add(&watch);
         result = xmlXPathCompiledEval(compiled, context);
         Watchdog::instance().remove(&watch);
-        budget->spend(timeOn(watch.threadClock) - start);
+        budget->spend(clock.charge(from, start));
         outOfTime = watch.fired;
         context->opLimit = HTMLXPath::kOperationLimit;
         if (outOfTime && result) {

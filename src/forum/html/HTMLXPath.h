@@ -63,10 +63,11 @@ public:
     static constexpr std::chrono::milliseconds kDocumentBudget{200 * kSlowAllocation};
 
     // Processor time (of the evaluating thread) shared by the evaluations
-    // given it. Each takes the time it ran; one still running when the time
-    // is up is stopped and fails, one stopped at the operation limit leaves
-    // the budget spent too, and a spent budget fails every later evaluation
-    // at once. Used by one thread at a time (it belongs to a document).
+    // given it. Each takes the time it ran (or a little more: the thread's
+    // processor clock is read only now and then); one still running when the
+    // time is up is stopped and fails, one stopped at the operation limit
+    // leaves the budget spent too, and a spent budget fails every later
+    // evaluation at once. Used by one thread at a time (it belongs to a document).
     class Budget
     {
     public:
