@@ -216,6 +216,36 @@ TEST(ThreadPageHtmlPosts, PiecesJoinIntoTheWholeSection)
         if (c.chars == 1 && c.floors && c.floors->size() == floors.size()) {
             EXPECT_EQ(count, 1 + floors.size() - whole.filterCounts);
         }
+
+        // The same floors arriving in runs while the pieces are written:
+        // open pieces wait for each run and end once closed.
+        if (!c.floors || c.floors->isEmpty())
+            continue;
+        const QList<BBSPostPtr> &all = *c.floors;
+        const qsizetype third = std::max<qsizetype>(1, all.size() / 3);
+        ThreadPageHtml::PostPieces open(c.owner, all.mid(0, third), options, true);
+        QString openJoined;
+        QStringList openBodies;
+        auto drain = [&] {
+            while (open.hasNext()) {
+                const ThreadPageHtml::Section piece = open.next(c.chars);
+                openJoined += piece.html;
+                openBodies += piece.bodies;
+            }
+        };
+        drain();
+        EXPECT_FALSE(open.atEnd());
+        open.append(all.mid(third, third));
+        drain();
+        open.append(all.mid(2 * third));
+        EXPECT_EQ(open.hasNext(), 2 * third < all.size());
+        EXPECT_FALSE(open.atEnd());
+        open.close();
+        drain();
+        EXPECT_TRUE(open.atEnd());
+        EXPECT_EQ(openJoined, whole.html);
+        EXPECT_EQ(openBodies, whole.bodies);
+        EXPECT_EQ(open.filterCounts(), whole.filterCounts);
     }
 }
 

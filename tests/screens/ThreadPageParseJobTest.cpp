@@ -135,3 +135,74 @@ TEST_F(ThreadPageParseJobTest, AJobThatGoesFirstDropsItsReading)
     }
     EXPECT_TRUE(test::waitUntil([&] { return mGone.load(); }, 10000));
 }
+
+// A long page's first floors come ahead of the rest, in runs, each handed
+// over to live here; the reading at the end still holds every floor.
+TEST_F(ThreadPageParseJobTest, ALongPageHandsItsFloorsAheadInOrder)
+{
+    ThreadPageParseJob job(parser(), threadBytes(350), 5, 6);
+    QList<QList<BBSPostPtr>> runs;
+    ThreadPageParseJob::Reading first;
+    bool finished = false;
+    QObject::connect(&job, &ThreadPageParseJob::floorsAhead, [&] {
+        EXPECT_FALSE(finished);
+        ThreadPageParseJob::Reading part = job.takeFloorsAhead();
+        ASSERT_TRUE(part.posts);
+        EXPECT_FALSE(part.parser);
+        for (const BBSPostPtr &post : std::as_const(*part.posts))
+            EXPECT_EQ(post->thread(), QThread::currentThread());
+        runs.append(*part.posts);
+        if (runs.size() == 1)
+            first = std::move(part);
+        else
+            EXPECT_TRUE(part.title.isNull());
+    });
+    ASSERT_TRUE(finish(job));
+    finished = true;
+
+    ASSERT_FALSE(runs.isEmpty());
+    // The page's head comes with the first run.
+    EXPECT_EQ(first.title, QStringLiteral("测试帖子"));
+    EXPECT_EQ(first.access, 1200u);
+    ASSERT_TRUE(first.links);
+    EXPECT_EQ(first.links->totalPage(), 4);
+    EXPECT_EQ(first.links->thread(), QThread::currentThread());
+
+    const ThreadPageParseJob::Reading reading = job.takeReading();
+    ASSERT_TRUE(reading.posts);
+    ASSERT_EQ(reading.posts->size(), 351);
+    EXPECT_EQ(reading.links, first.links);
+    qsizetype at = 0;
+    for (const QList<BBSPostPtr> &run : std::as_const(runs)) {
+        EXPECT_GE(run.size(), 100);
+        for (const BBSPostPtr &post : run)
+            EXPECT_EQ(post, reading.posts->at(at++));
+    }
+    // The last floors come only with the whole reading.
+    EXPECT_LT(at, reading.posts->size());
+    EXPECT_EQ(reading.posts->last()->thread(), QThread::currentThread());
+
+    // A page of a run or less hands nothing ahead.
+    ThreadPageParseJob short_(parser(), threadBytes(99), 0, 0);
+    bool ahead = false;
+    QObject::connect(&short_, &ThreadPageParseJob::floorsAhead, [&] { ahead = true; });
+    ASSERT_TRUE(finish(short_));
+    EXPECT_FALSE(ahead);
+    EXPECT_EQ(short_.takeReading().posts->size(), 100);
+}
+
+// A job that goes once its first floors have come drops the rest unseen.
+TEST_F(ThreadPageParseJobTest, AJobThatGoesWhileHandingFloorsAheadDropsTheRest)
+{
+    auto *job = new ThreadPageParseJob(parser(), threadBytes(3000), 0, 0);
+    int runs = 0;
+    QObject::connect(job, &ThreadPageParseJob::floorsAhead, [&] {
+        ++runs;
+        job->takeFloorsAhead();
+        delete job;
+    });
+    job->start();
+    ASSERT_TRUE(test::waitUntil([&] { return mGone.load(); }, 20000));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(runs, 1);
+}

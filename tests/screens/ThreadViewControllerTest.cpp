@@ -504,6 +504,47 @@ TEST_F(ThreadPageLoading, APageOfManyFloorsGoesInPiecesAndIsShownOnceAllAreIn)
     EXPECT_LT(scripts.indexOf(set.last()), scripts.indexOf(appended.first()));
 }
 
+// A long page shows its first floors while the rest are read: they go in
+// first, the later ones after them, each once, and the page counts as shown,
+// and tips the floors left out, once all are in.
+TEST_F(ThreadPageLoading, ALongPageShowsItsFirstFloorsWhileTheRestAreRead)
+{
+    Settings *settings = Settings::defaultSetting();
+    const bool filter = settings->enableFilter();
+    settings->setEnableFilter(true);
+    settings->addFilterPoster(QStringLiteral("捣乱者"));
+    QStringList messages;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &owner, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
+        [&](const platform::Notification &n) { messages << n.object.toString(); });
+
+    ThreadPage page = thread(7076);
+    for (int i = 1; i <= 260; ++i)
+        page.floors.append(i == 5 || i == 250 ? floor(i, QStringLiteral("捣乱者")) : floor(i));
+    serveThread(page, 2);
+    TestThreadScreen *screen = open(item(7076));
+    ASSERT_TRUE(waitShown());
+
+    EXPECT_EQ(screen->shown, 1);
+    EXPECT_EQ(screen->loadStatus(), ThreadViewController::LoadShown);
+    const QString set = screen->web->scriptsStartingWith(QStringLiteral("setSection(\"postwrap\",")).last();
+    const QString appended =
+        screen->web->scriptsStartingWith(QStringLiteral("appendSection(\"postwrap\",")).join(QString());
+    EXPECT_TRUE(set.contains(QStringLiteral("第1楼的回复。")));
+    EXPECT_FALSE(set.contains(QStringLiteral("第200楼的回复。")));
+    for (int i = 1; i <= 260; ++i) {
+        const QString text = QStringLiteral("第%1楼的回复。").arg(i);
+        EXPECT_EQ(set.count(text) + appended.count(text), i == 5 || i == 250 ? 0 : 1) << i;
+    }
+    ASSERT_TRUE(screen->postList());
+    EXPECT_EQ(screen->postList()->size(), 261);
+    EXPECT_EQ(messages.count(QStringLiteral("过滤2楼消息！")), 1);
+
+    settings->removeFilterPoster(QStringLiteral("捣乱者"));
+    settings->setEnableFilter(filter);
+}
+
 TEST_F(ThreadPageLoading, PseudoLinksBecomeActions)
 {
     serveThread(thread(7080), 3);

@@ -17,6 +17,13 @@ std::optional<QList<BBSPostPtr>> BBSContentParser::getAllPost()
     return std::nullopt;
 }
 
+std::optional<QList<BBSPostPtr>> BBSContentParser::getAllPostAhead(qsizetype run, const FloorsAhead &ahead)
+{
+    Q_UNUSED(run);
+    Q_UNUSED(ahead);
+    return getAllPost();
+}
+
 BBSLinkPtr BBSContentParser::getLinkInfo()
 {
     return {};

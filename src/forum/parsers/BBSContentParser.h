@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The base of thread-page parsers. Every getter finds nothing here; the
@@ -28,6 +29,13 @@ public:
     // The page's posts other than the starter's, in page order; nullopt when
     // the page has no body.
     virtual std::optional<QList<BBSPostPtr>> getAllPost();
+    // The same, while the floors are also handed to `ahead` as they are
+    // read: in page order, a run of at least `run` floors at a time, each
+    // followed by more (the last floors come only with the answer), the
+    // starter read by the first run (getOwner()). A parser that can't read
+    // them in runs hands none ahead, as here.
+    using FloorsAhead = std::function<void(const QList<BBSPostPtr> &floors)>;
+    virtual std::optional<QList<BBSPostPtr>> getAllPostAhead(qsizetype run, const FloorsAhead &ahead);
     // Current and total page, page links.
     virtual BBSLinkPtr getLinkInfo();
     // The address a reply is posted to.

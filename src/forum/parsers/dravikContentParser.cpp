@@ -344,11 +344,26 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPost()
     return getAllPostFromNewVersion(mHTMLParser().body());
 }
 
-std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(const HTMLNode &body)
+std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostAhead(qsizetype run, const FloorsAhead &ahead)
+{
+    return getAllPostFromNewVersion(mHTMLParser().body(), run, ahead);
+}
+
+std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(const HTMLNode &body, qsizetype run,
+                                                                                 const FloorsAhead &ahead)
 {
     if (body.isNull())
         return std::nullopt;
     QList<BBSPostPtr> posts;
+    // The floors read since the last run handed ahead, handed on once they
+    // are `run` or more and `more` items follow.
+    qsizetype handed = 0;
+    auto handAhead = [&](bool more) {
+        if (ahead && more && posts.size() - handed >= std::max<qsizetype>(run, 1)) {
+            ahead(posts.mid(handed));
+            handed = posts.size();
+        }
+    };
     const QString url = mHtmlUrl();
     BBSParserCenter *center = parserCenter();
 
@@ -360,7 +375,9 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
     };
     if (center) {
         const std::optional<QVariantList> wrappers = center->itemsForPath(QStringLiteral("/content/posters"));
-        for (const QVariant &wrapper : wrappers ? *wrappers : QVariantList()) {
+        const QVariantList wrapperList = wrappers.value_or(QVariantList());
+        for (qsizetype w = 0; w < wrapperList.size(); ++w) {
+            const QVariant &wrapper = wrapperList.at(w);
             const BBSRuleValue list =
                 center->parserPath(QStringLiteral("/path"), wrapper, HTMLNode(), body, url);
             if (!list.isNodes())
@@ -377,7 +394,9 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
             const Rule authorRule = rule("/item/author");
             const Rule authorIdRule = rule("/item/authorid");
             const Rule dateRule = rule("/item/date");
-            for (const HTMLNode &item : list.nodes()) {
+            const QList<HTMLNode> &items = list.nodes();
+            for (qsizetype at = 0; at < items.size(); ++at) {
+                const HTMLNode &item = items.at(at);
                 if (item.isNull())
                     continue;
                 auto text = [&](const Rule &node, const BBSParserCenter::NodeFilter &filter = {}) {
@@ -404,6 +423,7 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
                     mOwner = makePost(firstAuthor, firstAuthorId, firstDate, content);
                 else if (starterFound)
                     posts.append(makePost(QString(), authorId, date, content));
+                handAhead(at + 1 < items.size() || w + 1 < wrapperList.size());
             }
         }
     }
@@ -416,7 +436,8 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
         QList<HTMLNode> items;
         allBelow(body.htmlNode(), kItem, items);
         std::optional<HTMLNode> headInfo;
-        for (const HTMLNode &item : items) {
+        for (qsizetype at = 0; at < items.size(); ++at) {
+            const HTMLNode &item = items.at(at);
             // //div[contains(@class,'bbs-content')] and //div[contains(@class,'atl-info')] below the item.
             const HTMLNode contentNode = handle(firstBelow(item.htmlNode(), kContent));
             HTMLNode info = handle(firstBelow(item.htmlNode(), kInfo));
@@ -447,6 +468,7 @@ std::optional<QList<BBSPostPtr>> dravikContentParser::getAllPostFromNewVersion(c
                 mOwner = post;
             else
                 posts.append(post);
+            handAhead(at + 1 < items.size());
         }
     }
 

@@ -31,7 +31,9 @@ public:
     void setOwner(const BBSPostPtr &owner) { mOwner = owner; }
     // Also finds the thread starter and makes the action trace.
     std::optional<QList<BBSPostPtr>> getAllPost() override;
-    std::optional<QList<BBSPostPtr>> getAllPostFromNewVersion(const HTMLNode &body);
+    std::optional<QList<BBSPostPtr>> getAllPostAhead(qsizetype run, const FloorsAhead &ahead) override;
+    std::optional<QList<BBSPostPtr>> getAllPostFromNewVersion(const HTMLNode &body, qsizetype run = 0,
+                                                              const FloorsAhead &ahead = {});
     QString getPostsTitleAndPostsReplyInfo(quint64 *views, quint64 *replies) override;
     // A dravikBBSLink.
     BBSLinkPtr getLinkInfo() override;

@@ -258,15 +258,36 @@ ThreadPageHtml::PostSection ThreadPageHtml::postSectionHtml(const BBSPostPtr &ow
 }
 
 ThreadPageHtml::PostPieces::PostPieces(const BBSPostPtr &owner, const std::optional<QList<BBSPostPtr>> &posts,
-                                       const PostOptions &options)
-    : mOwner(owner), mMissing(!owner && !posts), mFloors(posts.value_or(QList<BBSPostPtr>())), mOptions(options)
+                                       const PostOptions &options, bool open)
+    : mOwner(owner), mMissing(!owner && !posts && !open), mFloors(posts.value_or(QList<BBSPostPtr>())),
+      mOptions(options), mOpen(open)
+{
+    countFiltered(0);
+}
+
+void ThreadPageHtml::PostPieces::countFiltered(qsizetype from)
 {
     if (!mOptions.isBlacklisted)
         return;
-    for (const BBSPostPtr &post : std::as_const(mFloors)) {
+    for (qsizetype i = from; i < mFloors.size(); ++i) {
+        const BBSPostPtr &post = mFloors.at(i);
         if (post && isShown(post) && mOptions.isBlacklisted(post->rpUserName()))
             ++mFilterCounts;
     }
+}
+
+void ThreadPageHtml::PostPieces::append(const QList<BBSPostPtr> &floors)
+{
+    if (!mOpen)
+        return;
+    const qsizetype from = mFloors.size();
+    mFloors.append(floors);
+    countFiltered(from);
+}
+
+bool ThreadPageHtml::PostPieces::hasNext() const
+{
+    return !mEnded && (!mStarted || mNext < mFloors.size() || !mOpen);
 }
 
 bool ThreadPageHtml::PostPieces::isShown(const BBSPostPtr &post) const
@@ -330,7 +351,7 @@ ThreadPageHtml::Section ThreadPageHtml::PostPieces::next(qsizetype chars)
         html += actionLine(post->postID(), mOptions.canReply, mOptions.canReport);
         ++mWritten;
     }
-    if (mNext >= mFloors.size()) {
+    if (mNext >= mFloors.size() && !mOpen) {
         mEnded = true;
         if (mOptions.onlyAuthor && !mOwner && mWritten == 0)
             html += QStringLiteral("<div style=\"text-align:center;\">该页无楼主文章</div><br/>");

@@ -108,23 +108,33 @@ public:
 
     // The same section a piece at a time, for a page of many floors written
     // over several turns of the event loop: the pieces joined are
-    // postSectionHtml()'s HTML.
+    // postSectionHtml()'s HTML. Pieces made `open` take more floors
+    // (`append`) until they are closed, while a long page is still being
+    // read; they end only once closed.
     class PostPieces
     {
     public:
         PostPieces(const BBSPostPtr &owner, const std::optional<QList<BBSPostPtr>> &posts,
-                   const PostOptions &options);
+                   const PostOptions &options, bool open = false);
 
-        // Floors of the whole section left out for their poster.
+        // Floors of the section so far left out for their poster.
         int filterCounts() const { return mFilterCounts; }
         bool atEnd() const { return mEnded; }
+        bool isOpen() const { return mOpen; }
+        // Whether next() has a piece now: the first, floors not yet
+        // written, or the last once closed.
+        bool hasNext() const;
+        void append(const QList<BBSPostPtr> &floors);
+        void close() { mOpen = false; }
         // The next piece: whole floors until it holds `chars` characters or
         // more (one floor at least); the first piece also holds the
-        // starter's floor. Empty at the end.
+        // starter's floor. Empty at the end, and while open floors are
+        // awaited.
         Section next(qsizetype chars);
 
     private:
         bool isShown(const BBSPostPtr &post) const;
+        void countFiltered(qsizetype from);
 
         BBSPostPtr mOwner;
         bool mMissing = false;
@@ -133,6 +143,7 @@ public:
         qsizetype mNext = 0;
         int mWritten = 0;
         int mFilterCounts = 0;
+        bool mOpen = false;
         bool mStarted = false;
         bool mEnded = false;
     };

@@ -26,6 +26,10 @@ namespace {
 // three trims were a tenth of its opening.
 constexpr qsizetype kTrimPageBytes = 512 * 1024;
 
+// Floors handed to the screen ahead of the rest of a long page, at a time:
+// the page shows them while the rest are read.
+constexpr qsizetype kFloorsAhead = 100;
+
 void returnFreeHeap(bool largePage)
 {
 #ifdef __GLIBC__
@@ -47,11 +51,56 @@ struct ThreadPageParseJob::Work
     ServiceHosts::Snapshot hosts;
     // Where the page's objects go to live.
     QThread *home = nullptr;
+    // The job, to hand floors ahead to; read under the lock while not
+    // abandoned.
+    ThreadPageParseJob *job = nullptr;
     QMutex lock;
     // The job went before its reading was handed over.
     bool abandoned = false;
     // The reading's objects live on the job's thread.
     bool moved = false;
+    // Floors read ahead of the rest and not yet taken, and whether the page's
+    // links, title, counts and starter went with earlier ones.
+    Reading ahead;
+    bool aheadPending = false;
+    bool headHanded = false;
+
+    // Objects made here go to live on the job's thread; those handed ahead
+    // are there already.
+    void moveHome(QObject *object)
+    {
+        if (object && object->thread() == QThread::currentThread())
+            object->moveToThread(home);
+    }
+
+    void handAhead(const QList<BBSPostPtr> &floors)
+    {
+        const QMutexLocker locker(&lock);
+        if (abandoned)
+            return;
+        if (!headHanded) {
+            headHanded = true;
+            reading.owner = reading.parser->getOwner();
+            moveHome(reading.links.data());
+            moveHome(reading.owner.data());
+            ahead.links = reading.links;
+            ahead.title = reading.title;
+            ahead.access = reading.access;
+            ahead.reply = reading.reply;
+            ahead.owner = reading.owner;
+        }
+        if (!ahead.posts)
+            ahead.posts.emplace();
+        for (const BBSPostPtr &post : floors) {
+            moveHome(post.data());
+            ahead.posts->append(post);
+        }
+        if (std::exchange(aheadPending, true))
+            return;
+        // Posted under the lock: a job going now has not begun to, and its
+        // going removes the call.
+        QMetaObject::invokeMethod(job, [job = job] { Q_EMIT job->floorsAhead(); }, Qt::QueuedConnection);
+    }
 
     void run()
     {
@@ -68,9 +117,16 @@ struct ThreadPageParseJob::Work
             return;
         }
         reading.links = parser->getLinkInfo();
-        reading.posts = parser->getAllPost();
         reading.title = parser->getPostsTitleAndPostsReplyInfo(&reading.access, &reading.reply);
-        reading.owner = parser->getOwner();
+        reading.posts = parser->getAllPostAhead(kFloorsAhead, [this](const QList<BBSPostPtr> &floors) {
+            handAhead(floors);
+        });
+        {
+            // The starter as it was handed ahead, if it was.
+            const QMutexLocker locker(&lock);
+            if (!headHanded)
+                reading.owner = parser->getOwner();
+        }
         parser->releaseDocument();
         returnFreeHeap(large);
         // The page's objects were made here and live on with the screen;
@@ -78,15 +134,11 @@ struct ThreadPageParseJob::Work
         const QMutexLocker locker(&lock);
         if (abandoned)
             return;
-        auto move = [this](QObject *object) {
-            if (object)
-                object->moveToThread(home);
-        };
-        move(reading.links.data());
-        move(reading.owner.data());
+        moveHome(reading.links.data());
+        moveHome(reading.owner.data());
         if (reading.posts) {
             for (const BBSPostPtr &post : std::as_const(*reading.posts))
-                move(post.data());
+                moveHome(post.data());
         }
         moved = true;
     }
@@ -104,11 +156,15 @@ ThreadPageParseJob::ThreadPageParseJob(std::unique_ptr<BBSContentParser> parser,
 
 ThreadPageParseJob::~ThreadPageParseJob()
 {
-    // A reading already moved here is dropped here; one still being made
-    // goes with the worker.
+    // A reading already moved here is dropped here, and so are floors
+    // handed ahead and not taken; one still being made goes with the worker
+    // (its floors handed ahead are plain objects, with nothing of this
+    // thread's to stop).
     Reading dropped;
+    Reading droppedAhead;
     const QMutexLocker locker(&mWork->lock);
     mWork->abandoned = true;
+    droppedAhead = std::move(mWork->ahead);
     if (mWork->moved)
         dropped = std::move(mWork->reading);
 }
@@ -119,6 +175,7 @@ void ThreadPageParseJob::start()
         return;
     mStarted = true;
     mWork->home = thread();
+    mWork->job = this;
     // What the parser would read of the settings is taken here.
     if (BBSContentParser *parser = mWork->reading.parser.get())
         parser->takeSettings();
@@ -135,6 +192,13 @@ void ThreadPageParseJob::start()
             mFinished = true;
             Q_EMIT finished();
         });
+}
+
+ThreadPageParseJob::Reading ThreadPageParseJob::takeFloorsAhead()
+{
+    const QMutexLocker locker(&mWork->lock);
+    mWork->aheadPending = false;
+    return std::exchange(mWork->ahead, Reading());
 }
 
 ThreadPageParseJob::Reading ThreadPageParseJob::takeReading()

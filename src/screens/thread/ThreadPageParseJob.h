@@ -54,10 +54,17 @@ public:
 
     void start();
     bool isRunning() const { return mStarted && !mFinished; }
-    // The reading, once `finished` has come; taken once.
+    // The reading, once `finished` has come; taken once. Its floors are
+    // all the page's, those handed ahead too.
     Reading takeReading();
+    // The floors read since the last take, once `floorsAhead` has come: the
+    // first take also holds the links, title, counts and starter (no
+    // parser). A long page hands its first floors ahead while the rest are
+    // read; `finished` follows all the same.
+    Reading takeFloorsAhead();
 
 Q_SIGNALS:
+    void floorsAhead();
     void finished();
 
 private:

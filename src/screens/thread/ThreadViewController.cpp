@@ -585,13 +585,15 @@ void ThreadViewController::updatePostSection(const QString &author, const BBSPos
     options.canReport = canCustomReport();
     options.isBlacklisted = [this](const QString &name) { return isBackListOfAuthor(name); };
     options.nativeAdsHtml = mNativeAdsHtml;
-    auto pieces = std::make_unique<ThreadPageHtml::PostPieces>(owner, reviews, options);
+    // While the page is still being read, the pieces take its later floors.
+    auto pieces = std::make_unique<ThreadPageHtml::PostPieces>(owner, reviews, options, mFloorsComing);
     updateFromImgChanged();
     updateSection(1, pieces->next(kPostPieceChars));
     mFilterCounts = pieces->filterCounts();
     if (!pieces->atEnd()) {
         mPostPieces = std::move(pieces);
-        platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
+        if (mPostPieces->hasNext())
+            platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
     } else if (std::exchange(mShowingPage, false)) {
         Q_EMIT pageShown(linkCurrentPage());
     }
@@ -605,17 +607,42 @@ void ThreadViewController::updateFromImgChanged()
 
 void ThreadViewController::writePostPiece()
 {
-    if (!mPostPieces)
+    if (!mPostPieces || !mPostPieces->hasNext())
         return;
-    runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap,
-                                                  filteredSection(mPostPieces->next(kPostPieceChars))));
-    if (!mPostPieces->atEnd()) {
+    const ThreadPageHtml::Section piece = mPostPieces->next(kPostPieceChars);
+    if (piece.size() > 0)
+        runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, filteredSection(piece)));
+    if (mPostPieces->hasNext()) {
         platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
         return;
     }
+    // Open pieces wait for the floors still being read.
+    if (!mPostPieces->atEnd())
+        return;
     mPostPieces.reset();
     if (std::exchange(mShowingPage, false))
         Q_EMIT pageShown(linkCurrentPage());
+}
+
+void ThreadViewController::addFloorsRead(const QList<BBSPostPtr> &floors)
+{
+    mFloorsHanded += floors.size();
+    if (mPostList)
+        mPostList->append(floors);
+    else
+        mPostList = floors;
+    if (mPostPieces && mPostPieces->isOpen()) {
+        mPostPieces->append(floors);
+        mFilterCounts = mPostPieces->filterCounts();
+        if (mPostPieces->hasNext())
+            platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
+    }
+}
+
+void ThreadViewController::showFilterTip()
+{
+    if (mFilterCounts > 0)
+        ShowTipMessage(QStringLiteral("过滤%1楼消息！").arg(mFilterCounts));
 }
 
 void ThreadViewController::cancelPostPieces()
@@ -763,8 +790,9 @@ void ThreadViewController::generateHTML()
     hideActive();
     if (enableShowAuthor() && !Settings::defaultSetting()->showTip1())
         platform::Delayed::after(this, QStringLiteral("thread.tip1"), kTip1DelayMs, [this] { showTip1(); });
-    if (mFilterCounts > 0)
-        ShowTipMessage(QStringLiteral("过滤%1楼消息！").arg(mFilterCounts));
+    // A page still being read counts its floors left out once it is all in.
+    if (!mFloorsComing)
+        showFilterTip();
 }
 
 QString ThreadViewController::bundlePage(const QString &name) const
@@ -975,8 +1003,33 @@ void ThreadViewController::requestFinished(HttpRequest *request)
     const quint64 access = mItem ? mItem->mAccessNumber() : 0;
     const quint64 reply = mItem ? mItem->mReplyNumber() : 0;
     mParseJob = new ThreadPageParseJob(std::move(parser), std::move(*data), access, reply, this);
+    connect(mParseJob, &ThreadPageParseJob::floorsAhead, this,
+            [this, job = mParseJob.data()] { floorsReadAhead(job); });
     connect(mParseJob, &ThreadPageParseJob::finished, this, [this, job = mParseJob.data()] { pageRead(job); });
     mParseJob->start();
+}
+
+void ThreadViewController::floorsReadAhead(ThreadPageParseJob *job)
+{
+    if (job != mParseJob)
+        return;
+    ThreadPageParseJob::Reading part = job->takeFloorsAhead();
+    if (!part.posts)
+        return;
+    if (mFloorsComing) {
+        addFloorsRead(*part.posts);
+        return;
+    }
+    // The page so far: its header, its first floors and its footer. The
+    // parser comes with the rest.
+    mFloorsHanded = part.posts->size();
+    if (!initThreadData(part)) {
+        mFloorsHanded = 0;
+        return;
+    }
+    mFloorsComing = true;
+    generateHTML();
+    mShowingPage = true;
 }
 
 void ThreadViewController::pageRead(ThreadPageParseJob *job)
@@ -994,6 +1047,25 @@ void ThreadViewController::pageRead(ThreadPageParseJob *job)
     mContentParser = std::move(reading.parser);
     mSuccessLoad = true;
     initParser(mContentParser.get());
+    if (std::exchange(mFloorsComing, false)) {
+        // The page is shown as far as it was read ahead: the floors after
+        // those go in, and the pieces end with them.
+        const QList<BBSPostPtr> all = reading.posts.value_or(QList<BBSPostPtr>());
+        const QList<BBSPostPtr> rest = all.mid(std::min(mFloorsHanded, all.size()));
+        addFloorsRead(rest);
+        mPostList = reading.posts;
+        mFloorsHanded = 0;
+        willEndParser(mContentParser.get());
+        mLoadStatus = LoadShown;
+        showFilterTip();
+        if (mPostPieces) {
+            mPostPieces->close();
+            platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
+        } else if (std::exchange(mShowingPage, false)) {
+            Q_EMIT pageShown(linkCurrentPage());
+        }
+        return;
+    }
     if (!initThreadData(reading)) {
         // A page without a floor: the page is not there (any more).
         qInfo().noquote() << "no floors in" << mCurrentURL;
@@ -1014,6 +1086,8 @@ void ThreadViewController::pageRead(ThreadPageParseJob *job)
 void ThreadViewController::dropPageRead()
 {
     mShowingPage = false;
+    mFloorsComing = false;
+    mFloorsHanded = 0;
     if (mParseJob)
         mParseJob->deleteLater();
     mParseJob.clear();

@@ -390,6 +390,13 @@ private:
     bool isLoadUnderway() const;
     // The page read by the parse job: the screen takes it in and shows it.
     void pageRead(ThreadPageParseJob *job);
+    // The first floors of a long page, read ahead of the rest: the screen
+    // shows the page so far, and then adds the floors as they come.
+    void floorsReadAhead(ThreadPageParseJob *job);
+    // Adds floors of the page being read to the list and to the pieces
+    // still to be written.
+    void addFloorsRead(const QList<BBSPostPtr> &floors);
+    void showFilterTip();
     // Drops the page being read, if any (a newer load replaces it).
     void dropPageRead();
     // Writes the next piece of the floors into the page.
@@ -418,6 +425,10 @@ private:
     std::unique_ptr<ThreadPageHtml::PostPieces> mPostPieces;
     // The page is shown once its last piece is in.
     bool mShowingPage = false;
+    // The page's first floors are shown while the job reads the rest, of
+    // which it has handed this many floors so far.
+    bool mFloorsComing = false;
+    qsizetype mFloorsHanded = 0;
     BBSLinkPtr mNextLinks;
     std::optional<QList<BBSPostPtr>> mPostList;
     BBSPostPtr mPoster;
