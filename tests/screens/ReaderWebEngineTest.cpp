@@ -15,6 +15,7 @@
 #include "platform/ScriptedAlertPresenter.h"
 #include "forum/model/Favories.h"
 #include "screens/thread/ReaderPagePool.h"
+#include "screens/thread/ReaderLinkHandler.h"
 #include "screens/thread/ReaderPictureMenu.h"
 #include "screens/thread/ThreadPageHtml.h"
 #include "screens/thread/ThreadToolBar.h"
@@ -707,6 +708,65 @@ TEST_F(ReaderWebEngine, EachBodyStaysInItsOwnSlot)
     // rest (their text kept) did not.
     EXPECT_TRUE(slots.at(0).toString().contains(QStringLiteral("外0")));
     EXPECT_TRUE(slots.at(11).toString().contains(QStringLiteral("体11号")));
+}
+
+// The floors of the later pieces come in blocks laid out only near the
+// screen, each standing in at about its floors' height until then; a block
+// scrolled to is laid out and answers taps like the first floors.
+TEST_F(ReaderWebEngine, LaterPiecesAreLaidOutWhereTheReaderScrolls)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return mScreen->shown == 1; }, 20000));
+    VTWebView *view = web();
+    auto piece = [](int from, int to) {
+        ThreadPageHtml::Section section;
+        for (int i = from; i < to; ++i) {
+            section.html += QStringLiteral("<div class=\"lk\"><a class=\"author\" href=\"%1\">楼%2</a></div>")
+                                .arg(ReaderLinkHandler::author(QString::number(1000 + i)))
+                                .arg(i);
+            section.addBody(QStringLiteral("<p>第%1楼的回复。</p>").arg(i));
+            section.html += QStringLiteral("<div class=\"reply\">回复</div>");
+        }
+        return section;
+    };
+    runScript(view, ThreadPageHtml::setSectionScript(ThreadPageHtml::kPostWrap, piece(0, 20)));
+    for (int from = 20; from < 320; from += 100)
+        runScript(view, ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap,
+                                                            ThreadPageHtml::laterPiece(piece(from, from + 100))));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap>div.more').length")).toInt(), 3);
+    EXPECT_EQ(runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 320);
+    // The stand-ins: some 359 px a floor, the page as long as its floors.
+    const int height = runScript(view, QStringLiteral("document.body.scrollHeight")).toInt();
+    EXPECT_GT(height, 300 * 359 * 9 / 10);
+
+    // The last floor scrolled to is laid out, and a tap on its poster
+    // finds his link.
+    runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk')[319].scrollIntoView();"));
+    const QString rect = QStringLiteral(
+        "(function(){var r=document.querySelectorAll('#postwrap .lk')[319].getBoundingClientRect();"
+        "return JSON.stringify([Math.round(r.left+10),Math.round(r.top+r.height/2),r.height]);})()");
+    QJsonArray at;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            at = QJsonDocument::fromJson(runScript(view, rect).toString().toUtf8()).array();
+            return at.size() == 3 && at.at(1).toInt() >= 0 && at.at(1).toInt() < view->height();
+        },
+        5000));
+    EXPECT_EQ(at.at(2).toInt(), 20);
+    // Once a frame has found the block near the screen. An offscreen engine
+    // draws no frame for a page it hasn't painted yet, which on a loaded
+    // machine can take longer than a test waits.
+    runScript(view, QStringLiteral("window.framesDrawn=0;requestAnimationFrame(function(){"
+                                   "window.framesDrawn=1;requestAnimationFrame(function(){window.framesDrawn=2;});});"));
+    if (!test::waitUntil([&] { return runScript(view, QStringLiteral("window.framesDrawn")).toInt() == 2; }, 5000))
+        GTEST_SKIP() << "the web engine drew no frame for the page";
+    QString tapped;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            tapped = runScript(view, ThreadPageHtml::getURLScript(at.at(0).toInt(), at.at(1).toInt())).toString();
+            return !tapped.isEmpty();
+        },
+        5000));
+    EXPECT_EQ(tapped, ReaderLinkHandler::author(QStringLiteral("1319")));
 }
 
 TEST_F(ReaderWebEngine, PictureTapsOpenOneViewerOrAskAboutTheirLink)

@@ -51,6 +51,15 @@ const char *const kRules =
     "#postwrap>div.lk:nth-child(n+16){content-visibility:auto;contain-intrinsic-size:auto 20px;}"
     "#postwrap>div.postcontent:nth-child(n+16){content-visibility:auto;contain-intrinsic-size:auto 300px;}"
     "#postwrap>div.reply:nth-child(n+16){content-visibility:auto;contain-intrinsic-size:auto 24px;}"
+    // The floors of the pieces after the first come in a block a piece
+    // (laterPiece()), laid out only near the screen as a whole: a thousand
+    // floors' parts, each laid out as its stand-in, took some 10 ms a
+    // hundred floors while a page went in. Inside a block near the screen,
+    // each part is again laid out only near it.
+    "#postwrap>div.more{content-visibility:auto;}"
+    "#postwrap>div.more>div.lk{content-visibility:auto;contain-intrinsic-size:auto 20px;}"
+    "#postwrap>div.more>div.postcontent{content-visibility:auto;contain-intrinsic-size:auto 300px;}"
+    "#postwrap>div.more>div.reply{content-visibility:auto;contain-intrinsic-size:auto 24px;}"
     "div.header{padding-top:10px;margin:10px 5px 2px 5px;font-weight:bold;border-bottom:1px solid #CCCCCC;}"
     "div#titlewrap{padding-bottom:20px;}"
     "div.er{text-align:center;color:#F00;}"
@@ -471,6 +480,18 @@ QString ThreadPageHtml::setSectionScript(const QString &elementId, const Section
 QString ThreadPageHtml::appendSectionScript(const QString &elementId, const Section &section)
 {
     return sectionCall("appendSection", elementId, section);
+}
+
+ThreadPageHtml::Section ThreadPageHtml::laterPiece(Section piece)
+{
+    // A floor's stand-in height: its poster line (20 px), its body (300 px
+    // and a 5 px margin) and its action line (24 px and a 10 px margin).
+    constexpr qsizetype kFloorStandInPx = 359;
+    const qsizetype floors = std::max<qsizetype>(1, piece.bodies.size());
+    piece.html = QStringLiteral("<div class=\"more\" style=\"contain-intrinsic-size:auto %1px\">")
+                     .arg(floors * kFloorStandInPx)
+        + piece.html + QStringLiteral("</div>");
+    return piece;
 }
 
 QString ThreadPageHtml::baseScript(const QString &address)

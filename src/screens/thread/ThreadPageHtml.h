@@ -159,6 +159,10 @@ public:
     static QString setSectionScript(const QString &elementId, const Section &section);
     // Adds the section at the end of the element.
     static QString appendSectionScript(const QString &elementId, const Section &section);
+    // A piece of the floors after the first, in a block of its own that the
+    // page lays out only near the screen, with a stand-in height for its
+    // floors until then.
+    static Section laterPiece(Section piece);
     // Makes `address` the one relative addresses of bodies written later
     // resolve against (the document has no base address of its own).
     static QString baseScript(const QString &address);

@@ -611,7 +611,8 @@ void ThreadViewController::writePostPiece()
         return;
     const ThreadPageHtml::Section piece = mPostPieces->next(kPostPieceChars);
     if (piece.size() > 0)
-        runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap, filteredSection(piece)));
+        runScript(ThreadPageHtml::appendSectionScript(ThreadPageHtml::kPostWrap,
+                                                      ThreadPageHtml::laterPiece(filteredSection(piece))));
     if (mPostPieces->hasNext()) {
         platform::Delayed::after(this, kPostPiecesKey, 0, [this] { writePostPiece(); });
         return;
