@@ -61,6 +61,36 @@ public:
     }
 };
 
+// Leaves out the floors of one poster while it lives, and keeps the tips the
+// screen shows.
+class BlacklistedPoster
+{
+public:
+    explicit BlacklistedPoster(const QString &name) : mName(name)
+    {
+        Settings *settings = Settings::defaultSetting();
+        mFilter = settings->enableFilter();
+        settings->setEnableFilter(true);
+        settings->addFilterPoster(mName);
+        platform::NotificationCenter::defaultCenter()->addObserver(
+            &mOwner, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
+            [this](const platform::Notification &n) { tips << n.object.toString(); });
+    }
+    ~BlacklistedPoster()
+    {
+        Settings *settings = Settings::defaultSetting();
+        settings->removeFilterPoster(mName);
+        settings->setEnableFilter(mFilter);
+    }
+
+    QStringList tips;
+
+private:
+    QString mName;
+    bool mFilter = false;
+    QObject mOwner;
+};
+
 class ThreadPageLoading : public ServedThreadFixture
 {
 protected:
@@ -306,15 +336,7 @@ TEST_F(ThreadPageLoading, AuthorOnlySwitchFiltersThePageWithoutARequest)
 
 TEST_F(ThreadPageLoading, BlacklistedPostersAreLeftOutWithATip)
 {
-    Settings *settings = Settings::defaultSetting();
-    const bool filter = settings->enableFilter();
-    settings->setEnableFilter(true);
-    settings->addFilterPoster(QStringLiteral("捣乱者"));
-    QStringList messages;
-    QObject owner;
-    platform::NotificationCenter::defaultCenter()->addObserver(
-        &owner, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
-        [&](const platform::Notification &n) { messages << n.object.toString(); });
+    const BlacklistedPoster blacklisted(QStringLiteral("捣乱者"));
 
     ThreadPage page = thread(7040);
     page.floors = {Floor{QStringLiteral("捣乱者"), QStringLiteral("66"), QString(), QStringLiteral("广告一")},
@@ -328,10 +350,7 @@ TEST_F(ThreadPageLoading, BlacklistedPostersAreLeftOutWithATip)
     const QString section = screen->lastSection(QStringLiteral("postwrap"));
     EXPECT_FALSE(section.contains(QStringLiteral("广告")));
     EXPECT_TRUE(section.contains(QStringLiteral("第1楼的回复。")));
-    EXPECT_TRUE(messages.contains(QStringLiteral("过滤2楼消息！")));
-
-    settings->removeFilterPoster(QStringLiteral("捣乱者"));
-    settings->setEnableFilter(filter);
+    EXPECT_TRUE(blacklisted.tips.contains(QStringLiteral("过滤2楼消息！")));
 }
 
 TEST_F(ThreadPageLoading, BadAnswersShowTheErrorPageAndKeepThePageCount)
@@ -509,15 +528,7 @@ TEST_F(ThreadPageLoading, APageOfManyFloorsGoesInPiecesAndIsShownOnceAllAreIn)
 // and tips the floors left out, once all are in.
 TEST_F(ThreadPageLoading, ALongPageShowsItsFirstFloorsWhileTheRestAreRead)
 {
-    Settings *settings = Settings::defaultSetting();
-    const bool filter = settings->enableFilter();
-    settings->setEnableFilter(true);
-    settings->addFilterPoster(QStringLiteral("捣乱者"));
-    QStringList messages;
-    QObject owner;
-    platform::NotificationCenter::defaultCenter()->addObserver(
-        &owner, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
-        [&](const platform::Notification &n) { messages << n.object.toString(); });
+    const BlacklistedPoster blacklisted(QStringLiteral("捣乱者"));
 
     ThreadPage page = thread(7076);
     for (int i = 1; i <= 260; ++i)
@@ -539,10 +550,7 @@ TEST_F(ThreadPageLoading, ALongPageShowsItsFirstFloorsWhileTheRestAreRead)
     }
     ASSERT_TRUE(screen->postList());
     EXPECT_EQ(screen->postList()->size(), 261);
-    EXPECT_EQ(messages.count(QStringLiteral("过滤2楼消息！")), 1);
-
-    settings->removeFilterPoster(QStringLiteral("捣乱者"));
-    settings->setEnableFilter(filter);
+    EXPECT_EQ(blacklisted.tips.count(QStringLiteral("过滤2楼消息！")), 1);
 }
 
 TEST_F(ThreadPageLoading, PseudoLinksBecomeActions)
