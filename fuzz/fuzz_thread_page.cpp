@@ -18,10 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             parser.setParserCenter(withRules ? fuzz::rules() : &none);
             parser.setLoadImage(true);
             parser.getLinkInfo();
-            parser.getAllPost();
             quint64 views = 0;
             quint64 replies = 0;
             parser.getPostsTitleAndPostsReplyInfo(&views, &replies);
+            // The floors in runs, as the reader takes a long page: the runs
+            // are the answer's first floors, in order.
+            QList<BBSPostPtr> ahead;
+            const auto posts = parser.getAllPostAhead(2, [&ahead](const QList<BBSPostPtr> &floors) {
+                if (floors.size() < 2)
+                    __builtin_trap();
+                ahead += floors;
+            });
+            if (!ahead.isEmpty() && (!posts || posts->size() < ahead.size() || posts->mid(0, ahead.size()) != ahead))
+                __builtin_trap();
             parser.getOwner();
             parser.getReplyURL();
             parser.getReplyParams();

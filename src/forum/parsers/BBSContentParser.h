@@ -30,10 +30,10 @@ public:
     // the page has no body.
     virtual std::optional<QList<BBSPostPtr>> getAllPost();
     // The same, while the floors are also handed to `ahead` as they are
-    // read: in page order, a run of at least `run` floors at a time, each
-    // followed by more (the last floors come only with the answer), the
-    // starter read by the first run (getOwner()). A parser that can't read
-    // them in runs hands none ahead, as here.
+    // read: in page order, a run of at least `run` floors at a time while
+    // more of the page is left to read (the floors read last come only with
+    // the answer), the starter read by the first run (getOwner()). A parser
+    // that can't read them in runs hands none ahead, as here.
     using FloorsAhead = std::function<void(const QList<BBSPostPtr> &floors)>;
     virtual std::optional<QList<BBSPostPtr>> getAllPostAhead(qsizetype run, const FloorsAhead &ahead);
     // Current and total page, page links.
