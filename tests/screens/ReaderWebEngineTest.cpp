@@ -738,34 +738,32 @@ TEST_F(ReaderWebEngine, LaterPiecesAreLaidOutWhereTheReaderScrolls)
     const int height = runScript(view, QStringLiteral("document.body.scrollHeight")).toInt();
     EXPECT_GT(height, 300 * 359 * 9 / 10);
 
-    // The last floor scrolled to is laid out, and a tap on its poster
-    // finds his link.
-    runScript(view, QStringLiteral("document.querySelectorAll('#postwrap .lk')[319].scrollIntoView();"));
-    const QString rect = QStringLiteral(
-        "(function(){var r=document.querySelectorAll('#postwrap .lk')[319].getBoundingClientRect();"
-        "return JSON.stringify([Math.round(r.left+10),Math.round(r.top+r.height/2),r.height]);})()");
-    QJsonArray at;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            at = QJsonDocument::fromJson(runScript(view, rect).toString().toUtf8()).array();
-            return at.size() == 3 && at.at(1).toInt() >= 0 && at.at(1).toInt() < view->height();
-        },
-        5000));
-    EXPECT_EQ(at.at(2).toInt(), 20);
-    // Once a frame has found the block near the screen. An offscreen engine
-    // draws no frame for a page it hasn't painted yet, which on a loaded
-    // machine can take longer than a test waits.
+    // The last floor scrolled to is laid out, and a tap on its poster finds
+    // his link: once the frames have found its block near the screen, and
+    // then its parts (the floor may move as the block takes its real height,
+    // so it is looked up again each time). An offscreen engine draws no
+    // frame for a page it hasn't painted yet, which on a loaded machine can
+    // take longer than a test waits.
     runScript(view, QStringLiteral("window.framesDrawn=0;requestAnimationFrame(function(){"
                                    "window.framesDrawn=1;requestAnimationFrame(function(){window.framesDrawn=2;});});"));
     if (!test::waitUntil([&] { return runScript(view, QStringLiteral("window.framesDrawn")).toInt() == 2; }, 5000))
         GTEST_SKIP() << "the web engine drew no frame for the page";
+    const QString rect = QStringLiteral(
+        "(function(){var e=document.querySelectorAll('#postwrap .lk')[319];e.scrollIntoView();"
+        "var r=e.getBoundingClientRect();"
+        "return JSON.stringify([Math.round(r.left+10),Math.round(r.top+r.height/2),r.height]);})()");
+    QJsonArray at;
     QString tapped;
     EXPECT_TRUE(test::waitUntil(
         [&] {
+            at = QJsonDocument::fromJson(runScript(view, rect).toString().toUtf8()).array();
+            if (at.size() != 3)
+                return false;
             tapped = runScript(view, ThreadPageHtml::getURLScript(at.at(0).toInt(), at.at(1).toInt())).toString();
             return !tapped.isEmpty();
         },
-        5000));
+        10000));
+    EXPECT_EQ(at.at(2).toInt(), 20);
     EXPECT_EQ(tapped, ReaderLinkHandler::author(QStringLiteral("1319")));
 }
 
