@@ -6,6 +6,7 @@
 #include "forum/parsers/dravikContentParser.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -203,6 +204,7 @@ TEST_F(ThreadPageParseJobTest, AJobThatGoesWhileHandingFloorsAheadDropsTheRest)
     });
     job->start();
     ASSERT_TRUE(test::waitUntil([&] { return mGone.load(); }, 20000));
-    test::waitUntil([] { return false; }, 50);
+    // Whatever the worker posted before it ended is delivered by now.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(runs, 1);
 }

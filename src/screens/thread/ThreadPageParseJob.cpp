@@ -121,12 +121,9 @@ struct ThreadPageParseJob::Work
         reading.posts = parser->getAllPostAhead(kFloorsAhead, [this](const QList<BBSPostPtr> &floors) {
             handAhead(floors);
         });
-        {
-            // The starter as it was handed ahead, if it was.
-            const QMutexLocker locker(&lock);
-            if (!headHanded)
-                reading.owner = parser->getOwner();
-        }
+        // The starter as it was handed ahead, if it was (both on this thread).
+        if (!headHanded)
+            reading.owner = parser->getOwner();
         parser->releaseDocument();
         returnFreeHeap(large);
         // The page's objects were made here and live on with the screen;

@@ -627,7 +627,6 @@ void ThreadViewController::writePostPiece()
 
 void ThreadViewController::addFloorsRead(const QList<BBSPostPtr> &floors)
 {
-    mFloorsHanded += floors.size();
     if (mPostList)
         mPostList->append(floors);
     else
@@ -1023,11 +1022,8 @@ void ThreadViewController::floorsReadAhead(ThreadPageParseJob *job)
     }
     // The page so far: its header, its first floors and its footer. The
     // parser comes with the rest.
-    mFloorsHanded = part.posts->size();
-    if (!initThreadData(part)) {
-        mFloorsHanded = 0;
+    if (!initThreadData(part))
         return;
-    }
     mFloorsComing = true;
     generateHTML();
     mShowingPage = true;
@@ -1052,10 +1048,7 @@ void ThreadViewController::pageRead(ThreadPageParseJob *job)
         // The page is shown as far as it was read ahead: the floors after
         // those go in, and the pieces end with them.
         const QList<BBSPostPtr> all = reading.posts.value_or(QList<BBSPostPtr>());
-        const QList<BBSPostPtr> rest = all.mid(std::min(mFloorsHanded, all.size()));
-        addFloorsRead(rest);
-        mPostList = reading.posts;
-        mFloorsHanded = 0;
+        addFloorsRead(all.mid(std::min(mPostList ? mPostList->size() : 0, all.size())));
         willEndParser(mContentParser.get());
         mLoadStatus = LoadShown;
         showFilterTip();
@@ -1088,7 +1081,6 @@ void ThreadViewController::dropPageRead()
 {
     mShowingPage = false;
     mFloorsComing = false;
-    mFloorsHanded = 0;
     if (mParseJob)
         mParseJob->deleteLater();
     mParseJob.clear();

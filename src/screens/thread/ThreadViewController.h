@@ -425,10 +425,9 @@ private:
     std::unique_ptr<ThreadPageHtml::PostPieces> mPostPieces;
     // The page is shown once its last piece is in.
     bool mShowingPage = false;
-    // The page's first floors are shown while the job reads the rest, of
-    // which it has handed this many floors so far.
+    // The page's first floors are shown (and listed) while the job reads
+    // the rest.
     bool mFloorsComing = false;
-    qsizetype mFloorsHanded = 0;
     BBSLinkPtr mNextLinks;
     std::optional<QList<BBSPostPtr>> mPostList;
     BBSPostPtr mPoster;
