@@ -81,13 +81,17 @@ double residentMegabytes(const char *field)
 
 // The bare way: the picture fetched with the Referer and decoded as soon as
 // it is in. Both ways stop the clock where their work ends, not when the
-// event loop next looks.
+// event loop next looks. Both fetch through the viewer's own network manager:
+// each manager talks on a thread and a connection of its own, and with two
+// of them where the scheduler happened to put each thread moved the ratio by
+// up to a quarter from one run to the next.
 double fetchAndDecode()
 {
     QElapsedTimer clock;
     clock.start();
     HttpRequest request{QUrl(FakeReaderPages::pictureURL(pictureName(1)))};
     request.addRequestHeader("Referer", kThread.toLatin1());
+    request.setNetworkAccessManager(ZeltPhoto::network());
     bool ended = false;
     double ms = -1;
     QObject::connect(&request, &HttpRequest::finished, [&](HttpRequest *) {

@@ -229,6 +229,15 @@ TEST(ReaderPhotoDecode, ALargeJpegIsDecodedStraightToItsFit)
         }
     }
     EXPECT_TRUE(ZeltPhoto::decodeFitted(jpeg(QSize(1200, 900)), QSize()).isNull());
+
+    // A download small in bytes is fitted on the main thread, but only when
+    // it is small in pixels too: a flat picture of 12 megapixels packs into
+    // a few kilobytes and would still hold the interface for its decode.
+    const QByteArray flatAndLarge = jpeg(QSize(4000, 3000));
+    ASSERT_LE(flatAndLarge.size(), ZeltPhoto::kFitAtOnceBytes);
+    EXPECT_TRUE(ZeltPhoto::decodeFitted(flatAndLarge, page, ZeltPhoto::kFitAtOncePixels).isNull());
+    EXPECT_EQ(ZeltPhoto::decodeFitted(jpeg(QSize(1200, 900)), page, ZeltPhoto::kFitAtOncePixels).size(),
+              QSize(375, 281));
 }
 
 TEST_F(ReaderPhotoViewer, AnIndexPastThePhotosOpensPageZeroAndOnePhotoLoadsNoNeighbour)

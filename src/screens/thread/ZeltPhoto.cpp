@@ -69,7 +69,7 @@ QSize ZeltPhoto::fittedSize(const QSize &size, const QSize &bounds)
     return size.scaled(bounds, Qt::KeepAspectRatio).boundedTo(size * 4);
 }
 
-QImage ZeltPhoto::decodeFitted(const QByteArray &bytes, const QSize &bounds)
+QImage ZeltPhoto::decodeFitted(const QByteArray &bytes, const QSize &bounds, qint64 maxPixels)
 {
     if (bounds.isEmpty())
         return QImage();
@@ -86,6 +86,8 @@ QImage ZeltPhoto::decodeFitted(const QByteArray &bytes, const QSize &bounds)
         return QImage();
     const QSize size = reader.size();
     if (!size.isValid() || (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        return QImage();
+    if (maxPixels >= 0 && qint64(size.width()) * size.height() > maxPixels)
         return QImage();
     const QSize target = fittedSize(size, bounds);
     int factor = 1;
@@ -267,6 +269,18 @@ void ZeltPhoto::decodeInBackground(const QByteArray &data, const QString &path)
     };
     const quint64 generation = mGeneration;
     const QSize bounds = mFittingSize;
+    if (path.isEmpty() && data.size() <= kFitAtOnceBytes) {
+        const QImage fitted = decodeFitted(data, bounds, kFitAtOncePixels);
+        if (!fitted.isNull()) {
+            mFittedImage = fitted;
+            mFittedFor = bounds;
+        }
+        // The whole picture is on its way before anyone hears of the fit.
+        decodeWhole(data, fitted, bounds, generation);
+        if (!fitted.isNull())
+            Q_EMIT fittedImageReady();
+        return;
+    }
     auto fit = [data, path, bounds] {
         Fitted out;
         out.bytes = path.isEmpty() ? data : readFile(path, &out.readError);

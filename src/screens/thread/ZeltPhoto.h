@@ -27,7 +27,11 @@ using ZeltPhotoPtr = QSharedPointer<ZeltPhoto>;
 // fitting size: a background load then also makes the picture fitted to it,
 // so that nothing is scaled on the main thread, and where the format
 // decodes at a reduced scale (JPEG), the fitted picture is decoded first and
-// told by fittedImageReady() before the full picture follows.
+// told by fittedImageReady() before the full picture follows. A small
+// download's fitted picture (at most kFitAtOnceBytes and kFitAtOncePixels)
+// is decoded on the main thread as the download ends: it takes about a
+// millisecond, less than the way to a worker and back, and the viewer's
+// first picture then waits on no other thread.
 //
 // A picture's bytes are read on the worker too (a file as well as a
 // download's), and a picture of more than kMaxBytes is not taken: the
@@ -44,6 +48,8 @@ class ZeltPhoto : public QObject
 public:
     static constexpr int kMaxDimension = 4096;
     static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kFitAtOnceBytes = 256 * 1024;
+    static constexpr qint64 kFitAtOncePixels = 2 * 1024 * 1024;
 
     static ZeltPhotoPtr photoWithImage(const QImage &image);
     static ZeltPhotoPtr photoWithFilePath(const QString &path);
@@ -99,8 +105,9 @@ public:
     static QString refusedAddressText();
     // Decodes picture bytes straight to their fit in `bounds` when the format
     // decodes at a reduced scale (JPEG) and the picture is at least twice as
-    // large; null otherwise (the full decode is then as cheap).
-    static QImage decodeFitted(const QByteArray &bytes, const QSize &bounds);
+    // large; null otherwise (the full decode is then as cheap), and null for
+    // a picture of more than `maxPixels` (when that is not negative).
+    static QImage decodeFitted(const QByteArray &bytes, const QSize &bounds, qint64 maxPixels = -1);
     // The size a picture of `size` is shown at in `bounds`: scaled to fit,
     // enlarged at most four times.
     static QSize fittedSize(const QSize &size, const QSize &bounds);
@@ -115,7 +122,8 @@ Q_SIGNALS:
 private:
     ZeltPhoto() = default;
     void startDownload();
-    // Decodes `bytes`, or the file at `path` when it is set, on a worker.
+    // Decodes `bytes`, or the file at `path` when it is set, on a worker (a
+    // small download's fitted picture at once).
     void decodeInBackground(const QByteArray &bytes, const QString &path = QString());
     // The whole picture, after its fitted one (null when none could be made).
     void decodeWhole(const QByteArray &bytes, const QImage &fitted, const QSize &bounds, quint64 generation);
