@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -83,8 +84,8 @@ double residentMegabytes(const char *field)
 // it is in. Both ways stop the clock where their work ends, not when the
 // event loop next looks. Both fetch through the viewer's own network manager:
 // each manager talks on a thread and a connection of its own, and with two
-// of them where the scheduler happened to put each thread moved the ratio by
-// up to a quarter from one run to the next.
+// the sides were timed on different threads, wherever the scheduler had put
+// each.
 double fetchAndDecode()
 {
     QElapsedTimer clock;
@@ -125,6 +126,16 @@ double tapToFirstPicture(std::unique_ptr<ZeltPhotoBrowser> *keep = nullptr)
     view->show();
     if (!bench::spin([&] { return ms >= 0; }))
         return -1;
+    // The clock has stopped; the whole picture is still decoded, and the
+    // neighbours loaded, on the pool. The turn ends once they are, so the
+    // next is not timed beside them.
+    bench::spin(
+        [&] {
+            const QList<ZeltPhotoPtr> &shown = viewer->photos();
+            return std::none_of(shown.begin(), shown.end(),
+                                [](const ZeltPhotoPtr &p) { return p->workingInBackground(); });
+        },
+        5000);
     if (keep)
         *keep = std::move(viewer);
     return ms;
