@@ -252,6 +252,12 @@ TEST_F(NetDownloadObjectFake, RefetchRules)
     const QByteArray page = "<p>the page</p>";
     ASSERT_FALSE(redirect.isEmpty());
     ASSERT_FALSE(busy.isEmpty());
+    // The marks are looked for in the bytes first; in UTF-16 their bytes
+    // are not the ASCII ones, and only the decoded page shows them.
+    const QString redirectText = QString::fromLatin1(redirect);
+    const FakeResponse redirectUtf16 =
+        FakeResponse::bytes(QByteArray(reinterpret_cast<const char *>(redirectText.utf16()), redirectText.size() * 2),
+                            "text/html; charset=utf-16le");
 
     struct Case
     {
@@ -268,6 +274,7 @@ TEST_F(NetDownloadObjectFake, RefetchRules)
         {"cache server page twice", {htmlBytes(busy, 503), htmlBytes(busy, 503), htmlBytes(page)}, 2, busy},
         {"three marks only", {htmlBytes(busyThree, 503), htmlBytes(page)}, 1, busyThree},
         {"redirect then cache server page", {htmlBytes(redirect), htmlBytes(busy, 503), htmlBytes(page)}, 2, busy},
+        {"script redirect in UTF-16", {redirectUtf16, htmlBytes(page)}, 2, page},
     };
     int n = 0;
     for (const Case &c : cases) {

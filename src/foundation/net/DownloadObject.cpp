@@ -25,6 +25,20 @@ constexpr int kUserRefreshCachePolicy =
     HttpRequest::AskServerIfModifiedWhenStaleCachePolicy | HttpRequest::FallbackToCacheIfLoadFailsCachePolicy;
 constexpr int kNormalCachePolicy = kUserRefreshCachePolicy | HttpRequest::OnlyLoadIfNotCachedCachePolicy;
 
+// Charsets in which every ASCII character is written as its own single byte
+// and no other bytes decode to one, so that ASCII text found in the decoded
+// page is found in its bytes as well.
+bool keepsAsciiAsIs(const QByteArray &charset)
+{
+    QByteArray name = charset.toLower();
+    name.replace('-', QByteArray()).replace('_', QByteArray());
+    static const QByteArrayList names = {
+        "utf8", "gbk", "gb2312", "gb18030", "cp936", "xgbk", "big5", "big5hkscs", "iso88591",
+        "latin1", "usascii", "ascii", "windows1252", "cp1252", "euccn", "eucjp", "euckr",
+    };
+    return names.contains(name);
+}
+
 } // namespace
 
 DownloadObject::DownloadObject(QObject *parent) : QObject(parent)
@@ -254,14 +268,31 @@ bool DownloadObject::willRestartFilterResultError(const QString &text)
     return true;
 }
 
+bool DownloadObject::mayHoldRestartMarks(const HttpRequest *request)
+{
+    const std::optional<QByteArray> data = NeedResponseData(request);
+    if (!data || !keepsAsciiAsIs(request->responseEncoding()))
+        return true;
+    if (data->contains(kScriptRedirectMark.toLatin1()))
+        return true;
+    for (const QString &mark : kCacheServerMarks) {
+        if (!data->contains(mark.toLatin1()))
+            return false;
+    }
+    return true;
+}
+
 bool DownloadObject::willRestartFinishedInner(HttpRequest *request)
 {
-    const QString text = NeedResponseString(request);
+    // Only a page that may be one to fetch again is decoded here, on the
+    // interface thread: a long thread page took tens of milliseconds to
+    // decode, only to be decoded again where it is read.
+    const QString text = mRestartCount < 1 && mayHoldRestartMarks(request) ? NeedResponseString(request) : QString();
     if (text.isNull()) {
         mRestartCount = 0;
         return false;
     }
-    if (mRestartCount < 1 && (text.contains(kScriptRedirectMark) || willRestartFilterResultError(text))) {
+    if (text.contains(kScriptRedirectMark) || willRestartFilterResultError(text)) {
         const QUrl url = request->url();
         ++mRestartCount;
         RemoveResponseCache(request);

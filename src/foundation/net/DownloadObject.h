@@ -67,6 +67,9 @@ public:
     static QString NeedResponseString(const HttpRequest *request);
     // Drops the cached copy of a request that kept one.
     static void RemoveResponseCache(HttpRequest *request);
+    // False when the answer's bytes show it holds neither the script
+    // redirect's mark nor all of the cache server's, without decoding it.
+    static bool mayHoldRestartMarks(const HttpRequest *request);
     std::optional<QByteArray> needResponseData() const { return NeedResponseData(mRequest); }
     QString needResponseString() const { return NeedResponseString(mRequest); }
     void removeResponseCache() { RemoveResponseCache(mRequest); }
@@ -108,7 +111,9 @@ public:
     virtual void DownloadFinishRequest(HttpRequest *request);
     virtual void responseRequestCookies(const QList<QNetworkCookie> &cookies);
     virtual void setProgress(float progress);
-    // Whether the page is the cache server's error page.
+    // Whether the page is the cache server's error page. Asked only of a
+    // page whose bytes hold every one of kCacheServerMarks (or the script
+    // redirect's mark), unless its charset may write ASCII otherwise.
     virtual bool willRestartFilterResultError(const QString &text);
     // Whether the finished request was fetched once more instead of being
     // delivered.
