@@ -217,9 +217,13 @@ TEST(HtmlNodeXPath, TheBudgetCountsProcessorTime)
     EXPECT_GT(busy.steady, budget) << "the rivals did not share the processor";
     EXPECT_FALSE(busy.spent) << "spent after " << busy.processor.count() / 1000 << " us of processor time";
 
-    // Evaluations of a few microseconds each spend it near its time.
+    // Evaluations of a few microseconds each spend it near its time. The
+    // loop ends where the budget is spent; the count only bounds it, well
+    // past the budget: the sample's first evaluation, on a fresh page, can
+    // take many times the rest, and a sample taken while the processor was
+    // shared with another program's tests ran slower.
     const QString pick = QStringLiteral("//div[1]/p/a");
-    const Outcome many = evaluateBeside(0, evaluationsFor(3, pick), pick);
+    const Outcome many = evaluateBeside(0, evaluationsFor(10, pick), pick);
     EXPECT_TRUE(many.spent);
     EXPECT_GT(many.processor, budget / 2);
     EXPECT_LT(many.processor, 2 * budget);
