@@ -169,6 +169,10 @@ void BM_PageMenu(benchmark::State &state)
 
     std::vector<double> smallMs, claimedMs, growth;
     for (auto _ : state) {
+        // Reading the resident size first hands the freed heap back to the
+        // system, and the menu opened next takes its pages again: both menus
+        // open after it, or the claimed one alone paid for those pages.
+        residentKb();
         const double s = openMenu(small.get(), watch);
         closeMenu(small.get());
         const double before = residentKb();

@@ -406,6 +406,10 @@ void BM_LargePage(benchmark::State &state)
     tapToFloors(small);
     for (auto _ : state) {
         waitForSpare();
+        // The large page opens on a heap handed back to the system, its
+        // memory being measured from there: the small one does too, or the
+        // large one alone paid for taking those pages again.
+        malloc_trim(0);
         const double smallTap = tapToFloors(small);
         waitForSpare();
         const std::vector<qint64> tree = processTree();
