@@ -39,6 +39,22 @@ bool keepsAsciiAsIs(const QByteArray &charset)
     return names.contains(name);
 }
 
+// False when the answer's bytes show it holds neither the script redirect's
+// mark nor all of the cache server's, without decoding it.
+bool mayHoldRestartMarks(const HttpRequest *request)
+{
+    const std::optional<QByteArray> data = DownloadObject::NeedResponseData(request);
+    if (!data || !keepsAsciiAsIs(request->responseEncoding()))
+        return true;
+    if (data->contains(DownloadObject::kScriptRedirectMark.toLatin1()))
+        return true;
+    for (const QString &mark : DownloadObject::kCacheServerMarks) {
+        if (!data->contains(mark.toLatin1()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DownloadObject::DownloadObject(QObject *parent) : QObject(parent)
@@ -263,20 +279,6 @@ bool DownloadObject::willRestartFilterResultError(const QString &text)
 {
     for (const QString &mark : kCacheServerMarks) {
         if (!text.contains(mark))
-            return false;
-    }
-    return true;
-}
-
-bool DownloadObject::mayHoldRestartMarks(const HttpRequest *request)
-{
-    const std::optional<QByteArray> data = NeedResponseData(request);
-    if (!data || !keepsAsciiAsIs(request->responseEncoding()))
-        return true;
-    if (data->contains(kScriptRedirectMark.toLatin1()))
-        return true;
-    for (const QString &mark : kCacheServerMarks) {
-        if (!data->contains(mark.toLatin1()))
             return false;
     }
     return true;

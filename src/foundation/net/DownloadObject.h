@@ -67,9 +67,6 @@ public:
     static QString NeedResponseString(const HttpRequest *request);
     // Drops the cached copy of a request that kept one.
     static void RemoveResponseCache(HttpRequest *request);
-    // False when the answer's bytes show it holds neither the script
-    // redirect's mark nor all of the cache server's, without decoding it.
-    static bool mayHoldRestartMarks(const HttpRequest *request);
     std::optional<QByteArray> needResponseData() const { return NeedResponseData(mRequest); }
     QString needResponseString() const { return NeedResponseString(mRequest); }
     void removeResponseCache() { RemoveResponseCache(mRequest); }
