@@ -57,6 +57,38 @@ inline double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The mean of the middle half of `values` (the quarter at each end left
+// out). Where the times of one measure fall in two groups, as a web
+// engine's process does on this kind of machine from one turn to the next,
+// the median takes one group's time or the other's with the share of turns
+// that landed in each; this mean moves only as far as that share does, and
+// it keeps the median's indifference to a few far-off turns.
+inline double middleMean(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t cut = values.size() / 4;
+    double sum = 0;
+    for (size_t i = cut; i < values.size() - cut; ++i)
+        sum += values[i];
+    return sum / double(values.size() - 2 * cut);
+}
+
+// The median of measured[i] / bare[i], for two measures timed one after the
+// other in each turn. This machine's speed moves in phases of a few turns;
+// a turn's two times share its phase, where the medians of each measure
+// alone may come from different ones.
+inline double medianRatio(const std::vector<double> &measured, const std::vector<double> &bare)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(measured.size(), bare.size()); ++i) {
+        if (bare[i] > 0)
+            ratios.push_back(measured[i] / bare[i]);
+    }
+    return median(std::move(ratios));
+}
+
 // A throw-away home and the offscreen platform (unless one is set), for a
 // benchmark program; made before its application, kept while it runs.
 class ScreenBenchHome

@@ -3,7 +3,7 @@
 // service, in the web engine.
 //
 // BM_TapToFloors, the 100-floor page (about 200 KB of GBK), reports the
-// medians of:
+// means of the middle half of its turns (bench::middleMean) of:
 //   fetch_parse_ms  the request through the fake service and the parse,
 //   tap_ms          tap to the 100 floors in the page's document,
 //   added_ms        tap_ms - fetch_parse_ms (goal: at most 50),
@@ -14,8 +14,8 @@
 //
 // BM_LargePage opens the 1,000-floor page (about 2 MB of GBK) beside the
 // 100-floor one in the same iterations and reports:
-//   tap_100_ms, tap_1000_ms  the medians of both (tap_1000_ms: goal at most
-//                     550),
+//   tap_100_ms, tap_1000_ms  the means of the middle half of the turns of
+//                     both (tap_1000_ms: goal at most 550),
 //   per_floor_ratio   (tap_1000_ms / 1000) / (tap_100_ms / 100) (goal: at
 //                     most 1, no worse than linear),
 //   longest_stall_ms  the longest gap between two ticks of a 16 ms timer on
@@ -381,9 +381,13 @@ void BM_TapToFloors(benchmark::State &state)
         tap.push_back(shown);
         state.SetIterationTime(shown / 1000.0);
     }
-    const double b = bench::median(baseline);
-    const double r = bench::median(raw);
-    const double t = bench::median(tap);
+    // The raw browser's loads fall in two groups some 35 ms apart, turn by
+    // turn: on a shared virtual machine one processor's memory reads can
+    // take two and a half times another's, and which ones are slow changes
+    // by the minute. The median of a run took either group's time.
+    const double b = bench::middleMean(baseline);
+    const double r = bench::middleMean(raw);
+    const double t = bench::middleMean(tap);
     state.counters["fetch_parse_ms"] = b;
     state.counters["tap_ms"] = t;
     state.counters["added_ms"] = t - b;
@@ -391,7 +395,7 @@ void BM_TapToFloors(benchmark::State &state)
     state.counters["browser_ms"] = r;
     state.counters["ratio_browser"] = r > 0 ? t / r : 0;
 }
-BENCHMARK(BM_TapToFloors)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TapToFloors)->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 
 void BM_LargePage(benchmark::State &state)
 {
@@ -435,8 +439,12 @@ void BM_LargePage(benchmark::State &state)
         treeGrowth.push_back((peak.treeKb - before.treeKb) / 1024.0);
         state.SetIterationTime(largeTap / 1000.0);
     }
-    const double s = bench::median(smallTaps);
-    const double l = bench::median(largeTaps);
+    // One opening's time moves by a quarter from turn to turn here, with
+    // what the machine's other guests ask of its memory: the middle half of
+    // 15 turns holds the ratio of two such times where the medians of 7
+    // did not.
+    const double s = bench::middleMean(smallTaps);
+    const double l = bench::middleMean(largeTaps);
     const double pageMb = double(large.bytes.size()) / (1024.0 * 1024.0);
     state.counters["tap_100_ms"] = s;
     state.counters["tap_1000_ms"] = l;
@@ -449,7 +457,7 @@ void BM_LargePage(benchmark::State &state)
     state.counters["tree_peak_mb"] = bench::median(treePeak);
     state.counters["tree_growth_mb"] = bench::median(treeGrowth);
 }
-BENCHMARK(BM_LargePage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePage)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,8 @@
 //   fetch_parse_ms  the request through the fake service and the parse,
 //   screen_ms       the search button to the first result row painted,
 //   added_ms        screen_ms - fetch_parse_ms,
-//   ratio           screen_ms / fetch_parse_ms (goal: at most 1.5).
+//   ratio           screen_ms / fetch_parse_ms, the median of each turn's
+//                   (goal: at most 1.5).
 
 #include "BenchScreens.h"
 #include "FakeSampleSite.h"
@@ -94,7 +95,7 @@ void BM_SearchToRows(benchmark::State &state)
     state.counters["fetch_parse_ms"] = b;
     state.counters["screen_ms"] = s;
     state.counters["added_ms"] = s - b;
-    state.counters["ratio"] = b > 0 ? s / b : 0;
+    state.counters["ratio"] = bench::medianRatio(screen, baseline);
     state.counters["goal"] = 1.5;
 }
 BENCHMARK(BM_SearchToRows)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
