@@ -5,7 +5,8 @@
 // BM_FavoritesTab reports the medians:
 //   texts_ms     the 1,000 rows' texts built without widgets,
 //   tab_ms       the tap on the tab to the first of its rows painted,
-//   ratio        tab_ms / texts_ms (goal: at most 1.5),
+//   ratio        tab_ms / texts_ms, the median of each turn's (the two are
+//                timed one after the other in a turn) (goal: at most 1.5),
 //   scroll_ms    a page's scroll to its rows repainted,
 //   frame_goal   one frame at 60 Hz, the goal for scroll_ms.
 
@@ -113,7 +114,7 @@ void BM_FavoritesTab(benchmark::State &state)
     const double s = bench::median(tab);
     state.counters["texts_ms"] = t;
     state.counters["tab_ms"] = s;
-    state.counters["ratio"] = t > 0 ? s / t : 0;
+    state.counters["ratio"] = bench::medianRatio(tab, texts);
     state.counters["goal"] = 1.5;
     state.counters["scroll_ms"] = bench::median(scroll);
     state.counters["frame_goal"] = 1000.0 / 60.0;
