@@ -1,7 +1,9 @@
 #pragma once
 
 // What the benchmarks of whole screens share: the event loop driven until
-// a screen is done, medians, and the fake service every request goes to.
+// a screen is done, the summaries of a run's turns (medians, the middle
+// half's mean, turn-by-turn ratios), and the fake service every request
+// goes to.
 
 #include "FakeService.h"
 #include "foundation/net/HttpRequest.h"
